@@ -1,0 +1,141 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Scene.h"
+
+namespace cp {
+
+/// A sound: mono 16-bit samples. Clips are synthesized in code (no binary assets).
+struct AudioClip {
+    std::string name;
+    int sampleRate = 22050;
+    std::vector<int16_t> samples;
+    /// Seconds; kept even when the samples are not made (the null back end needs only the length).
+    float length = 0.0f;
+};
+
+class AudioSource;
+
+/// Where sound goes: OpenAL in the window build, nothing in the null back end.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual const char* name() const = 0;
+    /// True when the back end needs clip samples (the null one does not).
+    virtual bool wantsSamples() const = 0;
+    virtual void Play(AudioSource& s) = 0;
+    virtual void Stop(AudioSource& s) = 0;
+    /// Called once per frame for every playing source after its state was advanced.
+    virtual void Update(AudioSource& s) = 0;
+    virtual void Forget(AudioSource& s) = 0;
+    virtual void SetListener(Vec3 position, Quat rotation, float globalVolume) = 0;
+};
+
+class NullAudioBackend final : public AudioBackend {
+public:
+    const char* name() const override { return "null"; }
+    bool wantsSamples() const override { return false; }
+    void Play(AudioSource&) override {}
+    void Stop(AudioSource&) override {}
+    void Update(AudioSource&) override {}
+    void Forget(AudioSource&) override {}
+    void SetListener(Vec3, Quat, float) override {}
+};
+
+/// Synthesizes named clips on first use and keeps them for the whole run.
+class ClipLibrary {
+public:
+    using Synth = std::function<AudioClip(std::string_view name, bool withSamples)>;
+    /// Returns the clip of that name; an unknown name gives a short silent clip.
+    std::shared_ptr<AudioClip> Get(std::string_view name);
+    void SetSynth(Synth s) { synth_ = std::move(s); }
+    void SetWantSamples(bool w) { wantSamples_ = w; }
+
+private:
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+    Synth synth_;
+    bool wantSamples_ = false;
+};
+
+/// The engine's audio service: the global volume (which outlives scene loads), the back end and
+/// the clips.
+class AudioService {
+public:
+    AudioService();
+    ~AudioService();
+    /// Global listener volume 0..1; the pause and end-of-level panels set it to 0.
+    float volume = 1.0f;
+
+    AudioBackend& backend() { return *backend_; }
+    void SetBackend(std::unique_ptr<AudioBackend> b);
+    ClipLibrary& clips() { return clips_; }
+
+private:
+    std::unique_ptr<AudioBackend> backend_;
+    ClipLibrary clips_;
+};
+
+/// A sound player on an object. The state a test reads (playing, pitch, volume, position) is kept
+/// here, whatever the back end.
+class AudioSource : public Component {
+public:
+    ~AudioSource() override;
+    std::shared_ptr<AudioClip> clip;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+    float dopplerLevel = 1.0f;
+    float minDistance = 1.0f;   // metres
+    float maxDistance = 500.0f;  // metres
+    /// 0 = plain 2D sound (UI clicks, music), 1 = positioned in the world.
+    float spatialBlend = 0.0f;
+    /// Music follows the music setting, not the game's pause volume.
+    bool isMusic = false;
+
+    /// Plays from the start (a playing source restarts).
+    void Play();
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    /// Playback position, seconds.
+    float time() const { return time_; }
+    void SetTime(float seconds);
+    /// How many times Play() was called (tests).
+    int playCount() const { return playCount_; }
+
+    void Start() override;
+    void OnDisable() override;
+
+    // ---- advanced by the scene's audio system ----
+    void Advance(float dt);
+    /// Back-end handle (OpenAL source id), 0 when none.
+    uint32_t backendHandle = 0;
+
+private:
+    bool playing_ = false;
+    float time_ = 0.0f;
+    int playCount_ = 0;
+};
+
+/// Advances every playing source once per frame and hands it to the back end.
+class AudioSystem final : public SceneSystem {
+public:
+    explicit AudioSystem(Scene& s) : SceneSystem(s) {}
+    int order() const override { return 100; }
+    void LateFrame() override;
+    void Register(AudioSource* s);
+    void Unregister(AudioSource* s);
+
+private:
+    std::vector<AudioSource*> sources_;
+};
+
+}  // namespace cp

@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace cp {
+
+class Prefs;
+class Input;
+class AudioService;
+class Renderer;
+class QualitySettings;
+class Ads;
+class Leaderboard;
+class Browser;
+class Haptics;
+class CameraShake;
+class ImmediateGui;
+class Scene;
+
+/// Screen size in pixels (headless: the 1920 × 1080 reference).
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+};
+
+/// Configured values (web addresses, service switches) by name.
+class Config {
+public:
+    std::string Get(std::string_view key, std::string_view fallback = {}) const;
+    void Set(std::string_view key, std::string_view value);
+    const std::map<std::string, std::string, std::less<>>& values() const { return values_; }
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+/// Owns every service the game reaches (no hidden globals) and runs the frame loop.
+/// A test builds its own Engine with test services; two engines share nothing.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return *scenes_; }
+    Prefs& prefs() { return *prefs_; }
+    Input& input() { return *input_; }
+    Screen& screen() { return screen_; }
+    AudioService& audio() { return *audio_; }
+    Renderer& renderer() { return *renderer_; }
+    QualitySettings& quality() { return *quality_; }
+    Ads& ads() { return *ads_; }
+    Leaderboard& leaderboard() { return *leaderboard_; }
+    Browser& browser() { return *browser_; }
+    Haptics& haptics() { return *haptics_; }
+    CameraShake& cameraShake() { return *cameraShake_; }
+    ImmediateGui& gui() { return *gui_; }
+    Config& config() { return config_; }
+
+    void SetPrefs(std::unique_ptr<Prefs> p);
+    void SetRenderer(std::unique_ptr<Renderer> r);
+    void SetAds(std::unique_ptr<Ads> a);
+    void SetLeaderboard(std::unique_ptr<Leaderboard> l);
+    void SetBrowser(std::unique_ptr<Browser> b);
+    void SetHaptics(std::unique_ptr<Haptics> h);
+    void SetCameraShake(std::unique_ptr<CameraShake> c);
+
+    Scene* activeScene() const;
+
+    /// One rendered frame: scene switch, Awake/Start, UI events, fixed steps, Update, routines,
+    /// LateUpdate, OnGUI, effects, draw, destruction. `unscaledDt` in seconds.
+    void Frame(float unscaledDt);
+    /// Flushes the store and unloads the scene.
+    void Shutdown();
+    bool quitRequested = false;
+
+private:
+    Time time_;
+    Log log_;
+    Random random_;
+    Screen screen_;
+    Config config_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<AudioService> audio_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<QualitySettings> quality_;
+    std::unique_ptr<Ads> ads_;
+    std::unique_ptr<Leaderboard> leaderboard_;
+    std::unique_ptr<Browser> browser_;
+    std::unique_ptr<Haptics> haptics_;
+    std::unique_ptr<CameraShake> cameraShake_;
+    std::unique_ptr<ImmediateGui> gui_;
+    std::unique_ptr<SceneManager> scenes_;
+    bool shutDown_ = false;
+};
+
+}  // namespace cp

@@ -1,0 +1,158 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Routine.h"
+
+namespace cp {
+
+class Engine;
+class Scene;
+
+/// A per-scene service (physics world, UI events, audio): made on first use, dies with the scene,
+/// so every load starts from a fresh one.
+class SceneSystem {
+public:
+    explicit SceneSystem(Scene& scene) : scene_(scene) {}
+    virtual ~SceneSystem() = default;
+    Scene& scene() const { return scene_; }
+    /// Lower runs earlier in each pass.
+    virtual int order() const { return 0; }
+    /// After Start, before the fixed steps: input and UI events.
+    virtual void EarlyFrame() {}
+    /// After every component's FixedUpdate: the physics step and its reports.
+    virtual void FixedStep(float /*dt*/) {}
+    /// After LateUpdate and OnGUI: effects, audio and camera state for drawing.
+    virtual void LateFrame() {}
+
+private:
+    Scene& scene_;
+};
+
+/// The objects of one loaded scene and the order in which their hooks run.
+class Scene {
+public:
+    Scene(Engine& engine, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+    /// True once the engine has woken the scene; hooks run only then.
+    bool live() const { return live_; }
+
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    /// Queued: the object and its children die at the end of the frame.
+    void Destroy(GameObject& object);
+
+    /// First active object of that name, in scene order.
+    GameObject* Find(std::string_view name) const;
+    /// Any object of that name, active or not (scene building and tests).
+    GameObject* FindIncludingInactive(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy() && !o->destroyed())
+                if (auto* c = o->GetComponent<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (o->activeInHierarchy() && !o->destroyed())
+                for (auto* c : o->GetComponents<T>()) out.push_back(c);
+        return out;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    template <class T>
+    T& System() {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T&>(*s.system);
+        auto sys = std::make_unique<T>(*this);
+        T& ref = *sys;
+        AddSystem(std::type_index(typeid(T)), std::move(sys));
+        return ref;
+    }
+    template <class T>
+    T* FindSystem() const {
+        for (auto& s : systems_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+        return nullptr;
+    }
+
+    // ---- driven by the engine, in frame order ----
+    /// Wakes the scene: Awake and OnEnable of every active object in scene order.
+    void Activate();
+    void RunStarts();
+    void EarlyFrame();
+    void FixedStep();
+    void Update();
+    void ResumeRoutines();
+    void LateUpdate();
+    void GUI();
+    void LateFrame();
+    void FlushDestroyed();
+    /// OnDestroy of everything, before the scene is deleted.
+    void Teardown();
+
+    // ---- used by GameObject and Component ----
+    void OnComponentAttached(Component& c);
+    void OnActivated(GameObject& o);
+    void OnDeactivated(GameObject& o);
+    void OnComponentEnabled(Component& c);
+    void OnComponentDisabled(Component& c);
+    void StartRoutine(Component& owner, std::string_view name, Routine routine);
+    void StopRoutine(Component& owner, std::string_view name);
+    void StopAllRoutines(Component& owner);
+    bool IsRoutineRunning(const Component& owner, std::string_view name) const;
+
+private:
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<SceneSystem> system;
+    };
+    struct RoutineEntry {
+        Component* owner;
+        std::string name;
+        Routine routine;
+        bool stopped = false;
+        bool running = false;
+    };
+    void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> sys);
+    void WakeComponent(Component& c);
+    void InsertSorted(std::vector<Component*>& list, Component* c);
+    void Forget(Component* c);
+    template <class F>
+    void ForEach(std::vector<Component*>& list, F&& f);
+
+    Engine& engine_;
+    int buildIndex_;
+    std::string name_;
+    bool live_ = false;
+    bool tearingDown_ = false;
+    uint32_t nextObject_ = 0;
+    uint32_t nextComponent_ = 0;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<SystemEntry> systems_;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
+    std::vector<Component*> pendingLists_;  // attached during a pass; merged after it
+    bool iterating_ = false;
+    void MergePending();
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    int routinePassDepth_ = 0;
+    void CleanupRoutines();
+    std::vector<GameObject*> destroyQueue_;
+};
+
+}  // namespace cp

@@ -1,0 +1,45 @@
+#pragma once
+
+namespace cp {
+
+/// The game clock. Frame time is scaled by the global time scale, which outlives scene loads.
+class Time {
+public:
+    static constexpr float kFixedDeltaTime = 0.02f;  // seconds, 50 Hz
+
+    float timeScale = 1.0f;
+
+    /// Scaled duration of the current frame, or the fixed step inside FixedUpdate and physics.
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime() : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return kFixedDeltaTime; }
+    /// Scaled game time since the engine started, seconds.
+    double time() const { return time_; }
+    const double* timeClock() const { return &time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double fixedTime() const { return fixedTime_; }
+    long frameCount() const { return frameCount_; }
+    long fixedStepCount() const { return fixedStepCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    // Driven by the engine.
+    void BeginFrame(float unscaledDt);
+    /// True while another fixed step is due in this frame.
+    bool TakeFixedStep();
+    void SetInFixedStep(bool v) { inFixedStep_ = v; }
+    void EndFrame() { ++frameCount_; }
+
+private:
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double fixedTime_ = 0.0;
+    double accumulator_ = 0.0;
+    long frameCount_ = 0;
+    long fixedStepCount_ = 0;
+    int stepsThisFrame_ = 0;
+    bool inFixedStep_ = false;
+};
+
+}  // namespace cp

@@ -1,0 +1,97 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Math.h"
+
+namespace cp {
+
+class Scene;
+class Engine;
+
+/// Surface look of a mesh. Shared between renderers: changing it changes every user.
+struct Material {
+    Color color = Color::White();
+    Color emission = Color::Black();
+    float metallic = 0.0f;
+    float smoothness = 0.3f;
+    bool IsKeywordEnabled(std::string_view k) const { return keywords.find(std::string(k)) != keywords.end(); }
+    void EnableKeyword(std::string_view k) { keywords.insert(std::string(k)); }
+    void DisableKeyword(std::string_view k) { keywords.erase(std::string(k)); }
+    /// "_EMISSION" makes the emission colour glow.
+    std::set<std::string> keywords;
+};
+
+/// Procedural meshes the renderer knows how to build.
+enum class MeshKind {
+    Box, Cylinder, Sphere, Plane, Wedge, Ring, Arrow, Wheel, CarBody, Text3D
+};
+
+/// Draws a procedural mesh with a material at its object's transform (scaled by `size`).
+class MeshRenderer : public Component {
+public:
+    MeshKind mesh = MeshKind::Box;
+    Vec3 size{1, 1, 1};     // metres, along the object's local axes
+    Vec3 offset{0, 0, 0};   // local centre offset, metres
+    std::shared_ptr<Material> material = std::make_shared<Material>();
+    /// Variant of a procedural mesh (car body style 0..12, arrow style...).
+    int variant = 0;
+    bool castShadows = true;
+};
+
+enum class LightType { Directional, Point, Spot };
+
+/// A light source; enabled means on.
+class Light : public Component {
+public:
+    LightType type = LightType::Point;
+    Color color = Color::White();
+    float intensity = 1.0f;
+    float range = 10.0f;      // metres
+    float spotAngle = 60.0f;  // degrees
+};
+
+/// A view into the scene. The first enabled camera with the highest depth draws.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.1f;
+    float farClip = 1000.0f;
+    float depth = 0.0f;
+    /// Offset added for one frame by the camera shake (world space).
+    Vec3 shakeOffset{};
+    Vec3 shakeRotation{};  // degrees
+};
+
+/// Chooses the camera that draws: enabled, active, highest depth, then first in scene order.
+Camera* MainCamera(Scene& scene);
+
+/// Quality levels 0..6; the menu uses 2, 4 and 6.
+class QualitySettings {
+public:
+    int level() const { return level_; }
+    void SetQualityLevel(int level) { level_ = level < 0 ? 0 : level > 6 ? 6 : level; }
+
+private:
+    int level_ = 6;
+};
+
+/// Draws a scene. The null renderer draws nothing and costs nothing.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void Render(Engine& engine, Scene* scene) = 0;
+    virtual bool headless() const { return true; }
+};
+
+class NullRenderer final : public Renderer {
+public:
+    void Render(Engine&, Scene*) override {}
+};
+
+}  // namespace cp

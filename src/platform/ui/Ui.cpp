@@ -1,0 +1,318 @@
+#include "platform/ui/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+
+namespace cp {
+
+namespace {
+bool UnderDisabledCanvas(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components())
+            if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && !cv->enabled()) return true;
+    return false;
+}
+
+PointerHandler* HandlerOf(GameObject& o) {
+    for (auto& c : o.components())
+        if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
+            if (auto* comp = dynamic_cast<Component*>(h); comp && !comp->enabled()) continue;
+            return h;
+        }
+    return nullptr;
+}
+
+/// The object that takes events for a hit: the hit object or its nearest ancestor with a handler.
+GameObject* EventTarget(GameObject* hit) {
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (HandlerOf(t->gameObject())) return &t->gameObject();
+    return nullptr;
+}
+
+int CanvasOrder(const GameObject& o) {
+    int order = 0;
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (auto* cv = t->gameObject().GetComponent<Canvas>()) order = cv->sortingOrder;
+    return order;
+}
+}  // namespace
+
+Rect RectTransform::WorldRect(float canvasWidth) const {
+    Rect parent{0, 0, canvasWidth, kCanvasHeight};
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (auto* rt = t->gameObject().GetComponent<RectTransform>()) {
+            parent = rt->WorldRect(canvasWidth);
+            break;
+        }
+    return Rect{parent.x + anchor.x * parent.w + position.x - pivot.x * size.x,
+                parent.y + anchor.y * parent.h + position.y - pivot.y * size.y, size.x, size.y};
+}
+
+bool Graphic::shown() const { return isActiveAndEnabled() && !UnderDisabledCanvas(gameObject()); }
+
+void Button::OnPointerDown(const PointerEvent&) {
+    if (!interactable) return;
+    auto handlers = onPointerDown;  // a handler may change the list (scene switch)
+    for (auto& f : handlers) f();
+}
+void Button::OnPointerUp(const PointerEvent&) {
+    if (!interactable) return;
+    auto handlers = onPointerUp;
+    for (auto& f : handlers) f();
+}
+void Button::OnPointerClick(const PointerEvent&) {
+    if (!interactable) return;
+    auto handlers = onClick;
+    for (auto& f : handlers) f();
+}
+
+void InputField::SetText(std::string t) {
+    if (characterLimit > 0) {
+        // Cut on a UTF-8 character boundary.
+        size_t count = 0, i = 0;
+        for (; i < t.size(); ++i) {
+            if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
+                if (count == static_cast<size_t>(characterLimit)) break;
+                ++count;
+            }
+        }
+        t.resize(i);
+    }
+    text = std::move(t);
+}
+void InputField::OnPointerClick(const PointerEvent&) { focused = true; }
+void InputField::Type(std::string_view utf8) { SetText(text + std::string(utf8)); }
+void InputField::Backspace() {
+    if (text.empty()) return;
+    size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    text.resize(i);
+}
+void InputField::EndEdit() {
+    focused = false;
+    auto handlers = onEndEdit;
+    for (auto& f : handlers) f(text);
+}
+
+void Slider::SetValue(float v) {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (wholeNumbers) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    auto handlers = onValueChanged;
+    for (auto& f : handlers) f(v);
+}
+
+void Slider::Drag(const PointerEvent& e) {
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    auto* ui = scene().FindSystem<UiSystem>();
+    Rect r = rt->WorldRect(ui ? ui->canvasWidth() : kCanvasWidth);
+    if (r.w <= 0) return;
+    float t = std::clamp((e.position.x - r.x) / r.w, 0.0f, 1.0f);
+    SetValue(minValue + (maxValue - minValue) * t);
+}
+
+bool Animator::GetBool(std::string_view name) const { return GetInteger(name) != 0; }
+void Animator::SetBool(std::string_view name, bool v) { SetInteger(name, v ? 1 : 0); }
+int Animator::GetInteger(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return p.value;
+    return 0;
+}
+void Animator::SetInteger(std::string_view name, int v) {
+    for (auto& p : params_)
+        if (p.name == name) {
+            p.value = v;
+            return;
+        }
+    params_.push_back({std::string(name), v});
+}
+
+bool ImmediateGui::Button(Rect r, std::string_view label) {
+    items_.push_back({r, std::string(label)});
+    return pressed_ && r.Contains(pos_);
+}
+
+void ImmediateGui::BeginFrame(bool pressed, Vec2 canvasPos) {
+    items_.clear();
+    pressed_ = pressed;
+    pos_ = canvasPos;
+}
+
+// ---------------------------------------------------------------- UiSystem
+
+float UiSystem::canvasWidth() const {
+    auto& s = scene().engine().screen();
+    if (s.height <= 0) return kCanvasWidth;
+    return kCanvasHeight * static_cast<float>(s.width) / static_cast<float>(s.height);
+}
+
+Vec2 UiSystem::ScreenToCanvas(Vec2 p) const {
+    auto& s = scene().engine().screen();
+    float scale = s.height > 0 ? static_cast<float>(s.height) / kCanvasHeight : 1.0f;
+    return {p.x / scale, (static_cast<float>(s.height) - p.y) / scale};
+}
+
+std::vector<Graphic*> UiSystem::DrawList() const {
+    struct Entry {
+        int canvasOrder;
+        size_t seq;
+        Graphic* g;
+    };
+    std::vector<Entry> entries;
+    size_t seq = 0;
+    // Depth first from each root, roots in scene order: later siblings draw on top.
+    std::vector<const Transform*> stack;
+    for (auto& o : scene().objects()) {
+        if (o->transform().parent() || !o->activeInHierarchy() || o->destroyed()) continue;
+        stack.push_back(&o->transform());
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            const GameObject& g = t->gameObject();
+            if (!g.activeInHierarchy()) continue;
+            bool canvasOff = false;
+            for (auto& c : g.components())
+                if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && !cv->enabled()) canvasOff = true;
+            if (canvasOff) continue;
+            for (auto& c : g.components())
+                if (auto* gr = dynamic_cast<Graphic*>(c.get()); gr && gr->enabled())
+                    entries.push_back({CanvasOrder(g), seq++, gr});
+            auto& ch = t->children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.canvasOrder != b.canvasOrder ? a.canvasOrder < b.canvasOrder : a.seq < b.seq;
+    });
+    std::vector<Graphic*> out;
+    out.reserve(entries.size());
+    for (auto& e : entries) out.push_back(e.g);
+    return out;
+}
+
+GameObject* UiSystem::HitTest(Vec2 canvasPos) const {
+    auto list = DrawList();
+    float w = canvasWidth();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g->raycastTarget) continue;
+        auto* rt = g->gameObject().GetComponent<RectTransform>();
+        if (rt && rt->WorldRect(w).Contains(canvasPos)) return &g->gameObject();
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsShown(const GameObject& o) {
+    if (!o.activeInHierarchy() || o.destroyed() || UnderDisabledCanvas(o)) return false;
+    bool hasGraphic = false;
+    for (auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+            hasGraphic = true;
+            if (g->enabled()) return true;
+        }
+    return !hasGraphic;
+}
+
+bool UiSystem::Press(GameObject& o) {
+    if (!IsShown(o)) return false;
+    PointerHandler* h = HandlerOf(o);
+    if (!h) return false;
+    PointerEvent e{};
+    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    h->OnPointerDown(e);
+    // The down handler may have switched the scene or hidden the object; the release still goes out.
+    h->OnPointerUp(e);
+    h->OnPointerClick(e);
+    return true;
+}
+
+bool UiSystem::Down(GameObject& o) {
+    if (!IsShown(o)) return false;
+    PointerHandler* h = HandlerOf(o);
+    if (!h) return false;
+    PointerEvent e{};
+    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    h->OnPointerDown(e);
+    return true;
+}
+
+bool UiSystem::Up(GameObject& o) {
+    PointerHandler* h = HandlerOf(o);
+    if (!h || o.destroyed()) return false;
+    PointerEvent e{};
+    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    h->OnPointerUp(e);
+    return true;
+}
+
+void UiSystem::EarlyFrame() {
+    Engine& engine = scene().engine();
+    Input& in = engine.input();
+    engine.gui().BeginFrame(in.GetMouseButtonDown(0), ScreenToCanvas(in.mousePosition()));
+
+    // A pressed element may have been destroyed since the finger went down.
+    std::erase_if(presses_, [&](const Press_& pr) {
+        for (auto& o : scene().objects())
+            if (o.get() == pr.target) return o->destroyed();
+        return true;
+    });
+    if (focused_) {
+        bool alive = false;
+        for (auto& o : scene().objects())
+            if (&o->transform().gameObject() == &focused_->gameObject()) alive = !o->destroyed();
+        if (!alive) focused_ = nullptr;
+    }
+
+    for (const Touch& t : in.touches()) {
+        Vec2 p = ScreenToCanvas(t.position);
+        if (t.phase == TouchPhase::Began) {
+            GameObject* hit = HitTest(p);
+            GameObject* target = EventTarget(hit);
+            if (focused_ && (!target || target->GetComponent<InputField>() != focused_)) {
+                InputField* f = focused_;
+                focused_ = nullptr;
+                f->EndEdit();
+            }
+            if (!target) continue;
+            presses_.push_back({t.fingerId, target, p});
+            if (PointerHandler* h = HandlerOf(*target)) h->OnPointerDown({t.fingerId, p, p});
+        } else {
+            auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press_& pr) { return pr.fingerId == t.fingerId; });
+            if (it == presses_.end()) continue;
+            GameObject* target = it->target;
+            Vec2 start = it->start;
+            if (t.phase == TouchPhase::Moved) {
+                if (PointerHandler* h = HandlerOf(*target)) h->OnDrag({t.fingerId, p, start});
+            } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+                presses_.erase(it);
+                PointerHandler* h = HandlerOf(*target);
+                if (!h) continue;
+                h->OnPointerUp({t.fingerId, p, start});
+                if (t.phase == TouchPhase::Ended && EventTarget(HitTest(p)) == target) {
+                    h->OnPointerClick({t.fingerId, p, start});
+                    if (auto* f = target->GetComponent<InputField>(); f && f->focused) focused_ = f;
+                }
+            }
+        }
+    }
+    if (focused_) {
+        if (!focused_->gameObject().activeInHierarchy()) focused_ = nullptr;
+        else {
+            if (!in.textInput().empty()) focused_->Type(in.textInput());
+            if (in.GetKeyDown(Key::Backspace)) focused_->Backspace();
+            if (in.GetKeyDown(Key::Return)) {
+                InputField* f = focused_;
+                focused_ = nullptr;
+                f->EndEdit();
+            }
+        }
+    }
+}
+
+}  // namespace cp

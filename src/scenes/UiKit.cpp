@@ -1,0 +1,67 @@
+#include "scenes/UiKit.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
+namespace carpark::uikit {
+
+cp::GameObject& MakeCanvas(cp::Scene& scene, const std::string& name, int sortingOrder, cp::GameObject* parent) {
+    cp::GameObject& o = scene.CreateObject(name, parent);
+    o.AddComponent<cp::Canvas>().sortingOrder = sortingOrder;
+    auto& rt = o.AddComponent<cp::RectTransform>();
+    rt.anchor = {0, 0};
+    rt.position = {0, 0};
+    rt.size = {cp::kCanvasWidth, cp::kCanvasHeight};
+    return o;
+}
+
+cp::GameObject& MakeNode(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at) {
+    cp::GameObject& o = scene.CreateObject(name, &parent);
+    auto& rt = o.AddComponent<cp::RectTransform>();
+    rt.position = at.position;
+    rt.size = at.size;
+    rt.anchor = at.anchor;
+    rt.pivot = at.pivot;
+    return o;
+}
+
+cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
+                     cp::Color color, const std::string& icon) {
+    cp::GameObject& o = MakeNode(scene, parent, name, at);
+    auto& img = o.AddComponent<cp::Image>();
+    img.color = color;
+    img.icon = icon;
+    return img;
+}
+
+cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
+                   const std::string& text, float fontSize, cp::Color color, cp::TextAlign align) {
+    cp::GameObject& o = MakeNode(scene, parent, name, at);
+    auto& t = o.AddComponent<cp::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    t.align = align;
+    return t;
+}
+
+cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
+                       const std::string& label, std::function<void()> onClick, cp::Color color, const std::string& icon) {
+    cp::Image& img = MakeImage(scene, parent, name, at, color, icon);
+    auto& b = img.gameObject().AddComponent<cp::Button>();
+    if (onClick) b.onClick.push_back(std::move(onClick));
+    if (!label.empty())
+        MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, std::min(40.0f, at.size.y * 0.45f));
+    return b;
+}
+
+cp::Button& MakeHoldButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
+                           const std::string& label, std::function<void()> down, std::function<void()> up,
+                           cp::Color color, const std::string& icon) {
+    cp::Button& b = MakeButton(scene, parent, name, at, label, nullptr, color, icon);
+    if (down) b.onPointerDown.push_back(std::move(down));
+    if (up) b.onPointerUp.push_back(std::move(up));
+    return b;
+}
+
+}  // namespace carpark::uikit
