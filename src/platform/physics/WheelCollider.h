@@ -1,0 +1,82 @@
+#pragma once
+// A wheel of our own: a ray cast suspension and slip-based tyre forces, applied to the car's body
+// at the contact point once per fixed step (before the Bullet step).
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace cp {
+
+class Rigidbody;
+class Collider;
+
+/// Tyre force as a function of slip: rises to the extremum, then falls to the asymptote.
+struct WheelFrictionCurve {
+    float extremumSlip = 0.4f;
+    float extremumValue = 1.0f;
+    float asymptoteSlip = 0.8f;
+    float asymptoteValue = 0.5f;
+    float stiffness = 1.0f;
+    /// Force coefficient for a slip (signed; the result has the sign of the slip).
+    float Evaluate(float slip) const;
+};
+
+struct JointSpring {
+    float spring = 35000.0f;  // N/m
+    float damper = 4500.0f;   // N·s/m
+    float targetPosition = 0.5f;  // 0..1 of the suspension travel
+};
+
+struct WheelHit {
+    Vec3 point{};
+    Vec3 normal{};
+    Vec3 forwardDir{};
+    Vec3 sidewaysDir{};
+    /// Negative when the wheel drives (spins faster than the ground), positive when it brakes.
+    float forwardSlip = 0.0f;
+    float sidewaysSlip = 0.0f;
+    float force = 0.0f;  // N, suspension force
+    Collider* collider = nullptr;
+};
+
+/// Sits on a child object of the car; its position is the top of the suspension travel.
+class WheelCollider : public Component {
+public:
+    ~WheelCollider() override;
+    float radius = 0.35f;              // metres
+    float suspensionDistance = 0.3f;   // metres of travel
+    JointSpring suspensionSpring;
+    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float mass = 20.0f;                // kg
+    float wheelDampingRate = 0.25f;
+
+    float motorTorque = 0.0f;  // N·m, positive drives forward
+    float brakeTorque = 0.0f;  // N·m
+    float steerAngle = 0.0f;   // degrees, positive turns right
+
+    float rpm() const { return rpm_; }
+    bool isGrounded() const { return grounded_; }
+    /// Ground contact of the last step; false (and a zero normal) when off the ground.
+    bool GetGroundHit(WheelHit& hit) const;
+    /// Centre and orientation of the wheel as drawn (suspension, steer and spin applied).
+    void GetWorldPose(Vec3& position, Quat& rotation) const;
+    Rigidbody* attachedRigidbody() const { return body_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // ---- driven by the physics world, once per fixed step before Bullet steps ----
+    void Simulate(float dt);
+
+private:
+    Rigidbody* body_ = nullptr;
+    bool grounded_ = false;
+    WheelHit hit_{};
+    float compression_ = 0.0f;  // metres
+    float lastCompression_ = 0.0f;
+    float angularVelocity_ = 0.0f;  // rad/s
+    float spinAngle_ = 0.0f;        // degrees
+    float rpm_ = 0.0f;
+};
+
+}  // namespace cp

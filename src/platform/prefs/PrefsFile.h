@@ -1,0 +1,29 @@
+#pragma once
+// Opening the durable store: the data directory, the SQLite file, and what happens when either
+// cannot be used.
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/prefs/Prefs.h"
+
+namespace cp {
+
+class Log;
+
+/// `$XDG_DATA_HOME/carpark`, else `~/.local/share/carpark`.
+std::filesystem::path DefaultDataDir();
+
+struct StoreOpenResult {
+    std::unique_ptr<Prefs> prefs;  ///< always set: a memory-only store when the file cannot be used
+    bool durable = false;
+    std::filesystem::path file;    ///< the SQLite file (`prefs.sqlite` in the data directory)
+};
+
+/// Opens (creating when needed) `prefs.sqlite` in `dataDir` (empty: the default). A corrupt or
+/// unreadable file is renamed aside (`prefs.sqlite.corrupt-<time>`) with one log line and a fresh
+/// store starts; a directory that cannot be written gives one clear log line and a store in memory.
+StoreOpenResult OpenStore(std::span<const KeyDef> registry, const std::filesystem::path& dataDir, Log& log);
+
+}  // namespace cp
