@@ -1,0 +1,25 @@
+#pragma once
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace cp {
+class Image;
+}
+
+namespace carpark {
+
+/// The level-failed panel: shown, with the game frozen and silent, every frame while "Lost" is 1.
+/// Inert in free roam.
+class LevelFailed : public cp::Component {
+public:
+    std::vector<cp::Image*> Menu;
+
+    void Update() override;
+
+    /// Hides the panel and restores time and sound. "Lost" stays set, so only a scene change
+    /// really leaves the failed state.
+    void MenuButton();
+};
+
+}  // namespace carpark
