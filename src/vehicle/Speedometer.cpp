@@ -1,0 +1,36 @@
+#include "vehicle/Speedometer.h"
+
+#include <cmath>
+
+#include "core/Keys.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Ui.h"
+
+namespace carpark {
+
+void Speedometer::Start() {
+    cp::GameObject* o = scene().Find("Speedometer");
+    speedReading = o ? o->GetComponent<cp::Text>() : nullptr;
+    if (!speedReading) log().ErrorOnce("Speedometer.label", "Speedometer: no text named 'Speedometer'");
+    Speedtype = prefs().GetInt(keys::Speedmeasure);
+}
+
+void Speedometer::FixedUpdate() {
+    Speedtype = prefs().GetInt(keys::Speedmeasure);
+    if (Speedtype == 1) {
+        SpeedMeasure = MPH;
+        SpeedWrite = "/MPH";
+    } else if (Speedtype == 0) {
+        SpeedMeasure = KMH;
+        SpeedWrite = "/KMH";
+    }
+    auto* body = gameObject().GetComponent<cp::Rigidbody>();
+    if (!speedReading || !body) return;
+    const float v = body->velocity().Length();
+    speedReading->text = std::to_string(std::lround(v * SpeedMeasure)) + SpeedWrite;
+}
+
+}  // namespace carpark
