@@ -28,19 +28,36 @@ Prefs::~Prefs() {
     if (writer_) FlushAndWait();
 }
 
-int32_t Prefs::GetInt(IntKey k) const { return slots_[k.slot].i; }
+// Typed reads are an index into the slots; the bounds test only fails for a store made without
+// the registry, which then answers from the side map by name.
+int32_t Prefs::GetInt(IntKey k) const { return GetInt(k, 0); }
 int32_t Prefs::GetInt(IntKey k, int32_t def) const {
-    const Slot& s = slots_[k.slot];
-    return s.present ? s.i : def;
+    if (k.slot < slots_.size()) [[likely]] {
+        const Slot& s = slots_[k.slot];
+        return s.present ? s.i : def;
+    }
+    const PrefValue* v = Extra(k.name, PrefType::Int);
+    return v ? v->i : def;
 }
-float Prefs::GetFloat(FloatKey k) const { return slots_[k.slot].f; }
+float Prefs::GetFloat(FloatKey k) const { return GetFloat(k, 0.0f); }
 float Prefs::GetFloat(FloatKey k, float def) const {
-    const Slot& s = slots_[k.slot];
-    return s.present ? s.f : def;
+    if (k.slot < slots_.size()) [[likely]] {
+        const Slot& s = slots_[k.slot];
+        return s.present ? s.f : def;
+    }
+    const PrefValue* v = Extra(k.name, PrefType::Float);
+    return v ? v->f : def;
 }
-const std::string& Prefs::GetString(TextKey k) const { return slots_[k.slot].s; }
+const std::string& Prefs::GetString(TextKey k) const {
+    if (k.slot < slots_.size()) [[likely]]
+        return slots_[k.slot].s;
+    const PrefValue* v = Extra(k.name, PrefType::Text);
+    return v ? v->s : kEmpty;
+}
 
 void Prefs::SetInt(IntKey k, int32_t v) {
+    if (k.slot >= slots_.size()) [[unlikely]]
+        return SetExtra(k.name, PrefValue{PrefType::Int, v, 0.0f, {}});
     Slot& s = slots_[k.slot];
     if (s.present && s.i == v) return;
     s.i = v;
@@ -48,6 +65,8 @@ void Prefs::SetInt(IntKey k, int32_t v) {
     MarkDirty(k.slot);
 }
 void Prefs::SetFloat(FloatKey k, float v) {
+    if (k.slot >= slots_.size()) [[unlikely]]
+        return SetExtra(k.name, PrefValue{PrefType::Float, 0, v, {}});
     Slot& s = slots_[k.slot];
     // Bitwise compare: -0.0 and NaN are stored as written.
     if (s.present && std::memcmp(&s.f, &v, sizeof v) == 0) return;
@@ -56,6 +75,8 @@ void Prefs::SetFloat(FloatKey k, float v) {
     MarkDirty(k.slot);
 }
 void Prefs::SetString(TextKey k, std::string_view v) {
+    if (k.slot >= slots_.size()) [[unlikely]]
+        return SetExtra(k.name, PrefValue{PrefType::Text, 0, 0.0f, std::string(v)});
     Slot& s = slots_[k.slot];
     if (s.present && s.s == v) return;
     s.s.assign(v);
@@ -70,74 +91,110 @@ void Prefs::MarkDirty(uint16_t slot) {
     dirtySlots_.push_back(slot);
 }
 
-void Prefs::MarkDirtyName(const std::string& name) {
-    if (std::find(dirtyExtra_.begin(), dirtyExtra_.end(), name) == dirtyExtra_.end()) dirtyExtra_.push_back(name);
+void Prefs::MarkDirtyName(std::string_view name) {
+    if (std::find(dirtyExtra_.begin(), dirtyExtra_.end(), name) == dirtyExtra_.end()) dirtyExtra_.emplace_back(name);
 }
 
-std::optional<KeyDef> Prefs::Lookup(std::string_view name) const {
-    for (auto& d : registry_)
-        if (d.name == name) return d;
+std::optional<uint16_t> Prefs::SlotOf(std::string_view name) const {
+    for (size_t i = 0; i < registry_.size(); ++i)
+        if (registry_[i].name == name) return static_cast<uint16_t>(i);
     return std::nullopt;
 }
 
-static std::optional<uint16_t> SlotOf(std::span<const KeyDef> reg, std::string_view name) {
-    for (size_t i = 0; i < reg.size(); ++i)
-        if (reg[i].name == name) return static_cast<uint16_t>(i);
+const PrefValue* Prefs::Extra(std::string_view name, PrefType type) const {
+    auto it = extra_.find(name);
+    return it != extra_.end() && it->second.type == type ? &it->second : nullptr;
+}
+
+void Prefs::SetExtra(std::string_view name, PrefValue v) {
+    auto it = extra_.find(name);
+    if (it == extra_.end()) {
+        extra_.emplace(std::string(name), std::move(v));
+    } else {
+        const PrefValue& old = it->second;
+        if (old.type == v.type && old.i == v.i && std::memcmp(&old.f, &v.f, sizeof v.f) == 0 && old.s == v.s) return;
+        it->second = std::move(v);
+    }
+    MarkDirtyName(name);
+}
+
+std::optional<KeyDef> Prefs::Lookup(std::string_view name) const {
+    if (auto s = SlotOf(name)) return registry_[*s];
     return std::nullopt;
 }
 
 bool Prefs::HasKey(std::string_view name) const {
-    if (auto s = SlotOf(registry_, name)) return slots_[*s].present;
-    return extra_.count(std::string(name)) > 0;
+    if (auto s = SlotOf(name)) return slots_[*s].present;
+    return extra_.find(name) != extra_.end();
 }
 
 std::optional<PrefValue> Prefs::Get(std::string_view name) const {
-    if (auto s = SlotOf(registry_, name)) {
+    if (auto s = SlotOf(name)) {
         const Slot& sl = slots_[*s];
         if (!sl.present) return std::nullopt;
         return PrefValue{registry_[*s].type, sl.i, sl.f, sl.s};
     }
-    auto it = extra_.find(std::string(name));
+    auto it = extra_.find(name);
     if (it == extra_.end()) return std::nullopt;
     return it->second;
 }
 
-int32_t Prefs::GetInt(std::string_view name, int32_t def) const {
-    if (auto s = SlotOf(registry_, name)) return GetInt(IntKey{*s, name}, def);
-    auto it = extra_.find(std::string(name));
-    return it != extra_.end() && it->second.type == PrefType::Int ? it->second.i : def;
+std::vector<std::string> Prefs::UnregisteredNames() const {
+    std::vector<std::string> names;
+    names.reserve(extra_.size());
+    for (auto& [name, value] : extra_) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
-void Prefs::SetInt(std::string_view name, int32_t v) {
-    if (auto s = SlotOf(registry_, name)) return SetInt(IntKey{*s, name}, v);
-    auto& e = extra_[std::string(name)];
-    e = PrefValue{PrefType::Int, v, 0.0f, {}};
-    MarkDirtyName(std::string(name));
+
+int32_t Prefs::GetInt(std::string_view name, int32_t def) const {
+    if (auto s = SlotOf(name)) return registry_[*s].type == PrefType::Int ? GetInt(IntKey{*s, name}, def) : def;
+    const PrefValue* v = Extra(name, PrefType::Int);
+    return v ? v->i : def;
 }
 float Prefs::GetFloat(std::string_view name, float def) const {
-    if (auto s = SlotOf(registry_, name)) return GetFloat(FloatKey{*s, name}, def);
-    auto it = extra_.find(std::string(name));
-    return it != extra_.end() && it->second.type == PrefType::Float ? it->second.f : def;
-}
-void Prefs::SetFloat(std::string_view name, float v) {
-    if (auto s = SlotOf(registry_, name)) return SetFloat(FloatKey{*s, name}, v);
-    extra_[std::string(name)] = PrefValue{PrefType::Float, 0, v, {}};
-    MarkDirtyName(std::string(name));
+    if (auto s = SlotOf(name)) return registry_[*s].type == PrefType::Float ? GetFloat(FloatKey{*s, name}, def) : def;
+    const PrefValue* v = Extra(name, PrefType::Float);
+    return v ? v->f : def;
 }
 std::string Prefs::GetString(std::string_view name) const {
-    if (auto s = SlotOf(registry_, name)) return GetString(TextKey{*s, name});
-    auto it = extra_.find(std::string(name));
-    return it != extra_.end() && it->second.type == PrefType::Text ? it->second.s : std::string();
+    if (auto s = SlotOf(name)) return registry_[*s].type == PrefType::Text ? GetString(TextKey{*s, name}) : std::string();
+    const PrefValue* v = Extra(name, PrefType::Text);
+    return v ? v->s : std::string();
 }
-void Prefs::SetString(std::string_view name, std::string_view v) {
-    if (auto s = SlotOf(registry_, name)) return SetString(TextKey{*s, name}, v);
-    extra_[std::string(name)] = PrefValue{PrefType::Text, 0, 0.0f, std::string(v)};
-    MarkDirtyName(std::string(name));
+
+bool Prefs::SetInt(std::string_view name, int32_t v) {
+    if (auto s = SlotOf(name)) {
+        if (registry_[*s].type != PrefType::Int) return false;
+        SetInt(IntKey{*s, name}, v);
+        return true;
+    }
+    SetExtra(name, PrefValue{PrefType::Int, v, 0.0f, {}});
+    return true;
+}
+bool Prefs::SetFloat(std::string_view name, float v) {
+    if (auto s = SlotOf(name)) {
+        if (registry_[*s].type != PrefType::Float) return false;
+        SetFloat(FloatKey{*s, name}, v);
+        return true;
+    }
+    SetExtra(name, PrefValue{PrefType::Float, 0, v, {}});
+    return true;
+}
+bool Prefs::SetString(std::string_view name, std::string_view v) {
+    if (auto s = SlotOf(name)) {
+        if (registry_[*s].type != PrefType::Text) return false;
+        SetString(TextKey{*s, name}, v);
+        return true;
+    }
+    SetExtra(name, PrefValue{PrefType::Text, 0, 0.0f, std::string(v)});
+    return true;
 }
 
 size_t Prefs::dirtyCount() const { return dirtySlots_.size() + dirtyExtra_.size(); }
 
-std::vector<std::pair<std::string, PrefValue>> Prefs::TakeDirty() {
-    std::vector<std::pair<std::string, PrefValue>> rows;
+PrefRows Prefs::TakeDirty() {
+    PrefRows rows;
     rows.reserve(dirtyCount());
     for (uint16_t slot : dirtySlots_) {
         Slot& s = slots_[slot];
@@ -153,27 +210,35 @@ std::vector<std::pair<std::string, PrefValue>> Prefs::TakeDirty() {
     return rows;
 }
 
-void Prefs::Attach(std::unique_ptr<PrefsBackend> backend, Log* log) {
-    if (!backend) return;
-    for (auto& [name, value] : backend->LoadAll()) {
-        if (auto s = SlotOf(registry_, name)) {
+void Prefs::Load(const PrefRows& rows) {
+    for (auto& [name, value] : rows) {
+        if (auto s = SlotOf(name)) {
             // A stored row of the wrong type is ignored: the key keeps its missing default.
             if (registry_[*s].type != value.type) continue;
             Slot& sl = slots_[*s];
+            if (sl.dirty) continue;
             sl.present = true;
             sl.i = value.i;
             sl.f = value.f;
             sl.s = value.s;
-        } else {
+        } else if (std::find(dirtyExtra_.begin(), dirtyExtra_.end(), name) == dirtyExtra_.end()) {
             extra_[name] = value;
         }
     }
+}
+
+void Prefs::Attach(std::unique_ptr<PrefsBackend> backend, Log* log) {
+    if (!backend) return;
+    if (writer_) FlushAndWait();
+    Load(backend->LoadAll());
     writer_ = std::make_unique<Writer>(std::move(backend), log);
 }
 
 bool Prefs::durable() const { return writer_ && writer_->healthy(); }
 
 void Prefs::Tick(double now) {
+    // A clock that starts again (the store moved to a new engine) must not stall the schedule.
+    if (now < lastHandOver_) lastHandOver_ = now;
     if (now - lastHandOver_ < kHandOverInterval) return;
     lastHandOver_ = now;
     Flush();

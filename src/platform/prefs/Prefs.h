@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,14 +45,20 @@ struct PrefValue {
     std::string s;
 };
 
+using PrefRows = std::vector<std::pair<std::string, PrefValue>>;
+
 /// The durable layer under the store (a SQLite file, or nothing).
+///
+/// LoadAll runs on the thread that attaches the backend, once; Commit and the destructor run on
+/// the store's writer thread, never two calls at once.
 class PrefsBackend {
 public:
     virtual ~PrefsBackend() = default;
     /// Every stored row; called once when the store opens.
-    virtual std::vector<std::pair<std::string, PrefValue>> LoadAll() = 0;
-    /// Writes the rows in one transaction; false when it could not.
-    virtual bool Commit(const std::vector<std::pair<std::string, PrefValue>>& rows) = 0;
+    virtual PrefRows LoadAll() = 0;
+    /// Writes the rows in one transaction, in order (a later row of a key wins); false when it
+    /// could not, and then nothing of them was written.
+    virtual bool Commit(const PrefRows& rows) = 0;
 };
 
 /// The player-state store: int32, float and text values by key, answered from memory.
@@ -63,6 +70,7 @@ public:
 class Prefs {
 public:
     /// `registry`: the game's keys; a key's slot is its index here. The span must outlive the store.
+    /// A typed key whose slot lies beyond the registry (a store made without it) is kept by name.
     explicit Prefs(std::span<const KeyDef> registry = {});
     ~Prefs();
     Prefs(const Prefs&) = delete;
@@ -80,21 +88,32 @@ public:
     void SetString(TextKey k, std::string_view v);
 
     // ---- by name (command line, tests); unknown names live in a side map ----
+    /// The registered key of this name (its type is the only one it is ever written with);
+    /// nullopt for a name the game does not know.
     std::optional<KeyDef> Lookup(std::string_view name) const;
     std::span<const KeyDef> registry() const { return registry_; }
     bool HasKey(std::string_view name) const;
+    /// Reads of a registered key of another type give `def` (or "").
     int32_t GetInt(std::string_view name, int32_t def = 0) const;
-    void SetInt(std::string_view name, int32_t v);
     float GetFloat(std::string_view name, float def = 0.0f) const;
-    void SetFloat(std::string_view name, float v);
     std::string GetString(std::string_view name) const;
-    void SetString(std::string_view name, std::string_view v);
+    /// Writes by name. A registered key keeps its one type: a write of another type changes
+    /// nothing and returns false. An unknown name is kept, with the type written, in the side map.
+    bool SetInt(std::string_view name, int32_t v);
+    bool SetFloat(std::string_view name, float v);
+    bool SetString(std::string_view name, std::string_view v);
     /// The stored value of any key, if it has one.
     std::optional<PrefValue> Get(std::string_view name) const;
+    /// Names of the stored keys the registry does not know, sorted.
+    std::vector<std::string> UnregisteredNames() const;
 
     // ---- durability ----
     /// Loads the backend's rows and starts the writer thread.
     void Attach(std::unique_ptr<PrefsBackend> backend, Log* log);
+    /// Takes stored rows into memory without a writer: a store that can be read but not written.
+    /// A row of a registered key with another type is ignored (the key keeps its default); a key
+    /// written before the rows arrive keeps the written value.
+    void Load(const PrefRows& rows);
     bool durable() const;
     /// Called by the engine at the end of every frame with the real time in seconds: hands the
     /// dirty keys to the writer when the last hand-over is `interval` old.
@@ -108,6 +127,10 @@ public:
     static constexpr double kHandOverInterval = 0.5;  // seconds: a crash loses at most ~1 s
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
     struct Slot {
         bool present = false;
         bool dirty = false;
@@ -116,13 +139,16 @@ private:
         std::string s;
     };
     void MarkDirty(uint16_t slot);
-    void MarkDirtyName(const std::string& name);
-    std::vector<std::pair<std::string, PrefValue>> TakeDirty();
+    void MarkDirtyName(std::string_view name);
+    std::optional<uint16_t> SlotOf(std::string_view name) const;
+    const PrefValue* Extra(std::string_view name, PrefType type) const;
+    void SetExtra(std::string_view name, PrefValue v);
+    PrefRows TakeDirty();
 
     std::span<const KeyDef> registry_;
     std::vector<Slot> slots_;
     std::vector<uint16_t> dirtySlots_;
-    std::unordered_map<std::string, PrefValue> extra_;
+    std::unordered_map<std::string, PrefValue, NameHash, std::equal_to<>> extra_;
     std::vector<std::string> dirtyExtra_;
     double lastHandOver_ = 0.0;
 

@@ -1,8 +1,31 @@
 #include "platform/prefs/PrefsWriter.h"
 
+#include <unordered_map>
+
 #include "platform/engine/Log.h"
 
 namespace cp {
+
+namespace {
+
+// Several batches may hold the same key; only its latest value needs writing.
+PrefRows Merge(PrefRows rows, std::vector<PrefRows>& batches) {
+    for (auto& b : batches)
+        for (auto& r : b) rows.push_back(std::move(r));
+    std::unordered_map<std::string_view, size_t> last;
+    last.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) last[rows[i].first] = i;
+    if (last.size() == rows.size()) return rows;
+    std::vector<bool> keep(rows.size(), false);
+    for (auto& [name, i] : last) keep[i] = true;
+    PrefRows unique;
+    unique.reserve(last.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (keep[i]) unique.push_back(std::move(rows[i]));
+    return unique;
+}
+
+}  // namespace
 
 Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log)
     : backend_(std::move(backend)), log_(log), thread_([this] { Run(); }) {}
@@ -16,7 +39,7 @@ Prefs::Writer::~Writer() {
     thread_.join();
 }
 
-void Prefs::Writer::Submit(std::vector<std::pair<std::string, PrefValue>> rows) {
+void Prefs::Writer::Submit(PrefRows rows) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(rows));
@@ -38,25 +61,37 @@ void Prefs::Writer::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty() && stop_) break;
+        // At quit, rows of a failed commit get one last try.
+        if (queue_.empty() && (retry_.empty() || !stop_)) {
+            if (stop_) break;
+            continue;
+        }
         auto batches = std::move(queue_);
         queue_.clear();
         busy_ = true;
+        const bool last = stop_;
         lock.unlock();
-        // Batches are merged into one transaction: later values of a key win.
-        std::vector<std::pair<std::string, PrefValue>> rows;
-        for (auto& b : batches)
-            for (auto& r : b) rows.push_back(std::move(r));
+        PrefRows rows = Merge(std::move(retry_), batches);
+        retry_.clear();
         bool ok = backend_->Commit(rows);
+        if (!ok) retry_ = std::move(rows);
         lock.lock();
         if (!ok && !failed_) {
             failed_ = true;
-            if (log_) log_->Error("the preference store could not be written; progress is kept in memory only");
+            if (log_) log_->Error("the preference store could not be written; progress is kept in memory and written again at the next save");
+        } else if (ok && failed_) {
+            failed_ = false;
+            if (log_) log_->Info("the preference store is written again");
         }
         busy_ = false;
         if (queue_.empty()) idle_.notify_all();
+        if (last && queue_.empty()) break;
     }
     busy_ = false;
+    lock.unlock();
+    // Closing the file may write (a checkpoint): keep that off the game thread too.
+    backend_.reset();
+    lock.lock();
     idle_.notify_all();
 }
 

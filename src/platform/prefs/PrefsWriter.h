@@ -9,13 +9,18 @@
 
 namespace cp {
 
-/// Commits batches of rows on its own thread, one transaction per batch, in order.
+/// Commits batches of rows on its own thread. Batches waiting together go into one transaction;
+/// a batch is never split. Rows of a failed commit are kept and go again with the next one, so a
+/// passing fault (a full disk, a busy file) loses nothing.
 class Prefs::Writer {
 public:
     Writer(std::unique_ptr<PrefsBackend> backend, Log* log);
+    /// Commits what is queued, closes the backend on the writer thread, joins.
     ~Writer();
-    void Submit(std::vector<std::pair<std::string, PrefValue>> rows);
+    void Submit(PrefRows rows);
+    /// Returns once everything submitted so far has been tried.
     void WaitIdle();
+    /// False after a commit failed, until one succeeds again.
     bool healthy() const;
 
 private:
@@ -24,7 +29,8 @@ private:
     Log* log_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::vector<std::vector<std::pair<std::string, PrefValue>>> queue_;
+    std::vector<PrefRows> queue_;
+    PrefRows retry_;  // writer thread only
     bool busy_ = false;
     bool stop_ = false;
     bool failed_ = false;

@@ -1,0 +1,275 @@
+#include "platform/prefs/SqliteBackend.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace cp {
+
+namespace {
+
+constexpr std::string_view kTable = "prefs";
+constexpr int kBusyTimeoutMs = 2000;  // another process (the command line) may hold the file briefly
+
+struct Column {
+    std::string_view name;
+    std::string_view type;
+    bool primaryKey;
+};
+constexpr std::array<Column, 5> kColumns = {{
+    {"key", "TEXT", true},
+    {"type", "TEXT", false},
+    {"int_value", "INTEGER", false},
+    {"real_value", "REAL", false},
+    {"text_value", "TEXT", false},
+}};
+
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+    "int_value INTEGER, real_value REAL, text_value TEXT)";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, int_value, real_value, text_value) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value, "
+    "real_value = excluded.real_value, text_value = excluded.text_value";
+constexpr const char* kSelect = "SELECT key, type, int_value, real_value, text_value FROM prefs";
+
+// A prepared statement that finalizes itself; used for the one-off statements of opening.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view ColumnText(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string_view();
+}
+
+bool IsCorruption(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_RANGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<PrefType> TypeFromName(std::string_view name) {
+    for (PrefType t : {PrefType::Int, PrefType::Float, PrefType::Text})
+        if (PrefTypeName(t) == name) return t;
+    return std::nullopt;
+}
+
+}  // namespace
+
+SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mode mode, const char* vfs) {
+    Opened out;
+    std::unique_ptr<SqliteBackend> b(new SqliteBackend());
+    const bool existed = std::filesystem::exists(file);
+    const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(file.c_str(), &b->db_, flags, vfs);
+    auto fail = [&](Status st, std::string why) {
+        out.status = st;
+        out.reason = std::move(why);
+        out.backend.reset();
+        return std::move(out);
+    };
+    if (rc != SQLITE_OK) {
+        std::string why = b->db_ ? sqlite3_errmsg(b->db_) : sqlite3_errstr(rc);
+        // A file that is there but cannot be opened is as good as damaged; a missing one is not.
+        return fail(existed && (IsCorruption(rc) || (rc & 0xff) == SQLITE_CANTOPEN) ? Status::Corrupt : Status::Unavailable,
+                    why);
+    }
+    sqlite3_extended_result_codes(b->db_, 1);
+    sqlite3_busy_timeout(b->db_, kBusyTimeoutMs);
+    b->readOnly_ = mode == Mode::ReadOnly || sqlite3_db_readonly(b->db_, "main") == 1;
+
+    // Reading the whole file once finds a file that is not a database or is damaged.
+    {
+        Stmt check;
+        rc = sqlite3_prepare_v2(b->db_, "PRAGMA integrity_check", -1, &check.s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check.s);
+            if (rc == SQLITE_ROW) {
+                std::string first(ColumnText(check.s, 0));
+                if (first != "ok") return fail(Status::Corrupt, "failed its integrity check: " + first);
+                rc = SQLITE_OK;
+            }
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+            std::string why = sqlite3_errmsg(b->db_);
+            return fail(IsCorruption(rc) || (existed && (rc & 0xff) == SQLITE_CANTOPEN) ? Status::Corrupt
+                                                                                         : Status::Unavailable,
+                        why);
+        }
+    }
+
+    // The table, when there, must have our columns; a table of another shape is not our store.
+    {
+        Stmt info;
+        rc = sqlite3_prepare_v2(b->db_, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &info.s, nullptr);
+        if (rc != SQLITE_OK) return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+        sqlite3_bind_text(info.s, 1, kTable.data(), static_cast<int>(kTable.size()), SQLITE_STATIC);
+        size_t n = 0;
+        bool shapeOk = true;
+        while ((rc = sqlite3_step(info.s)) == SQLITE_ROW) {
+            if (n >= kColumns.size()) {
+                shapeOk = false;
+                break;
+            }
+            const Column& c = kColumns[n++];
+            if (ColumnText(info.s, 0) != c.name || !SameNoCase(ColumnText(info.s, 1), c.type) ||
+                (sqlite3_column_int(info.s, 2) != 0) != c.primaryKey)
+                shapeOk = false;
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+        if (n != 0 && (!shapeOk || n != kColumns.size()))
+            return fail(Status::Corrupt, "its table \"prefs\" has other columns than the store's");
+        b->hasTable_ = n != 0;
+    }
+    if (b->hasTable_) {
+        Stmt kind;
+        rc = sqlite3_prepare_v2(b->db_, "SELECT type FROM sqlite_schema WHERE name = ?1", -1, &kind.s, nullptr);
+        if (rc != SQLITE_OK) return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+        sqlite3_bind_text(kind.s, 1, kTable.data(), static_cast<int>(kTable.size()), SQLITE_STATIC);
+        if (sqlite3_step(kind.s) != SQLITE_ROW || ColumnText(kind.s, 0) != "table")
+            return fail(Status::Corrupt, "its \"prefs\" is not a table");
+    }
+
+    if (!b->readOnly_) {
+        // WAL: a commit is one append, and a process killed at any moment leaves the last
+        // committed state. A file system without WAL support still gets a safe rollback journal.
+        if (sqlite3_exec(b->db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(b->db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(b->db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            rc = sqlite3_errcode(b->db_);
+            std::string why = sqlite3_errmsg(b->db_);
+            if ((rc & 0xff) == SQLITE_READONLY) return fail(Status::Unavailable, why);
+            return fail(IsCorruption(rc) ? Status::Corrupt : Status::Unavailable, why);
+        }
+        b->hasTable_ = true;
+        if (sqlite3_prepare_v2(b->db_, kUpsert, -1, &b->upsert_, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(b->db_, "BEGIN IMMEDIATE", -1, &b->begin_, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(b->db_, "COMMIT", -1, &b->commit_, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(b->db_, "ROLLBACK", -1, &b->rollback_, nullptr) != SQLITE_OK)
+            return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+    }
+
+    out.status = b->readOnly_ ? Status::ReadOnly : Status::Ok;
+    if (b->readOnly_) out.reason = "the file is read-only";
+    out.backend = std::move(b);
+    return out;
+}
+
+SqliteBackend::~SqliteBackend() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
+    sqlite3_finalize(rollback_);
+    sqlite3_close_v2(db_);
+}
+
+std::string SqliteBackend::lastError() const { return db_ ? sqlite3_errmsg(db_) : std::string("not open"); }
+
+PrefRows SqliteBackend::LoadAll() {
+    PrefRows rows;
+    if (!hasTable_) return rows;
+    Stmt sel;
+    if (sqlite3_prepare_v2(db_, kSelect, -1, &sel.s, nullptr) != SQLITE_OK) return rows;
+    while (sqlite3_step(sel.s) == SQLITE_ROW) {
+        if (sqlite3_column_type(sel.s, 0) != SQLITE_TEXT) continue;
+        auto type = TypeFromName(ColumnText(sel.s, 1));
+        if (!type) continue;
+        PrefValue v;
+        v.type = *type;
+        switch (*type) {
+            case PrefType::Int: {
+                if (sqlite3_column_type(sel.s, 2) != SQLITE_INTEGER) continue;
+                sqlite3_int64 i = sqlite3_column_int64(sel.s, 2);
+                if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) continue;
+                v.i = static_cast<int32_t>(i);
+                break;
+            }
+            case PrefType::Float: {
+                int t = sqlite3_column_type(sel.s, 3);
+                if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) continue;
+                double d = sqlite3_column_double(sel.s, 3);
+                // A finite value beyond float range has no float to become.
+                if (std::isfinite(d) && std::fabs(d) > FLT_MAX) continue;
+                v.f = static_cast<float>(d);
+                break;
+            }
+            case PrefType::Text:
+                if (sqlite3_column_type(sel.s, 4) != SQLITE_TEXT) continue;
+                v.s.assign(ColumnText(sel.s, 4));
+                break;
+        }
+        rows.emplace_back(std::string(ColumnText(sel.s, 0)), std::move(v));
+    }
+    return rows;
+}
+
+bool SqliteBackend::Commit(const PrefRows& rows) {
+    if (rows.empty()) return true;
+    if (readOnly_ || !upsert_) return false;
+    auto run = [](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
+    auto abandon = [&] {
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        // After some errors SQLite has already rolled back; then there is nothing to undo.
+        if (!sqlite3_get_autocommit(db_)) run(rollback_);
+        return false;
+    };
+    if (!run(begin_)) return false;
+    for (auto& [key, v] : rows) {
+        std::string_view type = PrefTypeName(v.type);
+        int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = v.type == PrefType::Int ? sqlite3_bind_int64(upsert_, 3, v.i) : sqlite3_bind_null(upsert_, 3);
+        if (rc == SQLITE_OK) rc = v.type == PrefType::Float ? sqlite3_bind_double(upsert_, 4, v.f) : sqlite3_bind_null(upsert_, 4);
+        if (rc == SQLITE_OK)
+            rc = v.type == PrefType::Text
+                     ? sqlite3_bind_text64(upsert_, 5, v.s.data(), v.s.size(), SQLITE_STATIC, SQLITE_UTF8)
+                     : sqlite3_bind_null(upsert_, 5);
+        if ((rc & 0xff) == SQLITE_TOOBIG) {
+            // A value beyond what SQLite can hold would fail every later commit with it; it is
+            // left out so the rest of the store keeps being written.
+            sqlite3_reset(upsert_);
+            sqlite3_clear_bindings(upsert_);
+            continue;
+        }
+        if (rc != SQLITE_OK) return abandon();
+        rc = sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if ((rc & 0xff) == SQLITE_TOOBIG) continue;
+        if (rc != SQLITE_DONE) return abandon();
+    }
+    if (!run(commit_)) return abandon();
+    return true;
+}
+
+}  // namespace cp
