@@ -1,0 +1,59 @@
+#include "menu/PlayerLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/Keys.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Ui.h"
+
+namespace carpark {
+
+void PlayerLevel::Start() {
+    if (auto* o = scene().Find("Xptext")) XPtext = o->GetComponent<cp::Text>();
+    if (auto* o = scene().Find("Leveltext")) lvl = o->GetComponent<cp::Text>();
+    auto& board = engine().leaderboard();
+    initToken_ = board.SubscribeInitComplete([this] { CldOnceInit(); });
+    board.Initialise(false, true, true);
+    Submit();
+}
+
+void PlayerLevel::OnDestroy() {
+    // The service may report after this menu is gone; never call into a dead component.
+    if (initToken_ != 0) engine().leaderboard().UnsubscribeInitComplete(initToken_);
+    initToken_ = 0;
+}
+
+void PlayerLevel::CldOnceInit() {
+    if (initToken_ != 0) engine().leaderboard().UnsubscribeInitComplete(initToken_);
+    initToken_ = 0;
+    log().Info("Cloud services initialised.");
+}
+
+void PlayerLevel::Submit() { engine().leaderboard().SubmitScore(kLeaderboard, prefs().GetInt(keys::TotalXP)); }
+
+void PlayerLevel::FixedUpdate() {
+    auto& p = prefs();
+    if (!XPtext || !lvl) {
+        log().ErrorOnce("PlayerLevel.texts", "PlayerLevel: no text object named \"Xptext\" or \"Leveltext\"");
+        return;
+    }
+    XPtext->text = std::to_string(p.GetInt(keys::TotalXP)) + " XP";
+    lvl->text = "LEVEL " + std::to_string(p.GetInt(keys::PLevel));
+    const float bar = p.GetFloat(keys::TotalXPbar);
+    LVL = std::isfinite(bar) ? std::clamp(bar, 0.0f, MAX_LVL) : 0.0f;
+    if (LVLBar) LVLBar->fillAmount = LVL / MAX_LVL;
+}
+
+void PlayerLevel::OpenLeaderB() {
+    Submit();
+    engine().leaderboard().Show(kLeaderboard);
+}
+
+}  // namespace carpark
