@@ -1,0 +1,25 @@
+#include "play/LevelFailed.h"
+
+#include "core/Keys.h"
+#include "platform/prefs/Prefs.h"
+#include "play/PlayKit.h"
+
+namespace carpark {
+
+void LevelFailed::Update() {
+    auto& p = prefs();
+    if (p.GetInt(keys::Joyride) != 0) return;
+    int32_t lost = p.GetInt(keys::Lost);
+    if (lost == 0) play::SetImages(Menu, false);
+    else if (lost == 1) {
+        play::SetRunning(engine(), false);
+        play::SetImages(Menu, true);
+    }
+}
+
+void LevelFailed::MenuButton() {
+    play::SetImages(Menu, false);
+    play::SetRunning(engine(), true);
+}
+
+}  // namespace carpark

@@ -1,0 +1,204 @@
+#include "play/LevelPassed.h"
+
+#include <string>
+
+#include "core/Keys.h"
+#include "core/Levels.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Ui.h"
+#include "play/PlayKit.h"
+
+namespace carpark {
+
+namespace {
+
+constexpr int32_t kPromptAfter = 2;  // level starts before the rating prompt opens
+constexpr int32_t kPromptNever = 30;
+constexpr int32_t kEveryTimeLevel = 8;
+constexpr int32_t kEveryTimeCoins = 300;
+
+/// Coins for raising a stored rating to `stars`.
+int32_t CoinsForStars(int stars) {
+    switch (stars) {
+        case 3: return 300;
+        case 2: return 200;
+        case 1: return 100;
+        default: return 0;
+    }
+}
+
+template <class T>
+T* FindWidget(cp::Scene& scene, std::string_view name) {
+    // The panel may start hidden; a widget below a hidden object is still the one to use.
+    cp::GameObject* o = scene.Find(name);
+    if (!o) o = scene.FindIncludingInactive(name);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+int LevelPassed::StarsFor(int32_t tleft, float health) {
+    bool healthy = health >= 60.0f;
+    bool quick = tleft > 100;
+    if (healthy) return quick ? 3 : 2;
+    return quick ? 1 : 0;
+}
+
+void LevelPassed::Start() {
+    auto& p = prefs();
+    if (p.GetInt(keys::Joyride) != 0) {
+        play::SetImages(Menu, false);
+        play::SetRunning(engine(), true);
+        play::SetActive(Enjoy, false);
+        inert_ = true;
+        return;
+    }
+    play::SetActive(Enjoy, false);
+    if (p.GetInt(keys::AskEnjoy) == 1) p.SetInt(keys::AskEnjoy, 2);
+    if (p.GetInt(keys::AskEnjoy) == 0) p.SetInt(keys::AskEnjoy, 1);
+    Win = static_cast<float>(p.GetInt(keys::Parkleft, 1));
+
+    if (auto* t = FindWidget<cp::Text>(scene(), "TotalXP")) Xptext = t;
+    if (auto* t = FindWidget<cp::Text>(scene(), "TotalStars")) Starstext = t;
+    if (auto* s = FindWidget<cp::Image>(scene(), "Star1")) Star1 = s;
+    if (auto* s = FindWidget<cp::Image>(scene(), "Star2")) Star2 = s;
+    if (auto* s = FindWidget<cp::Image>(scene(), "Star3")) Star3 = s;
+    if (!Xptext || !Starstext || !Star1 || !Star2 || !Star3)
+        log().ErrorOnce("LevelPassed.widgets", "LevelPassed: TotalXP, TotalStars or Star1..Star3 not found");
+
+    TotalXP = p.GetInt(keys::TotalXP);
+    TotalXPbar = p.GetFloat(keys::TotalXPbar);
+    Level = p.GetInt(keys::PLevel);
+    CurrentLevel = p.GetInt(keys::Level);
+    p.SetInt(keys::Next, 0);
+}
+
+void LevelPassed::Update() {
+    if (inert_) return;
+    auto& p = prefs();
+    if (p.GetInt(keys::Joyride) != 0) return;
+
+    Win = static_cast<float>(p.GetInt(keys::Parkleft, 1));
+
+    if (z == 1) {
+        p.SetInt(keys::Level, CurrentLevel + 1);
+        engine().scenes().LoadScene(scene().buildIndex());
+        play::SetRunning(engine(), true);
+        z = 0;
+    }
+
+    if (Win == 0.0f && p.GetInt(keys::Next) == 0) {
+        play::SetRunning(engine(), false);
+        play::SetImages(Menu, true);
+        if (p.GetInt(keys::AskEnjoy) == kPromptAfter) {
+            play::SetActive(Enjoy, true);
+            p.SetInt(keys::Enjoy, 2);
+            p.SetInt(keys::AskEnjoy, 0);
+        }
+        Rate();
+
+        play::SetShown(Xptext, true);
+        play::SetShown(Starstext, true);
+        char buf[32];
+        play::SetText(Xptext, play::PrefixedNumber(buf, "TOTAL XP : ", XP));
+
+        int32_t curr = p.GetInt(keys::CurrXP);
+        if (curr < 0) {
+            XP = 0;
+        } else if (curr >= 1) {
+            if (XP < curr) ++XP;
+            if (XP == curr) i = 1;
+        }
+    }
+
+    if (i == 1) {
+        StoreTotals();
+        i = 0;
+    }
+
+    if (Win > 0.0f) {
+        play::SetImages(Menu, false);
+        play::SetShown(Xptext, false);
+        play::SetShown(Starstext, false);
+    }
+}
+
+void LevelPassed::Rate() {
+    auto& p = prefs();
+    int stars = StarsFor(p.GetInt(keys::Tleft), p.GetFloat(keys::Health));
+    play::SetShown(Star1, stars >= 1);
+    play::SetShown(Star2, stars >= 2);
+    play::SetShown(Star3, stars >= 3);
+    if (rated_) return;
+    // The panel is re-applied every frame while it is open; the rating pays once.
+    rated_ = true;
+    if (stars == 0) return;
+
+    auto key = StarKeyOf(CurrentLevel);
+    bool improved = false;
+    if (key && p.GetInt(*key) < stars) {
+        p.SetInt(*key, stars);
+        improved = true;
+    }
+    int32_t award = 0;
+    if (CurrentLevel == kEveryTimeLevel) award = kEveryTimeCoins;
+    else if (improved) award = CoinsForStars(stars);
+    if (award > 0) p.SetInt(keys::Coins, p.GetInt(keys::Coins) + award);
+}
+
+void LevelPassed::StoreTotals() {
+    // The counter stays at "CurrXP", so this is asked for every frame after the count-up;
+    // the totals and the level-up bonus belong to the completion, once.
+    if (counted_) return;
+    counted_ = true;
+    auto& p = prefs();
+    p.SetInt(keys::TotalXP, TotalXP + p.GetInt(keys::CurrXP));
+    float bar = p.GetFloat(keys::CurrXPbar) + TotalXPbar;
+    if (bar >= kBarPerLevel) {
+        p.SetInt(keys::PLevel, Level + 1);
+        p.SetInt(keys::Coins, p.GetInt(keys::Coins) + kLevelUpCoins);
+        bar -= kBarPerLevel;
+    }
+    p.SetFloat(keys::TotalXPbar, bar);
+}
+
+void LevelPassed::NextLevel(int Sceneindex) {
+    auto& p = prefs();
+    p.SetInt(keys::Next, 1);
+    engine().scenes().LoadScene(Sceneindex);
+    p.SetInt(keys::Level, CurrentLevel + 1);
+    // The newer request replaces the first: the level scene reloads and sets up the new number.
+    engine().scenes().LoadScene(scene().buildIndex());
+    play::SetRunning(engine(), true);
+}
+
+void LevelPassed::MenuButton() {
+    play::SetImages(Menu, false);
+    play::SetShown(Xptext, false);
+    play::SetShown(Starstext, false);
+    play::SetRunning(engine(), true);
+}
+
+void LevelPassed::YesRate() {
+    prefs().SetInt(keys::AskEnjoy, kPromptNever);
+    play::SetActive(Enjoy, false);
+    std::string url = engine().config().Get(kStoreUrlKey, kDefaultStoreUrl);
+    if (!engine().browser().OpenURL(url)) log().ErrorOnce("LevelPassed.store", "LevelPassed: store page not opened: " + url);
+}
+
+void LevelPassed::NotYet() {
+    prefs().SetInt(keys::AskEnjoy, 0);
+    play::SetActive(Enjoy, false);
+}
+
+void LevelPassed::DontAsk() {
+    prefs().SetInt(keys::AskEnjoy, kPromptNever);
+    play::SetActive(Enjoy, false);
+}
+
+}  // namespace carpark
