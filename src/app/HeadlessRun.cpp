@@ -1,8 +1,12 @@
 #include "app/HeadlessRun.h"
 
-#include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 
+#include "app/SceneDump.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -12,17 +16,45 @@
 namespace carpark {
 
 namespace {
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr long kDefaultFrames = 600;
 }  // namespace
+
+GameStore OpenGameStore(const std::string& dataDir, cp::Log& log) {
+    (void)dataDir;
+    (void)log;
+    GameStore s;
+    s.prefs = std::make_unique<cp::Prefs>(keys::kRegistry);
+    return s;
+}
 
 std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
     auto engine = std::make_unique<cp::Engine>();
     (void)headless;
     engine->random().Seed(o.seed);
-    engine->SetPrefs(std::make_unique<cp::Prefs>(keys::kRegistry));
+    engine->SetPrefs(OpenGameStore(o.dataDir, engine->log()).prefs);
     RegisterScenes(engine->scenes());
     return engine;
+}
+
+int StartSceneOf(const Options& o, const cp::SceneManager& scenes, std::string& error) {
+    int scene = kMenuScene;
+    if (o.joyride) scene = SceneOfJoyride(*o.joyride);
+    else if (o.level) scene = SceneOfLevel(*o.level);
+    else if (o.scene) scene = *o.scene;
+    if (scene < 0 || !scenes.HasScene(scene)) {
+        if (o.joyride) error = "no scene plays joyride choice " + std::to_string(*o.joyride);
+        else if (o.level) error = "no scene plays level " + std::to_string(*o.level);
+        else error = "no scene has build index " + std::to_string(scene) + " (0 to " + std::to_string(scenes.sceneCount() - 1) + ")";
+        return -1;
+    }
+    return scene;
+}
+
+void WriteStartKeys(const Options& o, cp::Prefs& prefs) {
+    if (o.car) prefs.SetInt(keys::Character, *o.car);
+    if (o.level) prefs.SetInt(keys::Level, *o.level);
+    if (o.joyride) prefs.SetInt(keys::Joyride, 1);
+    else if (o.level) prefs.SetInt(keys::Joyride, 0);
 }
 
 std::string StateLine(cp::Engine& e) {
@@ -30,24 +62,61 @@ std::string StateLine(cp::Engine& e) {
     std::ostringstream s;
     s << "state: Level=" << p.GetInt(keys::Level) << " Joyride=" << p.GetInt(keys::Joyride)
       << " Parkleft=" << p.GetInt(keys::Parkleft) << " Tleft=" << p.GetInt(keys::Tleft)
-      << " Health=" << p.GetFloat(keys::Health) << " Lost=" << p.GetInt(keys::Lost)
+      << " Health=" << FormatFloat(p.GetFloat(keys::Health)) << " Lost=" << p.GetInt(keys::Lost)
       << " Coins=" << p.GetInt(keys::Coins);
     return s.str();
 }
 
-int RunHeadless(const Options& o) {
-    auto engine = MakeGameEngine(o, true);
-    int scene = o.scene.value_or(kMenuScene);
-    if (!engine->scenes().HasScene(scene)) {
-        std::fprintf(stderr, "carpark: no scene has build index %d (0 to %d)\n", scene, engine->scenes().sceneCount() - 1);
+int RunHeadless(const Options& o, std::ostream& out, std::ostream& err) {
+    if (!o.screenshot.empty()) {
+        err << "carpark: --screenshot draws frames and needs the window; drop --headless\n";
         return 2;
     }
+    // The whole script is read and checked before the store is opened or anything runs.
+    std::vector<ScriptAction> actions;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        std::ostringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            err << "carpark: cannot read the script " << o.script << "\n";
+            return 2;
+        }
+        ScriptParseResult parsed = ParseScript(text.str(), keys::kRegistry);
+        if (!parsed.ok()) {
+            err << "carpark: " << o.script << ":" << parsed.errorLine << ": " << parsed.error << "\n";
+            return 2;
+        }
+        actions = std::move(parsed.actions);
+    }
+
+    auto engine = MakeGameEngine(o, true);
+    std::string error;
+    int scene = StartSceneOf(o, engine->scenes(), error);
+    if (scene < 0) {
+        err << "carpark: " << error << "\n";
+        return 2;
+    }
+    WriteStartKeys(o, engine->prefs());
     engine->scenes().LoadScene(scene);
-    long frames = o.frames.value_or(kDefaultFrames);
-    for (long i = 0; i < frames; ++i) engine->Frame(kHeadlessFrame);
-    std::printf("%s\n", StateLine(*engine).c_str());
+
+    ScriptRunner runner(*engine, o.script);
+    int code = 0;
+    long frames = o.frames.value_or(o.script.empty() ? kDefaultFrames : 0);
+    if (!o.script.empty()) {
+        // The script begins once the scene is loaded and started.
+        runner.Frame();
+        code = runner.Run(actions, err);
+    }
+    for (long i = 0; code == 0 && i < frames && !engine->quitRequested; ++i) runner.Frame();
+
+    if (o.dump && engine->activeScene()) out << DumpScene(*engine->activeScene());
+    out << StateLine(*engine) << "\n";
+    out.flush();
     engine->Shutdown();
-    return 0;
+    return code;
 }
+
+int RunHeadless(const Options& o) { return RunHeadless(o, std::cout, std::cerr); }
 
 }  // namespace carpark

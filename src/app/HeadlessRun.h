@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -6,16 +8,37 @@
 
 namespace cp {
 class Engine;
-}
+class Log;
+class Prefs;
+class SceneManager;
+}  // namespace cp
 
 namespace carpark {
 
-/// An engine with the game's store, services and scenes, as both front ends use it.
-/// `error` gets a message when the store could not be opened durably (the game then runs on memory).
+/// The game's store in `dataDir` (empty: the default data directory). Always gives a store; when
+/// the file cannot be used it is memory-only, `durable` is false and the log says why.
+struct GameStore {
+    std::unique_ptr<cp::Prefs> prefs;
+    bool durable = false;
+    std::filesystem::path file;
+};
+GameStore OpenGameStore(const std::string& dataDir, cp::Log& log);
+
+/// An engine with the game's store, services and scenes, as both front ends use it. When the
+/// store cannot be opened durably the log says so once and the game runs on memory.
 std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless);
+
+/// The scene a run opens: `--scene`, the scene of `--level` or `--joyride`, else the menu.
+/// -1 and a message in `error` when no such scene exists. Writes nothing.
+int StartSceneOf(const Options& o, const cp::SceneManager& scenes, std::string& error);
+/// Writes the keys the menu would write before opening that scene: "Character" for `--car`,
+/// then "Level" and "Joyride" for `--level` / `--joyride`.
+void WriteStartKeys(const Options& o, cp::Prefs& prefs);
+
 /// The line of signal keys printed at the end of a headless run.
 std::string StateLine(cp::Engine& engine);
 
+int RunHeadless(const Options& o, std::ostream& out, std::ostream& err);
 int RunHeadless(const Options& o);
 /// Defined by the window front end.
 int RunWindowed(const Options& o);

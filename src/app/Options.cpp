@@ -1,74 +1,134 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <charconv>
+#include <climits>
 
 namespace carpark {
 
 namespace {
+
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
+    if (s.empty()) return false;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
 }
+
+/// A word that starts with a dash but is a negative number is a value, not an option.
+bool LooksLikeOption(const std::string& a) {
+    return a.size() > 1 && a[0] == '-' && std::isdigit(static_cast<unsigned char>(a[1])) == 0 && a[1] != '.';
+}
+
+struct IntRange {
+    long long lo, hi;
+    const char* what;  // "a level number 0 to 16"
+};
+
 }  // namespace
 
 std::string UsageText() {
-    return R"(usage: carpark [options]                 play in a window, from the main menu
-       carpark --headless --scene N [...]   run a scene without a window
+    return R"(usage: carpark [options]                   play in a window, from the main menu
+       carpark --headless --scene N [...]     run a scene without a window
+       carpark --headless --level N [...]     run a level as the menu opens it
        carpark prefs list | get KEY | set KEY VALUE
-       carpark leaderboard                  print the local leaderboard
+       carpark leaderboard                    print the local leaderboard
 
-options:
+options (anywhere on the line; --name=value works too):
   --headless           no window, no sound; frames run as fast as they can (1/60 s each)
   --scene N            open the scene with build index N (0 is the main menu)
-  --level N            open the scene of level N (0..16) as the menu would
-  --joyride K          with --level: free drive, joyride choice K (1..3)
-  --car C              drive the car at carousel index C (0..12)
-  --frames F           stop after F frames (headless default: 600)
-  --seed S             random seed (default 1)
+  --level N            open the scene of level N (0..16) as the menu would ("Joyride" 0)
+  --joyride K          free drive, joyride choice K (1..3): "Joyride" 1, "Level" as stored or given
+  --car C              select the car at carousel index C (0..12) first ("Character")
+  --frames F           run F frames (headless default: 600, or 0 after a script)
+  --seed S             random seed (default 1); the same seed gives the same run
   --data-dir DIR       keep the store in DIR instead of $XDG_DATA_HOME/carpark
-  --script FILE        play a text file of timed actions
+  --script FILE        play a text file of timed actions (headless)
   --dump               after the last frame, print the object tree
   --autopilot          let the autopilot drive the level
   --screenshot FILE    render frames (window build) and write a PNG
   --fullscreen         start in full screen
   --help               this text
+
+exit codes: 0 done, 1 a script expectation or step failed, 2 a bad command line,
+            script or value (nothing ran or was written)
 )";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+
+    // `--name=value` arrives here split in two; words after `--` are taken as they stand.
+    std::vector<std::string> words;
+    std::vector<bool> literal, joined;  // joined: the value half of a `--name=value`
+    words.reserve(args.size());
+    bool ended = false;
+    for (const std::string& a : args) {
+        if (!ended && a == "--") {
+            ended = true;
+            continue;
+        }
+        size_t eq = a.find('=');
+        if (!ended && a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            words.push_back(a.substr(0, eq));
+            words.push_back(a.substr(eq + 1));
+            literal.insert(literal.end(), {false, true});
+            joined.insert(joined.end(), {false, true});
+            continue;
+        }
+        words.push_back(a);
+        literal.push_back(ended);
+        joined.push_back(false);
+    }
+
     auto need = [&](size_t& i, const std::string& name) -> const std::string* {
-        if (i + 1 >= args.size()) {
+        // `--script --dump` is a forgotten value, not a file named "--dump".
+        if (i + 1 >= words.size() || (!joined[i + 1] && !literal[i + 1] && LooksLikeOption(words[i + 1]))) {
             r.error = "option " + name + " needs a value";
             return nullptr;
         }
-        return &args[++i];
+        return &words[++i];
     };
-    auto intOpt = [&](size_t& i, const std::string& name, auto& slot) {
+    auto intOpt = [&](size_t& i, const std::string& name, std::optional<int>& slot, IntRange range) {
         const std::string* v = need(i, name);
         if (!v) return false;
         long long n = 0;
-        if (!ParseNumber(*v, n) || n < -2147483648LL || n > 2147483647LL) {
-            r.error = "option " + name + " needs a whole number, not '" + *v + "'";
+        if (!ParseNumber(*v, n) || n < range.lo || n > range.hi) {
+            r.error = "option " + name + " needs " + range.what + ", not '" + *v + "'";
             return false;
         }
-        slot = static_cast<std::remove_reference_t<decltype(*slot)>>(n);
+        slot = static_cast<int>(n);
         return true;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& a = words[i];
+        bool valueOfSet = o.command.size() == 3 && o.command[0] == "prefs" && o.command[1] == "set";
+        if (literal[i] || valueOfSet || !LooksLikeOption(a)) {
+            o.command.push_back(a);
+            continue;
+        }
+        bool isFlag = a == "--help" || a == "-h" || a == "--headless" || a == "--fullscreen" || a == "--dump" ||
+                      a == "--autopilot";
+        if (isFlag && i + 1 < words.size() && joined[i + 1]) {
+            r.error = "option " + a + " takes no value";
+            return r;
+        }
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--dump") o.dump = true;
         else if (a == "--autopilot") o.autopilot = true;
-        else if (a == "--scene") { if (!intOpt(i, a, o.scene)) return r; }
-        else if (a == "--level") { if (!intOpt(i, a, o.level)) return r; }
-        else if (a == "--joyride") { if (!intOpt(i, a, o.joyride)) return r; }
-        else if (a == "--car") { if (!intOpt(i, a, o.car)) return r; }
-        else if (a == "--frames") {
+        else if (a == "--scene") {
+            if (!intOpt(i, a, o.scene, {0, INT_MAX, "a build index of 0 or more"})) return r;
+        } else if (a == "--level") {
+            if (!intOpt(i, a, o.level, {0, 16, "a level number 0 to 16"})) return r;
+        } else if (a == "--joyride") {
+            if (!intOpt(i, a, o.joyride, {1, 3, "a joyride choice 1 to 3"})) return r;
+        } else if (a == "--car") {
+            if (!intOpt(i, a, o.car, {0, 12, "a carousel index 0 to 12"})) return r;
+        } else if (a == "--frames") {
             const std::string* v = need(i, a);
             long n = 0;
             if (!v) return r;
@@ -81,27 +141,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             const std::string* v = need(i, a);
             if (!v) return r;
             if (!ParseNumber(*v, o.seed)) {
-                r.error = "option --seed needs a whole number, not '" + *v + "'";
+                r.error = "option --seed needs a whole number of 0 or more, not '" + *v + "'";
                 return r;
             }
-        } else if (a == "--data-dir") {
+        } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
             const std::string* v = need(i, a);
             if (!v) return r;
-            o.dataDir = *v;
-        } else if (a == "--script") {
-            const std::string* v = need(i, a);
-            if (!v) return r;
-            o.script = *v;
-        } else if (a == "--screenshot") {
-            const std::string* v = need(i, a);
-            if (!v) return r;
-            o.screenshot = *v;
-        } else if (a.size() > 1 && a[0] == '-' && !(a.size() > 1 && (std::isdigit(static_cast<unsigned char>(a[1])) != 0))) {
+            if (v->empty()) {
+                r.error = "option " + a + " needs a path, not an empty word";
+                return r;
+            }
+            (a == "--data-dir" ? o.dataDir : a == "--script" ? o.script : o.screenshot) = *v;
+        } else {
             r.error = "unknown option '" + a + "' (see carpark --help)";
             return r;
-        } else {
-            o.command.push_back(a);
         }
+    }
+
+    if (o.scene && (o.level || o.joyride)) {
+        r.error = "--scene opens a scene by build index; it cannot be combined with --level or --joyride";
+        return r;
     }
     return r;
 }

@@ -12,11 +12,11 @@ struct Options {
     bool fullscreen = false;
     bool dump = false;
     bool autopilot = false;
-    std::optional<int> scene;
-    std::optional<int> level;
-    std::optional<int> joyride;
-    std::optional<int> car;
-    std::optional<long> frames;
+    std::optional<int> scene;    ///< build index, 0 or more (checked against the scene list when run)
+    std::optional<int> level;    ///< level number 0..16
+    std::optional<int> joyride;  ///< joyride choice 1..3
+    std::optional<int> car;      ///< carousel index 0..12
+    std::optional<long> frames;  ///< 0 or more
     unsigned long long seed = 1;
     std::string dataDir;
     std::string script;
@@ -30,6 +30,8 @@ struct ParseResult {
     std::string error;  // empty when the line is good
 };
 
+/// Accepts `--name value` and `--name=value`; `--` ends the options. The word after
+/// `prefs set KEY` is always the value, even when it starts with a dash.
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
 

@@ -1,0 +1,124 @@
+#include "app/PrefsCommand.h"
+
+#include <ostream>
+
+#include "app/HeadlessRun.h"
+#include "app/Script.h"
+#include "core/Keys.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/Prefs.h"
+
+namespace carpark {
+
+namespace {
+
+/// Text in a list line: quoted, so blanks, an empty value and line breaks stay visible.
+std::string ListedText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20 || u == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+cp::PrefValue Read(const cp::Prefs& p, const cp::KeyDef& d) {
+    cp::PrefValue v;
+    v.type = d.type;
+    switch (d.type) {
+        case cp::PrefType::Int: v.i = p.GetInt(d.name); break;
+        case cp::PrefType::Float: v.f = p.GetFloat(d.name); break;
+        case cp::PrefType::Text: v.s = p.GetString(d.name); break;
+    }
+    return v;
+}
+
+std::string ListLine(const cp::KeyDef& d, const cp::PrefValue& v) {
+    std::string line(d.name);
+    line += ' ';
+    line += cp::PrefTypeName(d.type);
+    line += ' ';
+    line += d.type == cp::PrefType::Text ? ListedText(v.s) : FormatValue(v);
+    return line;
+}
+
+const cp::KeyDef* Find(std::string_view name) {
+    for (const auto& d : keys::kRegistry)
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
+}  // namespace
+
+int RunPrefsCommand(const Options& o, std::ostream& out, std::ostream& err) {
+    const auto& c = o.command;
+    const char* usage = "usage: carpark prefs list | get KEY | set KEY VALUE";
+    std::string sub = c.size() > 1 ? c[1] : "";
+    size_t want = sub == "list" ? 2 : sub == "get" ? 3 : sub == "set" ? 4 : 0;
+    if (want == 0 || c.size() != want) {
+        err << "carpark: " << (want == 0 && !sub.empty() ? "unknown prefs command '" + sub + "'\n" : std::string())
+            << usage << "\n";
+        return 2;
+    }
+    const cp::KeyDef* def = nullptr;
+    cp::PrefValue value;
+    if (sub != "list") {
+        def = Find(c[2]);
+        if (!def) {
+            err << "carpark: unknown key '" << c[2] << "' (carpark prefs list shows every key; names are case-sensitive)\n";
+            return 2;
+        }
+        std::string why;
+        if (sub == "set" && !ParseValue(def->type, c[3], value, why)) {
+            err << "carpark: " << def->name << " is " << cp::PrefTypeName(def->type) << " and " << why << ", not '" << c[3]
+                << "'; nothing written\n";
+            return 2;
+        }
+    }
+
+    cp::Log log;
+    GameStore store = OpenGameStore(o.dataDir, log);
+    cp::Prefs& p = *store.prefs;
+    if (sub == "list") {
+        for (const auto& d : keys::kRegistry) out << ListLine(d, Read(p, d)) << "\n";
+        return 0;
+    }
+    if (sub == "get") {
+        out << FormatValue(Read(p, *def)) << "\n";
+        return 0;
+    }
+    switch (def->type) {
+        case cp::PrefType::Int: p.SetInt(def->name, value.i); break;
+        case cp::PrefType::Float: p.SetFloat(def->name, value.f); break;
+        case cp::PrefType::Text: p.SetString(def->name, value.s); break;
+    }
+    p.FlushAndWait();
+    if (!p.durable()) {
+        err << "carpark: " << def->name << " could not be kept: the store is in memory only"
+            << (store.file.empty() ? std::string() : " (" + store.file.string() + ")") << "\n";
+        return 1;
+    }
+    out << ListLine(*def, Read(p, *def)) << "\n";
+    return 0;
+}
+
+int RunLeaderboardCommand(const Options& o, std::ostream& out, std::ostream& err) {
+    (void)o;
+    (void)out;
+    err << "carpark: this build has no local leaderboard yet\n";
+    return 1;
+}
+
+}  // namespace carpark
