@@ -28,6 +28,7 @@ private:
     bool held_ = false;
     float angle_ = 0.0f;
     float lastPointerAngle_ = 0.0f;
+    float written_ = 0.0f;  // last value this wheel put on the axis
 };
 
 /// A hold button that pushes the axis to `direction` while pressed (eased, as a thumb would).

@@ -68,9 +68,14 @@ public:
     // ---- used by the physics world ----
     void* handle = nullptr;  // btRigidBody*
     Vec3 pendingForce{}, pendingTorque{};
+    /// Velocities kept while the body is out of the world (set before enabling, or when disabled).
+    Vec3 storedVelocity() const { return velocity_; }
+    Vec3 storedAngularVelocity() const { return angularVelocity_; }
+    void StoreVelocities(Vec3 v, Vec3 w) { velocity_ = v; angularVelocity_ = w; }
 
 private:
     Vec3 centerOfMass_{};
+    Vec3 velocity_{}, angularVelocity_{};
 };
 
 /// Base of every shape. A collider without a Rigidbody on its object or an ancestor is static.
@@ -138,6 +143,12 @@ public:
     /// Called by WheelColliders to join the step (they apply their forces before Bullet steps).
     void AddWheel(class WheelCollider& w);
     void RemoveWheel(class WheelCollider& w);
+    /// Removal from a destructor: no exit reports (the scene may be half torn down).
+    void RemoveColliderImpl(Collider& c, bool notify);
+    /// `rehome`: give the body's colliders to an outer body or make them static.
+    void RemoveBodyImpl(Rigidbody& rb, bool rehome);
+    /// Suspension casts of every wheel, then their tyre forces (part of FixedStep).
+    void SimulateWheels(float dt);
 
     /// Number of Bullet steps taken (tests).
     long steps() const { return steps_; }

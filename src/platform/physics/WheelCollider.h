@@ -7,6 +7,7 @@
 namespace cp {
 
 class Rigidbody;
+class PhysicsWorld;
 class Collider;
 
 /// Tyre force as a function of slip: rises to the extremum, then falls to the asymptote.
@@ -66,9 +67,20 @@ public:
     void OnDisable() override;
 
     // ---- driven by the physics world, once per fixed step before Bullet steps ----
+    /// Both halves below for this wheel alone (its body's load shared by all its wheels).
     void Simulate(float dt);
+    /// Ray cast of the suspension: ground contact and compression.
+    void CastSuspension();
+    /// Suspension and tyre forces onto the body; `loadShare` wheels of the body are on the ground.
+    void ApplyTyreForces(float dt, int loadShare);
+    /// The world is going away.
+    void detachFromWorld() { world_ = nullptr; }
 
 private:
+    PhysicsWorld* world_ = nullptr;
+    float rawCompression_ = 0.0f;  // metres, may exceed the travel (bump stop)
+    bool holding_ = false;         // braked and still: static friction holds the contact point
+    Vec3 anchor_{};
     Rigidbody* body_ = nullptr;
     bool grounded_ = false;
     WheelHit hit_{};
