@@ -54,6 +54,12 @@ Command Follower::Step(const CarState& s) {
     for (size_t k = static_cast<size_t>(segment_) + 1; k < path_.size(); ++k) rest += SegLength(path_[k], 0);
     remaining_ = rest;
 
+    bool lastSegment = segment_ + 1 >= static_cast<int>(path_.size());
+    if (!stopAtEnd && lastSegment && left < 0.5f) {
+        finished_ = true;
+        c.throttle = true;
+        return c;
+    }
     if (stopping_ || left < 0.12f) {
         stopping_ = true;
         c.brake = true;
@@ -109,9 +115,9 @@ Command Follower::Step(const CarState& s) {
         if (dl > 1e-3f) kAhead = std::max(kAhead, dh / dl);
     }
     float vBend = kAhead > 1e-3f ? std::sqrt(lateralAccel / kAhead) : vmax;
-    float vStop = std::sqrt(2.0f * stopDecel * std::max(0.0f, left - 0.3f)) + 0.3f;
+    float vStop = (!stopAtEnd && lastSegment) ? vmax : std::sqrt(2.0f * stopDecel * std::max(0.0f, left - 0.3f)) + 0.3f;
     float vTarget = std::min({vmax, vBend, std::max(creepSpeed, vStop)});
-    if (left < 1.0f) vTarget = std::min(vTarget, creepSpeed * 0.8f);
+    if (left < 1.0f && (stopAtEnd || !lastSegment)) vTarget = std::min(vTarget, creepSpeed * 0.8f);
     if (std::fabs(c.steer) > 0.85f) vTarget = std::min(vTarget, 2.5f);
 
     float v = s.speed * dirSign;  // speed in the wanted direction

@@ -24,6 +24,8 @@ public:
     float reverseSpeed = 2.2f;
     float lateralAccel = 2.5f;    ///< m/s² allowed in bends
     float stopDecel = 3.0f;       ///< m/s² planned for stopping with the brake
+    /// False for a waypoint to drive through: no slowing down for the end, no stop there.
+    bool stopAtEnd = true;
 
     void SetPath(const Path& path, const CarShape& car);
     Command Step(const CarState& s);

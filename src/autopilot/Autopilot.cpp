@@ -1,0 +1,376 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "core/Keys.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Ui.h"
+#include "play/B1.h"
+#include "play/B2.h"
+#include "play/B3.h"
+#include "play/B4.h"
+#include "play/BigCityLevels.h"
+#include "play/CheckpointLevel.h"
+#include "play/Parkingspot.h"
+#include "vehicle/CarController.h"
+#include "vehicle/GasRefill.h"
+
+namespace carpark {
+
+namespace ap = autopilot;
+
+namespace {
+constexpr float kPi = 3.14159265f;
+constexpr float kLowFuel = 12.0f;
+
+ap::P2 Flat(cp::Vec3 v) { return {v.x, v.z}; }
+float HeadingOf(cp::Vec3 forward) { return std::atan2(forward.x, forward.z); }
+
+/// End of a city level's stretch of the route: where the next level's stretch begins.
+int StretchEnd(int level) {
+    static constexpr int kStarts[7] = {0, 2, 12, 31, 52, 81, 101};
+    if (level < 10 || level > 16) return 0;
+    return level < 16 ? kStarts[level - 9] : BigCityLevels::kRouteLength;
+}
+}  // namespace
+
+std::string AutopilotResult::Line() const {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "result: level=%d car=%d parked=%d/%d time_left=%d health=%g stars=%d xp=%d", level, car,
+                  parked, bays, timeLeft, static_cast<double>(health), stars, xp);
+    return buf;
+}
+
+bool Autopilot::FindCar() {
+    cp::GameObject* c = scene().FindWithTag("Player");
+    if (!c) return false;
+    if (c == car_) return true;
+    car_ = c;
+    body_ = c->GetComponentInParent<cp::Rigidbody>();
+    if (!body_) body_ = c->GetComponentInChildren<cp::Rigidbody>();
+    auto wheels = c->GetComponentsInChildren<cp::WheelCollider>();
+    if (!body_ || wheels.size() < 4) return false;
+    cp::Transform& t = c->transform();
+    float zmean = 0;
+    std::vector<cp::Vec3> local;
+    for (auto* w : wheels) {
+        local.push_back(t.InverseTransformPoint(w->transform().position()));
+        zmean += local.back().z;
+    }
+    zmean /= static_cast<float>(local.size());
+    float front = 0, rear = 0;
+    int nf = 0, nr = 0;
+    groundY_ = t.position().y;
+    for (size_t i = 0; i < local.size(); ++i) {
+        if (local[i].z > zmean) front += local[i].z, ++nf;
+        else rear += local[i].z, ++nr;
+        groundY_ = std::min(groundY_, wheels[i]->transform().position().y - wheels[i]->radius - wheels[i]->suspensionDistance);
+    }
+    front /= static_cast<float>(std::max(1, nf));
+    rear /= static_cast<float>(std::max(1, nr));
+    // The body's footprint from its solid box colliders.
+    float minx = 1e9f, maxx = -1e9f, minz = 1e9f, maxz = -1e9f;
+    for (auto* b : c->GetComponentsInChildren<cp::BoxCollider>()) {
+        if (b->isTrigger) continue;
+        for (int k = 0; k < 8; ++k) {
+            cp::Vec3 corner{b->center.x + ((k & 1) ? 0.5f : -0.5f) * b->size.x, b->center.y + ((k & 2) ? 0.5f : -0.5f) * b->size.y,
+                            b->center.z + ((k & 4) ? 0.5f : -0.5f) * b->size.z};
+            cp::Vec3 l = t.InverseTransformPoint(b->transform().TransformPoint(corner));
+            minx = std::min(minx, l.x), maxx = std::max(maxx, l.x);
+            minz = std::min(minz, l.z), maxz = std::max(maxz, l.z);
+        }
+    }
+    if (minx > maxx) minx = -0.9f, maxx = 0.9f, minz = rear - 1.0f, maxz = front + 1.0f;
+    shape_.length = maxz - minz;
+    shape_.width = maxx - minx;
+    shape_.rearOverhang = rear - minz;
+    shape_.wheelbase = std::max(1.0f, front - rear);
+    if (auto* cc = c->GetComponent<CarController>()) shape_.maxSteerDeg = std::max(5.0f, cc->m_MaximumSteerAngle);
+    axleBack_ = -rear;
+    return true;
+}
+
+ap::CarState Autopilot::State() const {
+    cp::Transform& t = car_->transform();
+    cp::Vec3 f = t.forward();
+    ap::CarState s;
+    s.rearAxle.heading = HeadingOf(f);
+    s.rearAxle.p = Flat(t.position()) - ap::Dir(s.rearAxle.heading) * axleBack_;
+    s.speed = cp::Dot(body_->velocity(), f);
+    return s;
+}
+
+std::vector<ap::Box2> Autopilot::Obstacles() const {
+    std::vector<ap::Box2> out;
+    for (auto* b : scene().FindObjectsOfType<cp::BoxCollider>()) {
+        if (b->isTrigger || b->gameObject().transform().IsChildOf(car_->transform())) continue;
+        cp::Transform& t = b->transform();
+        cp::Vec3 scale = t.lossyScale();
+        cp::Vec3 half{std::fabs(b->size.x * scale.x) * 0.5f, std::fabs(b->size.y * scale.y) * 0.5f, std::fabs(b->size.z * scale.z) * 0.5f};
+        cp::Vec3 c = t.TransformPoint(b->center);
+        // World vertical extent of the box: ground slabs and roofs are not in the way.
+        cp::Vec3 up = t.up(), r = t.right(), fw = t.forward();
+        float ext = std::fabs(up.y) * half.y + std::fabs(r.y) * half.x + std::fabs(fw.y) * half.z;
+        if (c.y + ext < groundY_ + 0.08f || c.y - ext > groundY_ + 2.0f) continue;
+        ap::Box2 box;
+        box.center = Flat(c);
+        box.heading = HeadingOf(fw);
+        box.halfWidth = half.x;
+        box.halfLength = half.z;
+        out.push_back(box);
+    }
+    return out;
+}
+
+std::string Autopilot::TargetName() const {
+    if (target_ == Target::Checkpoint) return "checkpoint " + std::to_string(checkpointIndex_);
+    if (target_ == Target::Fuel) return "fuel station";
+    if (targetObject_) return "bay " + targetObject_->name();
+    return "nothing";
+}
+
+bool Autopilot::ChooseTarget() {
+    cp::Prefs& p = prefs();
+    ap::CarState s = State();
+    targetObject_ = nullptr;
+    target_ = Target::None;
+    // Fuel first when the tank runs low and the scene has a station.
+    if (p.GetFloat(keys::CurrF) < kLowFuel) {
+        for (auto* g : scene().FindObjectsOfType<GasRefill>()) {
+            targetObject_ = &g->gameObject();
+            target_ = Target::Fuel;
+            return true;
+        }
+    }
+    int level = p.GetInt(keys::Level);
+    if (p.GetInt(keys::Joyride) == 0 && level >= 10 && level <= 16) {
+        int cpIndex = p.GetInt(keys::BigCityCheckpoint);
+        if (cpIndex < StretchEnd(level)) {
+            for (auto* cl : scene().FindObjectsOfType<CheckpointLevel>()) {
+                targetObject_ = &cl->gameObject();
+                target_ = Target::Checkpoint;
+                checkpointIndex_ = cpIndex;
+                return true;
+            }
+        }
+    }
+    float best = 1e9f;
+    for (auto* bay : scene().FindObjectsOfType<Parkingspot>()) {
+        if (bay->Parked != 0 || !bay->b1 || !bay->b2 || !bay->b3 || !bay->b4) continue;
+        float d = ap::Len(Flat(bay->transform().position()) - s.rearAxle.p);
+        if (d < best) {
+            best = d;
+            targetObject_ = &bay->gameObject();
+            target_ = Target::Bay;
+        }
+    }
+    return target_ != Target::None;
+}
+
+bool Autopilot::MakePlan() {
+    ap::PlanRequest r;
+    r.car = shape_;
+    r.start = State().rearAxle;
+    r.obstacles = Obstacles();
+    ap::Goal g;
+    float fromRear = shape_.length * 0.5f - shape_.rearOverhang;
+    if (target_ == Target::Bay) {
+        auto* bay = targetObject_->GetComponent<Parkingspot>();
+        ap::P2 c[4] = {Flat(bay->b1->transform().position()), Flat(bay->b2->transform().position()),
+                       Flat(bay->b3->transform().position()), Flat(bay->b4->transform().position())};
+        ap::P2 centre = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+        ap::P2 axis{0, 1};
+        // Sort the six pair lengths: the two shortest are the bay ends, the middle two its sides.
+        struct PairLen {
+            float l;
+            ap::P2 d;
+        };
+        std::vector<PairLen> pairs;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) pairs.push_back({ap::Len(c[j] - c[i]), c[j] - c[i]});
+        std::sort(pairs.begin(), pairs.end(), [](const PairLen& a, const PairLen& b) { return a.l < b.l; });
+        axis = pairs[2].d * (1.0f / std::max(1e-3f, pairs[2].l));
+        float bayLen = pairs[2].l, bayWidth = pairs[0].l;
+        float heading = std::atan2(axis.x, axis.z);
+        g.pose.heading = heading;
+        g.pose.p = centre - ap::Dir(heading) * fromRear;
+        g.eitherWay = true;
+        // Tighter on later tries: the first arrival may miss a corner by a little.
+        float shrink = attempts_ >= 2 ? 0.5f : 1.0f;
+        g.alongTolerance = std::clamp((bayLen - shape_.length) * 0.25f, 0.12f, 0.35f) * shrink;
+        g.lateralTolerance = std::clamp((bayWidth - shape_.width) * 0.25f, 0.08f, 0.25f) * shrink;
+        g.headingTolerance = 0.06f * shrink;
+        follower_.stopAtEnd = true;
+    } else {
+        cp::Vec3 pos = targetObject_->transform().position();
+        g.pose.p = Flat(pos);
+        g.anyHeading = true;
+        g.alongTolerance = g.lateralTolerance = target_ == Target::Fuel ? 0.8f : 1.5f;
+        follower_.stopAtEnd = target_ == Target::Fuel;
+    }
+    r.goals = {g};
+    r.boundsMin = {std::min(r.start.p.x, g.pose.p.x) - 30, std::min(r.start.p.z, g.pose.p.z) - 30};
+    r.boundsMax = {std::max(r.start.p.x, g.pose.p.x) + 30, std::max(r.start.p.z, g.pose.p.z) + 30};
+    r.clearance = attempts_ >= 3 ? 0.15f : 0.3f;
+    ap::PlanResult plan = ap::Plan(r);
+    ++replans;
+    if (!plan.found) {
+        status = "no path to " + TargetName() + ": " + plan.why;
+        return false;
+    }
+    follower_.SetPath(plan.path, shape_);
+    haveRoute_ = true;
+    progressClock_ = 0;
+    bestRemaining_ = 1e9f;
+    status = "driving to " + TargetName();
+    return true;
+}
+
+bool Autopilot::Shown(const char* name) const {
+    cp::GameObject* o = scene().Find(name);
+    return o && cp::UiSystem::IsShown(*o);
+}
+
+void Autopilot::Press(const char* name) {
+    if (cp::GameObject* o = scene().Find(name)) scene().System<cp::UiSystem>().Press(*o);
+}
+
+bool Autopilot::Down(const char* name) {
+    cp::GameObject* o = scene().Find(name);
+    return o && scene().System<cp::UiSystem>().Down(*o);
+}
+
+void Autopilot::Up(const char* name) {
+    if (cp::GameObject* o = scene().FindIncludingInactive(name)) scene().System<cp::UiSystem>().Up(*o);
+}
+
+void Autopilot::Steer(float value) { input().SetVirtualAxis("Horizontal", std::clamp(value, -1.0f, 1.0f)); }
+
+void Autopilot::Apply(const ap::Command& c) {
+    Steer(c.steer);
+    int sel = prefs().GetInt(keys::Drivesel);
+    if (c.direction != sel) {
+        // The accelerator samples the selector only when pressed: let go, switch, press again.
+        if (gasHeld_) Up("GasPedal"), gasHeld_ = false;
+        if (brakeHeld_) Up("BrakePedal"), brakeHeld_ = false;
+        if (selectorWait_ <= 0) {
+            Press(c.direction > 0 ? "DriveButton" : "ReverseButton");
+            selectorWait_ = 3;
+        }
+        --selectorWait_;
+        return;
+    }
+    if (c.brake) {
+        if (gasHeld_) Up("GasPedal"), gasHeld_ = false;
+        if (!brakeHeld_) brakeHeld_ = Down("BrakePedal");
+    } else if (c.throttle) {
+        if (brakeHeld_) Up("BrakePedal"), brakeHeld_ = false;
+        if (!gasHeld_) gasHeld_ = Down("GasPedal");
+    } else {
+        if (gasHeld_) Up("GasPedal"), gasHeld_ = false;
+        if (brakeHeld_) Up("BrakePedal"), brakeHeld_ = false;
+    }
+}
+
+void Autopilot::FixedUpdate() {
+    if (gaveUp) return;
+    if (!FindCar()) {
+        status = "no car";
+        return;
+    }
+    if (Shown("StartEngineButton")) {
+        Press("StartEngineButton");
+        settle_ = 5;
+        return;
+    }
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    float dt = time().fixedDeltaTime();
+    // A target reached or changed under us: the route goes on from where the car is.
+    bool targetDone = false;
+    if (target_ == Target::Bay && targetObject_) {
+        auto* bay = targetObject_->GetComponent<Parkingspot>();
+        targetDone = !bay || bay->Parked != 0 || !targetObject_->activeInHierarchy();
+    } else if (target_ == Target::Checkpoint) {
+        targetDone = prefs().GetInt(keys::BigCityCheckpoint) != checkpointIndex_;
+    } else if (target_ == Target::Fuel) {
+        targetDone = prefs().GetFloat(keys::CurrF) >= 99.0f && prefs().GetInt(keys::Refill) == 0;
+    } else {
+        targetDone = true;
+    }
+    if (targetDone) {
+        haveRoute_ = false;
+        attempts_ = 0;
+        if (!ChooseTarget()) {
+            Apply({0, false, true, prefs().GetInt(keys::Drivesel) < 0 ? -1 : 1});
+            status = "nothing left to do";
+            return;
+        }
+    }
+    if (!haveRoute_) {
+        if (!MakePlan()) {
+            if (++attempts_ > 6) {
+                gaveUp = true;
+                stuckAt = TargetName();
+            }
+            Apply({0, false, true, prefs().GetInt(keys::Drivesel) < 0 ? -1 : 1});
+            return;
+        }
+    }
+
+    ap::Command cmd = follower_.Step(State());
+    if (follower_.finished()) {
+        if (target_ == Target::Fuel) {
+            cmd = {0, false, true, cmd.direction};
+            if (Shown("RefillButton") && prefs().GetInt(keys::Refill) == 0 && refuelWait_ <= 0) {
+                Press("RefillButton");
+                refuelWait_ = 25;
+            }
+            --refuelWait_;
+        } else if (target_ == Target::Bay) {
+            // Stopped at the goal; the bay checks its corners on the next steps.
+            cmd = {0, false, true, cmd.direction};
+            progressClock_ += dt;
+            if (progressClock_ > 1.0f) {
+                ++attempts_;
+                haveRoute_ = false;
+                if (attempts_ > 6) {
+                    gaveUp = true;
+                    stuckAt = TargetName();
+                }
+            }
+        } else {
+            haveRoute_ = false;  // drove through the point without the trigger firing: try again
+        }
+        Apply(cmd);
+        return;
+    }
+    // Progress watch: no metre gained in five seconds means the car is stuck on something.
+    progressClock_ += dt;
+    if (follower_.remaining() < bestRemaining_ - 0.5f) {
+        bestRemaining_ = follower_.remaining();
+        progressClock_ = 0;
+    }
+    if (progressClock_ > 5.0f) {
+        ++attempts_;
+        haveRoute_ = false;
+        if (attempts_ > 6) {
+            gaveUp = true;
+            stuckAt = TargetName();
+        }
+    }
+    Apply(cmd);
+}
+
+}  // namespace carpark
