@@ -11,6 +11,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/prefs/PrefsFile.h"
+#include "platform/services/GameConfig.h"
+#include "platform/services/LocalAds.h"
+#include "platform/services/LocalBrowser.h"
+#include "platform/services/LocalLeaderboard.h"
 #include "scenes/SceneList.h"
 
 namespace carpark {
@@ -19,19 +24,31 @@ namespace {
 constexpr long kDefaultFrames = 600;
 }  // namespace
 
+std::filesystem::path DataDirOf(const Options& o) {
+    return o.dataDir.empty() ? cp::DefaultDataDir() : std::filesystem::path(o.dataDir);
+}
+
 GameStore OpenGameStore(const std::string& dataDir, cp::Log& log) {
-    (void)dataDir;
-    (void)log;
+    cp::StoreOpenResult opened = cp::OpenStore(keys::kRegistry, dataDir, log);
     GameStore s;
-    s.prefs = std::make_unique<cp::Prefs>(keys::kRegistry);
+    s.prefs = std::move(opened.prefs);
+    s.durable = opened.durable;
+    s.file = std::move(opened.file);
     return s;
 }
 
 std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
     auto engine = std::make_unique<cp::Engine>();
     (void)headless;
+    const std::string dir = DataDirOf(o).string();
     engine->random().Seed(o.seed);
     engine->SetPrefs(OpenGameStore(o.dataDir, engine->log()).prefs);
+    cp::GameConfig::Load(dir, engine->config(), engine->log());
+    // Offline services: videos are panels in the scene, scores go to a file in the data
+    // directory, and the browser only logs (the window front end gives it a real opener).
+    engine->SetAds(std::make_unique<cp::LocalAds>(*engine));
+    engine->SetLeaderboard(std::make_unique<cp::LocalLeaderboard>(dir, engine->log()));
+    engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log()));
     RegisterScenes(engine->scenes());
     return engine;
 }

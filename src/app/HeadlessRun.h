@@ -22,6 +22,8 @@ struct GameStore {
     bool durable = false;
     std::filesystem::path file;
 };
+/// `--data-dir`, else the default data directory (empty when there is none).
+std::filesystem::path DataDirOf(const Options& o);
 GameStore OpenGameStore(const std::string& dataDir, cp::Log& log);
 
 /// An engine with the game's store, services and scenes, as both front ends use it. When the

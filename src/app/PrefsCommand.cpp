@@ -1,5 +1,6 @@
 #include "app/PrefsCommand.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "app/HeadlessRun.h"
@@ -7,10 +8,13 @@
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/LocalLeaderboard.h"
 
 namespace carpark {
 
 namespace {
+
+constexpr std::string_view kLeaderboardName = "HighScore";
 
 /// Text in a list line: quoted, so blanks, an empty value and line breaks stay visible.
 std::string ListedText(const std::string& s) {
@@ -115,10 +119,19 @@ int RunPrefsCommand(const Options& o, std::ostream& out, std::ostream& err) {
 }
 
 int RunLeaderboardCommand(const Options& o, std::ostream& out, std::ostream& err) {
-    (void)o;
-    (void)out;
-    err << "carpark: this build has no local leaderboard yet\n";
-    return 1;
+    std::string dir = DataDirOf(o).string();
+    if (dir.empty()) {
+        err << "carpark: no data directory (set HOME or XDG_DATA_HOME, or give --data-dir)\n";
+        return 2;
+    }
+    cp::Log log;
+    cp::LocalLeaderboard board(dir, log);
+    // The game's own board first, even when empty; then any other board the file holds.
+    std::vector<std::string> boards{std::string(kLeaderboardName)};
+    for (const auto& e : cp::LocalLeaderboard::ReadFile(dir))
+        if (std::find(boards.begin(), boards.end(), e.board) == boards.end()) boards.push_back(e.board);
+    for (const auto& b : boards) out << cp::LocalLeaderboard::Format(b, board.Top(b)) << "\n";
+    return 0;
 }
 
 }  // namespace carpark
