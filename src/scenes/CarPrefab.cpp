@@ -1,0 +1,264 @@
+#include "scenes/CarPrefab.h"
+
+#include <string>
+
+#include "camera/CameraTouch.h"
+#include "camera/CarCam.h"
+#include "core/CarTable.h"
+#include "core/SoundHolders.h"
+#include "menu/CarMarkers.h"
+#include "menu/CustomPlate.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Render.h"
+#include "platform/services/WheelEffects.h"
+#include "platform/ui/Ui.h"
+#include "scenes/CarTuning.h"
+#include "vehicle/CarAudio.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarUserControl.h"
+#include "vehicle/FuelFamily.h"
+#include "vehicle/Speedometer.h"
+
+namespace carpark {
+
+namespace {
+
+constexpr float kSuspensionTravel = 0.25f;  // metres
+constexpr float kBodyClearance = 0.28f;     // metres from the ground to the underside
+
+const cp::Color kRed{0.9f, 0.05f, 0.05f, 1};
+const cp::Color kAmber{1.0f, 0.6f, 0.05f, 1};
+const cp::Color kWhite{1.0f, 0.97f, 0.9f, 1};
+
+struct LightSpec {
+    cp::Vec3 local;
+    cp::Color color;
+    cp::LightType type;
+    float intensity;
+    float range;
+};
+
+/// A light with its lens; switched off until the driver puts it on.
+cp::Light& MakeLamp(cp::Scene& scene, cp::GameObject& group, const std::string& name, const LightSpec& s) {
+    cp::GameObject& o = scene.CreateObject(name, &group);
+    o.transform().SetLocalPosition(s.local);
+    if (s.local.z > 0) o.transform().SetLocalEulerAngles({8.0f, 0.0f, 0.0f});
+    else o.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    auto& lens = o.AddComponent<cp::MeshRenderer>();
+    lens.mesh = cp::MeshKind::Box;
+    lens.size = {0.22f, 0.09f, 0.04f};
+    lens.material->color = s.color;
+    lens.material->emission = s.color;
+    lens.castShadows = false;
+    auto& light = o.AddComponent<cp::Light>();
+    light.type = s.type;
+    light.color = s.color;
+    light.intensity = s.intensity;
+    light.range = s.range;
+    light.SetEnabled(false);
+    return light;
+}
+
+std::vector<cp::Light*> MakeLampSet(cp::Scene& scene, cp::GameObject& root, const std::string& groupName,
+                                    std::initializer_list<LightSpec> specs) {
+    cp::GameObject& group = scene.CreateObject(groupName, &root);
+    std::vector<cp::Light*> out;
+    int i = 0;
+    for (const LightSpec& s : specs) out.push_back(&MakeLamp(scene, group, groupName + std::to_string(++i), s));
+    return out;
+}
+
+/// A sound holder's object: the holder of type H on an object with one source.
+template <class H>
+H& MakeSoundHolder(cp::Scene& scene, cp::GameObject& root, const std::string& name, const char* clip, bool loop,
+                   cp::AudioSource*& source) {
+    cp::GameObject& o = scene.CreateObject(name, &root);
+    auto& src = o.AddComponent<cp::AudioSource>();
+    src.clip = scene.engine().audio().clips().Get(clip);
+    src.loop = loop;
+    src.spatialBlend = 1.0f;
+    source = &src;
+    return o.AddComponent<H>();
+}
+
+}  // namespace
+
+CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& options) {
+    if (carouselIndex < 0 || carouselIndex >= kCarCount) carouselIndex = 0;
+    const CarTuning& t = TuningOf(carouselIndex);
+    const CarIds& ids = kCars[static_cast<size_t>(carouselIndex)];
+    CarParts parts;
+
+    cp::GameObject& root = scene.CreateObject(t.name, options.parent);
+    parts.root = &root;
+    root.SetTag("Player");
+    root.transform().SetPosition(options.position);
+    root.transform().SetRotation(cp::Quat::AngleAxis(options.yaw, cp::Vec3::Up()));
+
+    const float halfW = t.size.x * 0.5f, bodyH = t.size.y, halfL = t.size.z * 0.5f;
+
+    auto& look = root.AddComponent<cp::MeshRenderer>();
+    look.mesh = cp::MeshKind::CarBody;
+    look.variant = carouselIndex;
+    look.size = t.size;
+    look.offset = {0.0f, kBodyClearance + (bodyH - kBodyClearance) * 0.5f, 0.0f};
+    look.material->color = t.color;
+    look.material->metallic = 0.4f;
+    look.material->smoothness = 0.6f;
+
+    auto& body = root.AddComponent<cp::Rigidbody>();
+    body.mass = t.mass;
+    body.angularDamping = 0.05f;
+    parts.body = &body;
+    auto& shell = root.AddComponent<cp::BoxCollider>();
+    shell.size = {t.size.x, bodyH - kBodyClearance, t.size.z};
+    shell.center = {0.0f, kBodyClearance + (bodyH - kBodyClearance) * 0.5f, 0.0f};
+    shell.friction = 0.4f;
+
+    auto& controller = root.AddComponent<CarController>();
+    parts.controller = &controller;
+    auto& controls = root.AddComponent<CarUserControl>();
+    parts.controls = &controls;
+    auto& audio = root.AddComponent<CarAudio>();
+    parts.audio = &audio;
+    parts.speedometer = &root.AddComponent<Speedometer>();
+    parts.fuel = AddFuelComponent(root, ids.fuelNumber);
+    if (parts.fuel) parts.fuel->m_Car = &controller;
+    AddCarMarker(root, carouselIndex);
+
+    // ---- wheels: 0 front left, 1 front right, 2 rear left, 3 rear right ----
+    const float wheelTop = t.wheelRadius + kSuspensionTravel * 0.6f;
+    const cp::Vec3 wheelAt[4] = {{-t.track * 0.5f, wheelTop, t.wheelBase * 0.5f},
+                                 {t.track * 0.5f, wheelTop, t.wheelBase * 0.5f},
+                                 {-t.track * 0.5f, wheelTop, -t.wheelBase * 0.5f},
+                                 {t.track * 0.5f, wheelTop, -t.wheelBase * 0.5f}};
+    const char* wheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    auto skidClip = scene.engine().audio().clips().Get("skid");
+    for (size_t i = 0; i < 4; ++i) {
+        cp::GameObject& w = scene.CreateObject(wheelNames[i], &root);
+        w.transform().SetLocalPosition(wheelAt[i]);
+        auto& wc = w.AddComponent<cp::WheelCollider>();
+        wc.radius = t.wheelRadius;
+        wc.suspensionDistance = kSuspensionTravel;
+        // Stiffness follows the car's weight so every car sits at about the same height.
+        wc.suspensionSpring.spring = t.mass * 24.0f;
+        wc.suspensionSpring.damper = t.mass * 2.8f;
+        wc.suspensionSpring.targetPosition = 0.5f;
+        wc.mass = 20.0f;
+        parts.wheels[i] = &wc;
+
+        auto& skid = w.AddComponent<cp::AudioSource>();
+        skid.clip = skidClip;
+        skid.loop = true;
+        skid.spatialBlend = 1.0f;
+        auto& fx = w.AddComponent<cp::WheelEffects>();
+        fx.wheel = &wc;
+        fx.skidSound = &skid;
+        parts.wheelEffects[i] = &fx;
+
+        cp::GameObject& mesh = scene.CreateObject(std::string(wheelNames[i]) + "Mesh", &root);
+        mesh.transform().SetLocalPosition(wheelAt[i] - cp::Vec3{0.0f, kSuspensionTravel * 0.5f, 0.0f});
+        auto& wr = mesh.AddComponent<cp::MeshRenderer>();
+        wr.mesh = cp::MeshKind::Wheel;
+        wr.size = {0.24f, t.wheelRadius * 2.0f, t.wheelRadius * 2.0f};
+        wr.material->color = {0.08f, 0.08f, 0.08f, 1};
+
+        controller.m_WheelColliders[i] = &wc;
+        controller.m_WheelMeshes[i] = &mesh;
+        controller.m_WheelEffects[i] = &fx;
+    }
+
+    controller.m_CarDriveType = t.driveType;
+    controller.m_CentreOfMassOffset = {0.0f, t.wheelRadius, 0.05f};
+    controller.m_MaximumSteerAngle = t.steerAngle;
+    controller.m_SteerHelper = 0.6f;
+    controller.m_TractionControl = 1.0f;
+    controller.m_FullTorqueOverAllWheels = t.fullTorque;
+    controller.m_ReverseTorque = t.reverseTorque;
+    controller.m_Downforce = 100.0f;
+    controller.m_SpeedType = SpeedType::MPH;
+    controller.m_Topspeed = t.topSpeed;
+    controller.m_SlipLimit = 0.35f;
+    controller.m_BrakeTorque = t.brakeTorque;
+
+    // ---- lights ----
+    const float lampY = kBodyClearance + (bodyH - kBodyClearance) * 0.45f;
+    const float front = halfL, rear = -halfL, side = halfW - 0.2f;
+    controls.brakelights = MakeLampSet(scene, root, "BrakeLights",
+        {{{-side, lampY, rear}, kRed, cp::LightType::Point, 1.5f, 4.0f}, {{side, lampY, rear}, kRed, cp::LightType::Point, 1.5f, 4.0f}});
+    controls.reverselights = MakeLampSet(scene, root, "ReverseLights",
+        {{{-side + 0.25f, lampY - 0.1f, rear}, kWhite, cp::LightType::Point, 1.0f, 5.0f},
+         {{side - 0.25f, lampY - 0.1f, rear}, kWhite, cp::LightType::Point, 1.0f, 5.0f}});
+    controls.turnSignalLEFT = MakeLampSet(scene, root, "LeftIndicators",
+        {{{-halfW + 0.05f, lampY, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
+         {{-halfW + 0.05f, lampY, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f}});
+    controls.turnSignalRIGHT = MakeLampSet(scene, root, "RightIndicators",
+        {{{halfW - 0.05f, lampY, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
+         {{halfW - 0.05f, lampY, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f}});
+    controls.Hazards = MakeLampSet(scene, root, "HazardLights",
+        {{{-halfW + 0.05f, lampY + 0.05f, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
+         {{halfW - 0.05f, lampY + 0.05f, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
+         {{-halfW + 0.05f, lampY + 0.05f, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
+         {{halfW - 0.05f, lampY + 0.05f, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f}});
+    controls.beamlow = MakeLampSet(scene, root, "LowBeams",
+        {{{-side, lampY, front}, kWhite, cp::LightType::Spot, 2.0f, 25.0f}, {{side, lampY, front}, kWhite, cp::LightType::Spot, 2.0f, 25.0f}});
+    controls.beamHigh = MakeLampSet(scene, root, "HighBeams",
+        {{{-side + 0.2f, lampY, front}, kWhite, cp::LightType::Spot, 3.5f, 60.0f},
+         {{side - 0.2f, lampY, front}, kWhite, cp::LightType::Spot, 3.5f, 60.0f}});
+
+    // ---- plate ----
+    cp::GameObject& plateObj = scene.CreateObject("Plate", &root);
+    plateObj.transform().SetLocalPosition({0.0f, kBodyClearance + 0.2f, rear - 0.01f});
+    plateObj.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    auto& plate = plateObj.AddComponent<cp::TextMesh>();
+    plate.text = std::string(CustomPlate::kDefaultPlate);
+    plate.characterSize = 0.06f;
+    parts.plate = &plate;
+    plateObj.AddComponent<CustomPlate>().PlateNo = &plate;
+
+    // ---- sounds ----
+    cp::AudioSource* src = nullptr;
+    controls.enginestart = &MakeSoundHolder<AudioEngineStart>(scene, root, "EngineStartSound", "engine_start", false, src);
+    controls.enginestart->sound = src;
+    controls.gearsound = &MakeSoundHolder<Audio_Gearshift>(scene, root, "GearShiftSound", "gear_shift", false, src);
+    controls.gearsound->sound = src;
+    // The ticking and the horn run for as long as they are switched on or held.
+    controls.hazardsound = &MakeSoundHolder<Audio_Hazards>(scene, root, "IndicatorSound", "indicator_tick", true, src);
+    controls.hazardsound->Sound = src;
+    controls.horn = &MakeSoundHolder<Audio_Horn>(scene, root, "HornSound", "horn", true, src);
+    controls.horn->sound = src;
+    controls.enginesound = &audio;
+    auto& clips = scene.engine().audio().clips();
+    audio.lowAccelClip = clips.Get("engine_low_accel");
+    audio.lowDecelClip = clips.Get("engine_low_decel");
+    audio.highAccelClip = clips.Get("engine_high_accel");
+    audio.highDecelClip = clips.Get("engine_high_decel");
+
+    // ---- chase rig: it must start as a child of the car ----
+    if (options.withCamera) {
+        cp::GameObject& rig = scene.CreateObject("CarCamRig", &root);
+        parts.chaseRig = &rig.AddComponent<CarCam>();
+        cp::GameObject& pivot = scene.CreateObject("CameraPivot", &rig);
+        auto& orbit = pivot.AddComponent<CameraTouch>();
+        orbit.Cam = &pivot;
+        parts.touchOrbit = &orbit;
+        cp::GameObject& camObj = scene.CreateObject("ChaseCamera", &pivot);
+        camObj.transform().SetLocalPosition({0.0f, 1.6f + bodyH, -3.2f - t.size.z});
+        camObj.transform().SetLocalEulerAngles({14.0f, 0.0f, 0.0f});
+        auto& cam = camObj.AddComponent<cp::Camera>();
+        cam.fieldOfView = 60.0f;
+        cam.depth = 1.0f;
+        parts.camera = &cam;
+    }
+
+    if (!options.active) root.SetActive(false);
+    if (options.decorate) options.decorate(parts, carouselIndex);
+    return parts;
+}
+
+}  // namespace carpark
