@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/SceneDump.h"
+#include "autopilot/AutopilotRun.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "core/Keys.h"
@@ -107,7 +108,23 @@ int RunHeadless(const Options& o, std::ostream& out, std::ostream& err) {
         actions = std::move(parsed.actions);
     }
 
+    if (o.autopilot && (!o.level || o.joyride || !o.script.empty())) {
+        err << "carpark: --autopilot drives a career level: give --level N (no --joyride, no --script)\n";
+        return 2;
+    }
+
     auto engine = MakeGameEngine(o, true);
+    if (o.autopilot) {
+        int car = o.car.value_or(engine->prefs().GetInt(keys::Character));
+        AutopilotResult result = RunAutopilotLevel(*engine, *o.level, car);
+        out << result.Line() << "\n";
+        if (!result.completed) err << "carpark: the autopilot did not complete the level: " << result.stuckAt << "\n";
+        if (o.dump && engine->activeScene()) out << DumpScene(*engine->activeScene());
+        out << StateLine(*engine) << "\n";
+        out.flush();
+        engine->Shutdown();
+        return result.completed ? 0 : 1;
+    }
     std::string error;
     int scene = StartSceneOf(o, engine->scenes(), error);
     if (scene < 0) {
