@@ -5,7 +5,9 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -78,56 +80,88 @@ std::optional<PrefType> TypeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
 
-SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mode mode, const char* vfs) {
-    Opened out;
-    std::unique_ptr<SqliteBackend> b(new SqliteBackend());
-    const bool existed = std::filesystem::exists(file);
-    const int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_FULLMUTEX;
-    int rc = sqlite3_open_v2(file.c_str(), &b->db_, flags, vfs);
-    auto fail = [&](Status st, std::string why) {
-        out.status = st;
-        out.reason = std::move(why);
-        out.backend.reset();
-        return std::move(out);
-    };
-    if (rc != SQLITE_OK) {
-        std::string why = b->db_ ? sqlite3_errmsg(b->db_) : sqlite3_errstr(rc);
-        // A file that is there but cannot be opened is as good as damaged; a missing one is not.
-        return fail(existed && (IsCorruption(rc) || (rc & 0xff) == SQLITE_CANTOPEN) ? Status::Corrupt : Status::Unavailable,
-                    why);
+std::string ErrorOf(sqlite3* db, int rc) { return OneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)); }
+
+bool NonEmpty(const std::filesystem::path& p) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(p, ec);
+    return !ec && size > 0;
+}
+
+std::filesystem::path WalOf(const std::filesystem::path& file) { return file.string() + "-wal"; }
+
+// A first look at the bytes before SQLite sees the file: SQLite drops the log beside a file it
+// takes for an empty database, and such a log may be all that is left of the player's progress.
+std::optional<std::string> HeaderFault(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) return "it cannot be read: " + ec.message();
+    if (size == 0) {
+        if (NonEmpty(WalOf(file))) return std::string("it is empty but its write-ahead log is not");
+        return std::nullopt;
     }
-    sqlite3_extended_result_codes(b->db_, 1);
-    sqlite3_busy_timeout(b->db_, kBusyTimeoutMs);
-    b->readOnly_ = mode == Mode::ReadOnly || sqlite3_db_readonly(b->db_, "main") == 1;
+    std::ifstream in(file, std::ios::binary);
+    char magic[16] = {};
+    if (!in.read(magic, sizeof magic)) return size < sizeof magic ? "it is too short to be a database" : "it cannot be read";
+    if (std::memcmp(magic, "SQLite format 3", sizeof magic) != 0) return std::string("it is not a database");
+    return std::nullopt;
+}
 
-    // Reading the whole file once finds a file that is not a database or is damaged.
+// "file:" URI of a path, for the query parameters SQLite takes only that way.
+std::string FileUri(const std::filesystem::path& p) {
+    std::string out = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+struct Verdict {
+    SqliteBackend::Status status = SqliteBackend::Status::Ok;
+    std::string reason;
+    bool hasTable = false;
+};
+
+SqliteBackend::Status StatusOfOpenError(int rc, bool existed) {
+    // A file that is there but cannot be opened is as good as damaged; a missing one is not.
+    if (existed && (IsCorruption(rc) || (rc & 0xff) == SQLITE_CANTOPEN)) return SqliteBackend::Status::Corrupt;
+    return SqliteBackend::Status::Unavailable;
+}
+
+// Reads the whole file once (finding a damaged one) and checks the table's shape.
+Verdict Examine(sqlite3* db) {
+    using Status = SqliteBackend::Status;
+    Verdict v;
     {
         Stmt check;
-        rc = sqlite3_prepare_v2(b->db_, "PRAGMA integrity_check", -1, &check.s, nullptr);
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check.s, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(check.s);
             if (rc == SQLITE_ROW) {
                 std::string first(ColumnText(check.s, 0));
-                if (first != "ok") return fail(Status::Corrupt, "failed its integrity check: " + first);
+                if (first != "ok") return {Status::Corrupt, OneLine("it failed its integrity check: " + first), false};
                 rc = SQLITE_OK;
             }
         }
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-            std::string why = sqlite3_errmsg(b->db_);
-            return fail(IsCorruption(rc) || (existed && (rc & 0xff) == SQLITE_CANTOPEN) ? Status::Corrupt
-                                                                                         : Status::Unavailable,
-                        why);
-        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE) return {StatusOfOpenError(rc, true), ErrorOf(db, rc), false};
     }
-
-    // The table, when there, must have our columns; a table of another shape is not our store.
     {
         Stmt info;
-        rc = sqlite3_prepare_v2(b->db_, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &info.s, nullptr);
-        if (rc != SQLITE_OK) return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+        int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &info.s, nullptr);
+        if (rc != SQLITE_OK) return {Status::Unavailable, ErrorOf(db, rc), false};
         sqlite3_bind_text(info.s, 1, kTable.data(), static_cast<int>(kTable.size()), SQLITE_STATIC);
         size_t n = 0;
         bool shapeOk = true;
@@ -141,19 +175,87 @@ SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mod
                 (sqlite3_column_int(info.s, 2) != 0) != c.primaryKey)
                 shapeOk = false;
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return {Status::Unavailable, ErrorOf(db, rc), false};
         if (n != 0 && (!shapeOk || n != kColumns.size()))
-            return fail(Status::Corrupt, "its table \"prefs\" has other columns than the store's");
-        b->hasTable_ = n != 0;
+            return {Status::Corrupt, "its table \"prefs\" has other columns than the store's", false};
+        v.hasTable = n != 0;
     }
-    if (b->hasTable_) {
+    if (v.hasTable) {
         Stmt kind;
-        rc = sqlite3_prepare_v2(b->db_, "SELECT type FROM sqlite_schema WHERE name = ?1", -1, &kind.s, nullptr);
-        if (rc != SQLITE_OK) return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+        int rc = sqlite3_prepare_v2(db, "SELECT type FROM sqlite_schema WHERE name = ?1", -1, &kind.s, nullptr);
+        if (rc != SQLITE_OK) return {Status::Unavailable, ErrorOf(db, rc), false};
         sqlite3_bind_text(kind.s, 1, kTable.data(), static_cast<int>(kTable.size()), SQLITE_STATIC);
         if (sqlite3_step(kind.s) != SQLITE_ROW || ColumnText(kind.s, 0) != "table")
-            return fail(Status::Corrupt, "its \"prefs\" is not a table");
+            return {Status::Corrupt, "its \"prefs\" is not a table", false};
     }
+    return v;
+}
+
+int OpenDb(const std::string& name, int flags, const char* vfs, sqlite3** db) {
+    int rc = sqlite3_open_v2(name.c_str(), db, flags | SQLITE_OPEN_FULLMUTEX, vfs);
+    if (*db) {
+        sqlite3_extended_result_codes(*db, 1);
+        sqlite3_busy_timeout(*db, kBusyTimeoutMs);
+    }
+    return rc;
+}
+
+}  // namespace
+
+SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mode mode, const char* vfs) {
+    Opened out;
+    auto fail = [&](Status st, std::string why) {
+        out.status = st;
+        out.reason = std::move(why);
+        out.backend.reset();
+        return std::move(out);
+    };
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    if (existed)
+        if (auto fault = HeaderFault(file)) return fail(Status::Corrupt, *fault);
+
+    std::unique_ptr<SqliteBackend> b(new SqliteBackend());
+    if (mode == Mode::ReadOnly) {
+        b->readOnly_ = true;
+        int rc = OpenDb(file.string(), SQLITE_OPEN_READONLY, vfs, &b->db_);
+        Verdict v;
+        if (rc == SQLITE_OK) v = Examine(b->db_);
+        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc == SQLITE_OK && v.status != Status::Ok)) {
+            // A read-only directory has no room for SQLite's shared-memory file; a file without a
+            // pending log can still be read as it stands.
+            if (!NonEmpty(WalOf(file))) {
+                sqlite3_close_v2(b->db_);
+                b->db_ = nullptr;
+                rc = OpenDb(FileUri(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs, &b->db_);
+                if (rc == SQLITE_OK) v = Examine(b->db_);
+            }
+        }
+        if (rc != SQLITE_OK) return fail(StatusOfOpenError(rc, existed), ErrorOf(b->db_, rc));
+        if (v.status != Status::Ok) return fail(v.status, v.reason);
+        b->hasTable_ = v.hasTable;
+        out.status = Status::ReadOnly;
+        out.reason = "it was opened for reading only";
+        out.backend = std::move(b);
+        return out;
+    }
+
+    // A file already there is examined on a reading connection first: a writing one would fold
+    // its log into a damaged file on closing, and the damaged file is to be kept as it is.
+    Verdict v;
+    if (existed) {
+        sqlite3* probe = nullptr;
+        int rc = OpenDb(file.string(), SQLITE_OPEN_READONLY, vfs, &probe);
+        if (rc == SQLITE_OK) v = Examine(probe);
+        std::string why = rc == SQLITE_OK ? v.reason : ErrorOf(probe, rc);
+        sqlite3_close_v2(probe);
+        if (rc != SQLITE_OK) return fail(StatusOfOpenError(rc, existed), why);
+        if (v.status != Status::Ok) return fail(v.status, why);
+    }
+    int rc = OpenDb(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs, &b->db_);
+    if (rc != SQLITE_OK) return fail(StatusOfOpenError(rc, existed), ErrorOf(b->db_, rc));
+    b->hasTable_ = v.hasTable;
+    b->readOnly_ = sqlite3_db_readonly(b->db_, "main") == 1;
 
     if (!b->readOnly_) {
         // WAL: a commit is one append, and a process killed at any moment leaves the last
@@ -161,9 +263,8 @@ SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mod
         if (sqlite3_exec(b->db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_exec(b->db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_exec(b->db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            rc = sqlite3_errcode(b->db_);
-            std::string why = sqlite3_errmsg(b->db_);
-            if ((rc & 0xff) == SQLITE_READONLY) return fail(Status::Unavailable, why);
+            rc = sqlite3_extended_errcode(b->db_);
+            std::string why = ErrorOf(b->db_, rc);
             return fail(IsCorruption(rc) ? Status::Corrupt : Status::Unavailable, why);
         }
         b->hasTable_ = true;
@@ -171,9 +272,8 @@ SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mod
             sqlite3_prepare_v2(b->db_, "BEGIN IMMEDIATE", -1, &b->begin_, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(b->db_, "COMMIT", -1, &b->commit_, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(b->db_, "ROLLBACK", -1, &b->rollback_, nullptr) != SQLITE_OK)
-            return fail(Status::Unavailable, sqlite3_errmsg(b->db_));
+            return fail(Status::Unavailable, ErrorOf(b->db_, SQLITE_ERROR));
     }
-
     out.status = b->readOnly_ ? Status::ReadOnly : Status::Ok;
     if (b->readOnly_) out.reason = "the file is read-only";
     out.backend = std::move(b);
