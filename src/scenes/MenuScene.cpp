@@ -1,15 +1,752 @@
-// Placeholder until this scene is built out: just what loading needs.
+// The main menu (build index 0): main page, settings, statistics, goals, information, coin
+// offers, career and stage pages, joyride page and the garage with its turntable.
+//
+// Button objects, by page (the name is what scripts and tests press):
+//
+// | Page            | Button object            | Calls                                   |
+// |-----------------|--------------------------|-----------------------------------------|
+// | top bar         | SettingsButton           | Settings.SettingsOn                     |
+// |                 | InfoButton               | Settings.OpenInfo                       |
+// |                 | ShopButton               | Settings.OpenCoins                      |
+// |                 | FreeCoinsButton          | AdRewardManager.ShowRewardedAd          |
+// | main page       | CareerButton             | Settings.OpenCareer            (tab 0)  |
+// |                 | JoyrideButton            | Settings.JoyrideMenu           (tab 1)  |
+// |                 | GarageButton             | Settings.Garage                (tab 2)  |
+// |                 | GoalsButton              | Settings.OpenGoals             (tab 3)  |
+// |                 | StatsButton              | Settings.OpenStats             (tab 4)  |
+// |                 | FollowOfferButton        | Settings.FollowIGget (offer 0)          |
+// |                 | VideoOfferButton         | Settings.WatchAdGet  (offer 1)          |
+// |                 | LeaderboardButton        | PlayerLevel.OpenLeaderB                 |
+// | settings        | QualityButton            | Settings.QualitySet                     |
+// |                 | VibrationButton          | Settings.VibrationSet                   |
+// |                 | MusicOnButton            | Settings.MusicOn                        |
+// |                 | MusicOffButton           | Settings.MusicOff                       |
+// |                 | SteeringButton           | Settings.Steering                       |
+// |                 | MetricsButton            | Settings.Metrics                        |
+// |                 | PrivacyButton            | Settings.PrivacyPolicy                  |
+// |                 | SettingsCloseButton      | Settings.SettingsOff                    |
+// | statistics      | StatsBackButton          | Settings.BackToMenu                     |
+// | goals           | GoalsBackButton          | Settings.BackToMenu                     |
+// | information     | FacebookButton           | Settings.FB                             |
+// |                 | InstagramButton          | Settings.INSTA                          |
+// |                 | PrivacyPolicyButton      | Settings.PrivacyPolicy                  |
+// |                 | RateButton               | Settings.RateGet                        |
+// |                 | InfoBackButton           | Settings.BackToMenu                     |
+// | coin offers     | CoinsRateButton          | Settings.RateGet                        |
+// |                 | CoinsGoalsButton         | Settings.OpenGoals                      |
+// |                 | CoinsBackButton          | Settings.BackToMenu                     |
+// | career          | Stage1Button .. Stage3Button | Settings.OpenStage1 .. OpenStage3   |
+// |                 | CareerBackButton         | Settings.BackToMenu                     |
+// | stage 1         | S1L1Button .. S1L9Button | Settings.S1L1 .. S1L9                   |
+// |                 | Stage1StartButton        | Settings.LoadLevel(1)                   |
+// |                 | Stage1BackButton         | Settings.OpenCareer                     |
+// | stage 2         | S2L1Button               | Settings.S2L1                           |
+// |                 | Stage2StartButton        | Settings.LoadLevel(2)                   |
+// |                 | Stage2BackButton         | Settings.OpenCareer                     |
+// | stage 3         | S3L1Button .. S3L7Button | Settings.S3L1 .. S3L7                   |
+// |                 | Stage3StartButton        | Settings.LoadLevel(3)                   |
+// |                 | Stage3BackButton         | Settings.OpenCareer                     |
+// | joyride         | Joyride1Button .. Joyride3Button | Settings.JoyrideSelect1 .. 3    |
+// |                 | JoyPlayButton, JoyPlay2Button, JoyPlay3Button | Settings.LoadLevel(4, 5, 6) |
+// |                 | JoyrideBackButton        | Settings.BackToMenu                     |
+// | garage          | GarageLeftButton         | CarSelection.ToggleLeft                 |
+// |                 | GarageRightButton        | CarSelection.ToggleRight                |
+// |                 | SelectButton             | CarSelection.ConfirmButton              |
+// |                 | BuyButton                | CarStats.BuyCar                         |
+// |                 | InstaUnlockButton        | CarStats.InstaBuy                       |
+// |                 | FacebookUnlockButton     | CarStats.FbBuy                          |
+// |                 | RefillOpenButton         | CarStats.LikeRefill                     |
+// |                 | PlateOpenButton          | CarStats.InputOn (opens the editor)     |
+// |                 | PlateInput               | the plate text field                    |
+// |                 | PlateDoneButton          | CarStats.InputOn (stores the plate)     |
+// |                 | BackToMenuButton         | Settings.BackToMenu                     |
+// |                 | GarageTouchArea          | TouchTrigger.TouchOn / TouchOff (hold)  |
+// | refuel dialog   | RefillButton             | CarStats.Refill                         |
+// |                 | RefillCloseButton        | CarStats.LikeRefillClose                |
+// | not enough      | NotEnoughCloseButton     | CarStats.CloseNotEnough                 |
+// | no coins        | NoCoinsCloseButton       | CarStats.CloseNoCoins                   |
+#include <array>
+#include <string>
+
+#include "camera/CinematicCamRotate.h"
+#include "core/Keys.h"
+#include "core/SoundHolders.h"
+#include "menu/AdRewardManager.h"
+#include "menu/Audio_Background.h"
+#include "menu/CarMarkers.h"
+#include "menu/CarSelection.h"
+#include "menu/CarStats.h"
+#include "menu/CoinsCount.h"
+#include "menu/CustomPlate.h"
+#include "menu/Goals.h"
+#include "menu/LevelStars.h"
+#include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
+#include "play/ParkingTimes.h"
+#include "play/PlayedGameTime.h"
 #include "scenes/Builders.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SceneList.h"
+#include "scenes/UiKit.h"
+#include "vehicle/TouchTrigger.h"
 
 namespace carpark {
+
+namespace {
+
+using uikit::MakeButton;
+using uikit::MakeCanvas;
+using uikit::MakeImage;
+using uikit::MakeNode;
+using uikit::MakeText;
+
+constexpr cp::Color kPageColor{0.07f, 0.09f, 0.13f, 0.96f};
+constexpr cp::Color kCardColor{0.13f, 0.16f, 0.22f, 1.0f};
+constexpr cp::Color kAccent{0.15f, 0.45f, 0.85f, 1.0f};
+constexpr cp::Color kGo{0.12f, 0.62f, 0.25f, 1.0f};
+constexpr cp::Color kWarm{0.9f, 0.55f, 0.1f, 1.0f};
+constexpr cp::Color kMuted{0.75f, 0.78f, 0.85f, 1.0f};
+constexpr cp::Color kStar{1.0f, 0.82f, 0.1f, 1.0f};
+
+/// A label shown only while the image it belongs to is shown: the images of some buttons are
+/// switched, not their objects, and a text would otherwise stay on screen alone.
+class MenuLinkedLabel : public cp::Component {
+public:
+    cp::Image* image = nullptr;
+    cp::Text* label = nullptr;
+    void LateUpdate() override {
+        if (image && label) label->SetEnabled(image->enabled());
+    }
+};
+
+/// What the plate editor shows of the typed text. The store keeps the text exactly as typed; only
+/// this preview is cut short and made printable, so no plate can push the layout apart.
+class MenuPlatePreview : public cp::Component {
+public:
+    static constexpr size_t kShownCharacters = 18;
+    cp::InputField* field = nullptr;
+    cp::Text* preview = nullptr;
+    void LateUpdate() override {
+        if (!field || !preview) return;
+        std::string shown;
+        size_t characters = 0;
+        bool cut = false;
+        for (size_t i = 0; i < field->text.size(); ++i) {
+            auto u = static_cast<unsigned char>(field->text[i]);
+            const bool starts = (u & 0xC0) != 0x80;
+            if (starts && characters == kShownCharacters) {
+                cut = true;
+                break;
+            }
+            if (starts) ++characters;
+            shown.push_back(u < 0x20 || u == 0x7f ? '?' : field->text[i]);
+        }
+        if (cut) shown += "...";
+        if (field->focused) shown += "|";
+        if (preview->text != shown) preview->text = std::move(shown);
+    }
+};
+
+/// The statistics page's play time, coins and XP. It only shows the play time: the garage
+/// carousel is what counts it in the menu.
+class MenuStatsText : public cp::Component {
+public:
+    cp::Text* playTime = nullptr;
+    cp::Text* coins = nullptr;
+    cp::Text* xp = nullptr;
+    void Update() override {
+        if (playTime) playTime->text = PlayedGameTime::Format(prefs().GetFloat(keys::Ingametime));
+        if (coins) coins->text = "COINS : " + std::to_string(prefs().GetInt(keys::Coins));
+        if (xp) xp->text = "TOTAL XP : " + std::to_string(prefs().GetInt(keys::TotalXP));
+    }
+};
+
+cp::Canvas* CanvasOf(cp::GameObject& o) { return o.GetComponent<cp::Canvas>(); }
+cp::Image* ImageOf(cp::Button& b) { return b.gameObject().GetComponent<cp::Image>(); }
+
+/// A page: a full-screen canvas with a backdrop and a title, hidden until a button opens it.
+cp::GameObject& MakePage(cp::Scene& scene, const std::string& name, int order, const std::string& title,
+                         bool startShown = false) {
+    auto& page = MakeCanvas(scene, name, order);
+    auto& bg = MakeImage(scene, page, name + "Backdrop", {{0, 0}, {1920, 1080}}, kPageColor);
+    bg.cornerRadius = 0;
+    if (!title.empty()) MakeText(scene, page, name + "Title", {{460, 130}, {1000, 90}}, title, 64, cp::Color::White()).bold = true;
+    CanvasOf(page)->SetEnabled(startShown);
+    return page;
+}
+
+void AddTo(std::vector<cp::Canvas*>& panels, cp::GameObject& page) { panels.push_back(CanvasOf(page)); }
+
+/// A button whose image a script switches: its label follows the image.
+cp::Button& MakeSwitchedButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name,
+                               const uikit::Placement& at, const std::string& label, std::function<void()> onClick,
+                               cp::Color color, const std::string& icon = "panel") {
+    auto& b = MakeButton(scene, parent, name, at, "", std::move(onClick), color, icon);
+    if (!label.empty()) {
+        auto& text = MakeText(scene, b.gameObject(), name + "Label", {{0, 0}, at.size}, label, 40);
+        auto& link = b.gameObject().AddComponent<MenuLinkedLabel>();
+        link.image = ImageOf(b);
+        link.label = &text;
+    }
+    return b;
+}
+
+constexpr std::array<const char*, 12> kTips = {{
+    "SLOW DOWN BEFORE THE BAY: A CAR AT WALKING PACE IS EASY TO PLACE.",
+    "TURN THE WHEEL WHILE THE CAR ROLLS; STEERING ON THE SPOT GETS YOU NOWHERE.",
+    "REVERSING INTO A BAY NEEDS LESS ROOM THAN DRIVING IN NOSE FIRST.",
+    "SWITCH THE CAMERA TO SEE ALL FOUR CORNERS OF YOUR CAR.",
+    "PARALLEL PARKING: STOP LEVEL WITH THE CAR AHEAD, THEN REVERSE AT FULL LOCK.",
+    "WATCH THE FUEL GAUGE: A FILLING STATION TOPS UP YOUR TANK.",
+    "EVERY WALL YOU HIT COSTS HEALTH AND XP. GENTLE DOES IT.",
+    "FINISH WITH TIME TO SPARE AND A HEALTHY CAR FOR THREE STARS.",
+    "NOT FOND OF THE WHEEL? TRY ARROW BUTTONS OR TILT IN THE SETTINGS.",
+    "REFUEL IN THE GARAGE FOR 20 COINS BEFORE A LONG CITY ROUTE.",
+    "IN THE CITY, DRIVE THROUGH THE CHECKPOINTS IN ORDER TO REACH THE FINAL BAY.",
+    "BRAKE EARLY AND LET THE CAR CREEP THE LAST METRE INTO THE BAY.",
+}};
+
+constexpr std::array<const char*, 8> kGoalTexts = {{
+    "THREE STARS ON STAGE 1 LEVEL 1  -  1000 COINS",
+    "THREE STARS ON STAGE 1 LEVELS 1 TO 5  -  2000 COINS",
+    "THREE STARS ON ALL NINE STAGE 1 LEVELS  -  5000 COINS",
+    "THREE STARS ON STAGE 1 LEVEL 9 OR THE STAGE 2 LEVEL  -  2000 COINS",
+    "THREE STARS ON STAGE 3 LEVEL 1  -  5000 COINS",
+    "REFUEL A CAR IN THE GARAGE  -  500 COINS",
+    "PARK 100 TIMES  -  500 COINS",
+    "PARK 500 TIMES  -  3000 COINS",
+}};
+
+struct MenuSounds {
+    Audio_Click* click = nullptr;
+    std::array<AudioEngineStart*, 7> engineStarts{};
+};
+
+MenuSounds BuildSounds(cp::Scene& scene) {
+    MenuSounds out;
+    auto& clips = scene.engine().audio().clips();
+    auto& root = scene.CreateObject("MenuSounds");
+
+    auto& clickObj = scene.CreateObject("ClickSound", &root);
+    auto& clickSrc = clickObj.AddComponent<cp::AudioSource>();
+    clickSrc.clip = clips.Get("click");
+    out.click = &clickObj.AddComponent<Audio_Click>();
+    out.click->Click = &clickSrc;
+
+    auto& musicObj = scene.CreateObject("BackgroundMusic", &root);
+    auto& music = musicObj.AddComponent<cp::AudioSource>();
+    music.clip = clips.Get("music");
+    music.loop = true;
+    music.playOnAwake = true;
+    music.isMusic = true;
+    musicObj.AddComponent<Audio_Background>().sound = &music;
+
+    // Seven engine starts, from a low rumble to a high-revving one.
+    constexpr float kPitch[7] = {0.85f, 1.0f, 0.9f, 1.15f, 0.8f, 1.25f, 1.4f};
+    for (size_t i = 0; i < 7; ++i) {
+        auto& o = scene.CreateObject("EngineStart" + std::to_string(i + 1), &root);
+        auto& src = o.AddComponent<cp::AudioSource>();
+        src.clip = clips.Get("engine_start");
+        src.pitch = kPitch[i];
+        auto& holder = o.AddComponent<AudioEngineStart>();
+        holder.sound = &src;
+        out.engineStarts[i] = &holder;
+    }
+    return out;
+}
+
+/// The showroom: a turning platform with the thirteen display cars, a camera and a light.
+CarSelection& BuildShowroom(cp::Scene& scene, Audio_Click* click) {
+    auto& camera = scene.CreateObject("GarageCamera");
+    camera.transform().SetLocalPosition({0.0f, 2.2f, -8.0f});
+    camera.transform().SetLocalRotation(cp::Quat::Euler(10.0f, 0.0f, 0.0f));
+    camera.AddComponent<cp::Camera>().fieldOfView = 45.0f;
+
+    auto& light = scene.CreateObject("GarageLight");
+    light.transform().SetLocalRotation(cp::Quat::Euler(50.0f, 30.0f, 0.0f));
+    auto& sun = light.AddComponent<cp::Light>();
+    sun.type = cp::LightType::Directional;
+    sun.intensity = 1.1f;
+
+    auto& floor = scene.CreateObject("GarageFloor");
+    auto& floorMesh = floor.AddComponent<cp::MeshRenderer>();
+    floorMesh.mesh = cp::MeshKind::Plane;
+    floorMesh.size = {40.0f, 1.0f, 40.0f};
+    floorMesh.material->color = {0.18f, 0.19f, 0.22f, 1.0f};
+
+    auto& turntable = scene.CreateObject("GarageTurntable");
+    auto& disc = turntable.AddComponent<cp::MeshRenderer>();
+    disc.mesh = cp::MeshKind::Cylinder;
+    disc.size = {7.0f, 0.15f, 7.0f};
+    disc.offset = {0.0f, 0.075f, 0.0f};
+    disc.material->color = {0.35f, 0.36f, 0.4f, 1.0f};
+    disc.material->metallic = 0.6f;
+    turntable.AddComponent<CinematicCamRotate>().speed = 12.0f;
+
+    auto& cars = scene.CreateObject("GarageCars", &turntable);
+    cars.transform().SetLocalPosition({0.0f, 0.15f, 0.0f});
+    auto& carousel = cars.AddComponent<CarSelection>();
+    carousel.click = click;
+    // Child order is the carousel index.
+    constexpr cp::Color kPaint[13] = {
+        {0.55f, 0.1f, 0.1f, 1}, {0.3f, 0.4f, 0.25f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.85f, 0.85f, 0.8f, 1},
+        {0.2f, 0.35f, 0.7f, 1}, {0.6f, 0.6f, 0.65f, 1}, {0.9f, 0.5f, 0.1f, 1}, {0.85f, 0.1f, 0.1f, 1},
+        {0.15f, 0.15f, 0.15f, 1}, {0.1f, 0.3f, 0.2f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.95f, 0.8f, 0.1f, 1},
+        {0.2f, 0.2f, 0.6f, 1}};
+    for (int i = 0; i < 13; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DisplayCar%02d", i + 1);
+        auto& car = scene.CreateObject(name, &cars);
+        auto& body = car.AddComponent<cp::MeshRenderer>();
+        body.mesh = cp::MeshKind::CarBody;
+        body.variant = i;
+        body.size = {1.9f, 1.45f, 4.5f};
+        body.offset = {0.0f, 0.72f, 0.0f};
+        body.material->color = kPaint[i];
+        body.material->smoothness = 0.7f;
+        auto& plate = scene.CreateObject(std::string(name) + "Plate", &car);
+        plate.transform().SetLocalPosition({0.0f, 0.55f, -2.27f});
+        auto& plateText = plate.AddComponent<cp::TextMesh>();
+        plateText.characterSize = 0.08f;
+        plate.AddComponent<CustomPlate>().PlateNo = &plateText;
+    }
+    return carousel;
+}
+
+struct Garage {
+    CarStats* stats = nullptr;
+    cp::GameObject* touchArea = nullptr;
+    cp::Image* backImage = nullptr;
+};
+
+Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, const MenuSounds& sounds) {
+    Garage g;
+    // Under the main page's background: the garage shows once Garage() hides that background.
+    auto& canvas = MakeCanvas(scene, "GarageCanvas", -10);
+    auto& statsObj = scene.CreateObject("GarageStats");
+    auto& cs = statsObj.AddComponent<CarStats>();
+    g.stats = &cs;
+    cs.Cs = &carousel;
+    cs.a1 = sounds.engineStarts[0];
+    cs.a2 = sounds.engineStarts[1];
+    cs.a3 = sounds.engineStarts[2];
+    cs.a4 = sounds.engineStarts[3];
+    cs.a5 = sounds.engineStarts[4];
+    cs.a6 = sounds.engineStarts[5];
+    cs.a7 = sounds.engineStarts[6];
+
+    // The touch area over the showroom comes first so every control is above it.
+    auto& touch = uikit::MakeHoldButton(scene, canvas, "GarageTouchArea", {{0, 160}, {1920, 700}}, "", nullptr, nullptr,
+                                        cp::Color::Clear());
+    auto& trigger = touch.gameObject().AddComponent<TouchTrigger>();
+    touch.onPointerDown.push_back([&trigger] { trigger.TouchOn(); });
+    touch.onPointerUp.push_back([&trigger] { trigger.TouchOff(); });
+    g.touchArea = &touch.gameObject();
+    cs.TouchSensor = g.touchArea;
+    s.TouchSensor = g.touchArea;
+
+    MakeText(scene, canvas, "GarageTitle", {{660, 40}, {600, 80}}, "GARAGE", 60).bold = true;
+    MakeButton(scene, canvas, "GarageLeftButton", {{60, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleLeft(); },
+               kAccent, "arrow-left");
+    MakeButton(scene, canvas, "GarageRightButton", {{1720, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleRight(); },
+               kAccent, "arrow-right");
+
+    auto& back = MakeButton(scene, canvas, "BackToMenuButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); },
+                            kAccent, "home");
+    g.backImage = ImageOf(back);
+    g.backImage->SetEnabled(false);
+    s.backButton.push_back(g.backImage);
+    cs.Back.push_back(g.backImage);
+
+    // Figures.
+    auto& figures = MakeImage(scene, canvas, "FiguresPanel", {{1340, 170}, {520, 430}}, kCardColor);
+    const char* captions[5] = {"POWER", "TORQUE", "WEIGHT", "CONSUMPTION", "TANK"};
+    const char* names[5] = {"Power", "Torque", "Weight", "Fuel", "LevelFuel"};
+    for (int i = 0; i < 5; ++i) {
+        const float y = 25.0f + 80.0f * static_cast<float>(i);
+        MakeText(scene, figures.gameObject(), std::string(names[i]) + "Caption", {{20, y}, {220, 60}}, captions[i], 30,
+                 kMuted, cp::TextAlign::Left);
+        MakeText(scene, figures.gameObject(), names[i], {{220, y}, {280, 60}}, "", 32, cp::Color::White(),
+                 cp::TextAlign::Right);
+    }
+
+    // Select, buy and the social-page unlock share one spot: only one of them shows at a time.
+    auto& select = MakeButton(scene, canvas, "SelectButton", {{760, 880}, {400, 120}}, "SELECT",
+                              [&carousel] { carousel.ConfirmButton(); }, kGo);
+    cs.SelectButton = &select.gameObject();
+    auto& buy = MakeButton(scene, canvas, "BuyButton", {{760, 880}, {400, 120}}, "", [&cs] { cs.BuyCar(); }, kWarm);
+    MakeImage(scene, buy.gameObject(), "BuyCoinIcon", {{30, 30}, {60, 60}}, kStar, "coin").raycastTarget = false;
+    MakeText(scene, buy.gameObject(), "CostText", {{100, 0}, {280, 120}}, "", 44).bold = true;
+    cs.CostButton = &buy.gameObject();
+    auto& social = MakeNode(scene, canvas, "SocialUnlock", {{560, 860}, {800, 160}});
+    MakeText(scene, social, "SocialUnlockText", {{0, 0}, {800, 40}}, "FOLLOW THE STUDIO TO UNLOCK THIS CAR", 28, kMuted);
+    MakeButton(scene, social, "InstaUnlockButton", {{0, 50}, {390, 110}}, "INSTAGRAM", [&cs] { cs.InstaBuy(); },
+               {0.75f, 0.2f, 0.55f, 1.0f});
+    MakeButton(scene, social, "FacebookUnlockButton", {{410, 50}, {390, 110}}, "FACEBOOK", [&cs] { cs.FbBuy(); },
+               {0.23f, 0.35f, 0.6f, 1.0f});
+    cs.Insta = &social;
+    social.SetActive(false);
+
+    MakeButton(scene, canvas, "RefillOpenButton", {{1340, 620}, {520, 110}}, "REFUEL", [&cs] { cs.LikeRefill(); }, kAccent,
+               "fuel");
+
+    // Plate editor: the open button while closed, the field and done button while open.
+    auto& platePanel = MakeNode(scene, canvas, "PlatePanel", {{60, 860}, {640, 170}});
+    cs.InputFAnim = &platePanel.AddComponent<cp::Animator>();
+    auto& plateOpen = MakeButton(scene, platePanel, "PlateOpenButton", {{0, 30}, {420, 110}}, "CUSTOM PLATE",
+                                 [&cs] { cs.InputOn(); }, kAccent);
+    auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {640, 170}});
+    auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 30}, {420, 110}}, cp::Color::White());
+    auto& field = fieldImg.gameObject().AddComponent<cp::InputField>();
+    auto& preview = MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {400, 110}}, "", 40,
+                             cp::Color::Black());
+    auto& previewer = fieldImg.gameObject().AddComponent<MenuPlatePreview>();
+    previewer.field = &field;
+    previewer.preview = &preview;
+    MakeButton(scene, editor, "PlateDoneButton", {{440, 30}, {200, 110}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
+    cs.CustomPlateSet = &field;
+    cs.SetPlate = {&plateOpen.gameObject(), &editor};
+
+    // Refuel dialog and the two coin-shortage panels.
+    auto& refill = MakePage(scene, "RefillCanvas", 40, "REFUEL");
+    MakeText(scene, refill, "RefillText", {{460, 380}, {1000, 80}}, "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
+    MakeButton(scene, refill, "RefillButton", {{560, 560}, {380, 120}}, "REFUEL", [&cs] { cs.Refill(); }, kGo, "fuel");
+    MakeButton(scene, refill, "RefillCloseButton", {{980, 560}, {380, 120}}, "CANCEL", [&cs] { cs.LikeRefillClose(); },
+               kAccent);
+    AddTo(cs.RefillCanvas, refill);
+
+    auto& notEnough = MakePage(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
+    MakeText(scene, notEnough, "NotEnoughText", {{360, 400}, {1200, 80}}, "A REFUEL COSTS 20 COINS.", 40);
+    MakeButton(scene, notEnough, "NotEnoughCloseButton", {{760, 580}, {400, 120}}, "OK", [&cs] { cs.CloseNotEnough(); },
+               kAccent);
+    AddTo(cs.NotEn, notEnough);
+
+    auto& noCoins = MakePage(scene, "NoCoinsCanvas", 42, "NOT ENOUGH COINS");
+    MakeText(scene, noCoins, "NoCoinsText", {{360, 400}, {1200, 80}},
+             "EARN COINS IN LEVELS, GOALS AND VIDEOS TO BUY THIS CAR.", 40);
+    MakeButton(scene, noCoins, "NoCoinsCloseButton", {{760, 580}, {400, 120}}, "OK", [&cs] { cs.CloseNoCoins(); }, kAccent);
+    AddTo(cs.NoCoins, noCoins);
+    return g;
+}
+
+void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
+    auto& bar = MakeCanvas(scene, "TopBarCanvas", 60);
+    auto& coins = MakeImage(scene, bar, "CoinsPanel", {{1460, 30}, {420, 90}}, kCardColor);
+    MakeImage(scene, coins.gameObject(), "CoinsIcon", {{15, 15}, {60, 60}}, kStar, "coin").raycastTarget = false;
+    MakeText(scene, coins.gameObject(), "Coins", {{90, 0}, {310, 90}}, "0", 44, cp::Color::White(), cp::TextAlign::Right)
+        .bold = true;
+    scene.CreateObject("CoinsDisplay").AddComponent<CoinsCount>();
+
+    MakeButton(scene, bar, "SettingsButton", {{1340, 30}, {100, 90}}, "", [&s] { s.SettingsOn(); }, kAccent, "settings");
+    MakeButton(scene, bar, "InfoButton", {{1220, 30}, {100, 90}}, "i", [&s] { s.OpenInfo(); }, kAccent, "round");
+    MakeButton(scene, bar, "ShopButton", {{1100, 30}, {100, 90}}, "", [&s] { s.OpenCoins(); }, kWarm, "coin");
+
+    auto& gift = MakeButton(scene, bar, "FreeCoinsButton", {{960, 30}, {120, 90}}, "", [&ads] { ads.ShowRewardedAd(); },
+                            kGo);
+    auto& giftIcon = MakeImage(scene, gift.gameObject(), "GiftIcon", {{30, 15}, {60, 60}}, kStar, "star");
+    giftIcon.raycastTarget = false;
+    s.FreeCoins = &gift.gameObject();
+    s.Gift.push_back(&giftIcon);
+}
+
+void BuildMainPage(cp::Scene& scene, Settings& s) {
+    auto& background = MakeCanvas(scene, "BackgroundCanvas", 0);
+    MakeImage(scene, background, "MenuBackgroundImage", {{0, 0}, {1920, 1080}}, {0.1f, 0.16f, 0.24f, 1.0f}).cornerRadius = 0;
+    MakeText(scene, background, "GameTitle", {{460, 40}, {1000, 120}}, "CAR PARK", 96, cp::Color::White()).bold = true;
+    AddTo(s.Background, background);
+
+    // The backdrop behind settings and coin pages stays once shown: a frame, never a wall over the garage.
+    auto& backdrop = MakeCanvas(scene, "MenuBackdropCanvas", 1);
+    MakeImage(scene, backdrop, "MenuBackdropTop", {{0, 0}, {1920, 150}}, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
+    MakeImage(scene, backdrop, "MenuBackdropBottom", {{0, 930}, {1920, 150}}, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget =
+        false;
+    CanvasOf(backdrop)->SetEnabled(false);
+    AddTo(s.MenuBkg, backdrop);
+
+    auto& menu = MakeCanvas(scene, "MenuCanvas", 2);
+    AddTo(s.Menu, menu);
+    const char* tabNames[5] = {"CareerButton", "JoyrideButton", "GarageButton", "GoalsButton", "StatsButton"};
+    const char* tabLabels[5] = {"CAREER", "JOYRIDE", "GARAGE", "GOALS", "STATISTICS"};
+    std::function<void()> tabCalls[5] = {[&s] { s.OpenCareer(); }, [&s] { s.JoyrideMenu(); }, [&s] { s.Garage(); },
+                                         [&s] { s.OpenGoals(); }, [&s] { s.OpenStats(); }};
+    s.MenuTabs.assign(5, nullptr);
+    for (size_t i = 0; i < 5; ++i) {
+        const float x = 110.0f + 350.0f * static_cast<float>(i);
+        auto& tab = MakeButton(scene, menu, tabNames[i], {{x, 780}, {320, 140}}, tabLabels[i], tabCalls[i],
+                               i == 0 ? kGo : kAccent);
+        s.MenuTabs[i] = &tab.gameObject();
+    }
+
+    s.GetCoins.assign(2, nullptr);
+    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", {{60, 200}, {420, 110}}, "FOLLOW US  +3500",
+                                [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
+                         .gameObject();
+    s.GetCoins[1] = &MakeButton(scene, menu, "VideoOfferButton", {{60, 330}, {420, 110}}, "WATCH A VIDEO  +3500",
+                                [&s] { s.WatchAdGet(); }, kWarm)
+                         .gameObject();
+
+    // Player level: XP, level and the bar toward the next level.
+    auto& levelPanel = MakeImage(scene, menu, "PlayerLevelPanel", {{1380, 200}, {500, 240}}, kCardColor);
+    MakeText(scene, levelPanel.gameObject(), "Leveltext", {{20, 15}, {460, 60}}, "LEVEL 0", 44, cp::Color::White(),
+             cp::TextAlign::Left)
+        .bold = true;
+    MakeText(scene, levelPanel.gameObject(), "Xptext", {{20, 75}, {460, 50}}, "0 XP", 34, kMuted, cp::TextAlign::Left);
+    MakeImage(scene, levelPanel.gameObject(), "XPBarBackground", {{20, 135}, {460, 30}}, {0.05f, 0.05f, 0.08f, 1.0f});
+    auto& bar = MakeImage(scene, levelPanel.gameObject(), "XPBar", {{20, 135}, {460, 30}}, kGo);
+    bar.fillMethod = cp::FillMethod::Horizontal;
+    bar.fillAmount = 0.0f;
+    bar.raycastTarget = false;
+    auto& player = levelPanel.gameObject().AddComponent<PlayerLevel>();
+    player.LVLBar = &bar;
+    MakeButton(scene, levelPanel.gameObject(), "LeaderboardButton", {{20, 178}, {460, 52}}, "LEADERBOARD",
+               [&player] { player.OpenLeaderB(); }, kAccent);
+
+    // Twelve tips; the menu turns one group on for the visit.
+    std::vector<cp::Image*>* groups[12] = {&s.Tips1, &s.Tips2, &s.Tips3, &s.Tips4,  &s.Tips5,  &s.Tips6,
+                                           &s.Tips7, &s.Tips8, &s.Tips9, &s.Tips10, &s.Tips11, &s.Tips12};
+    for (size_t i = 0; i < 12; ++i) {
+        const std::string n = "Tip" + std::to_string(i + 1);
+        auto& panel = MakeImage(scene, menu, n + "Panel", {{360, 600}, {1200, 120}}, {0.0f, 0.0f, 0.0f, 0.45f});
+        panel.raycastTarget = false;
+        panel.SetEnabled(false);
+        auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {1160, 120}},
+                              std::string("TIP: ") + kTips[i], 32);
+        text.SetEnabled(false);
+        auto& link = panel.gameObject().AddComponent<MenuLinkedLabel>();
+        link.image = &panel;
+        link.label = &text;
+        groups[i]->push_back(&panel);
+    }
+}
+
+void BuildSettingsPage(cp::Scene& scene, Settings& s) {
+    auto& page = MakePage(scene, "SettingsCanvas", 20, "SETTINGS");
+    AddTo(s.SettingsBkg, page);
+    auto row = [](int i) { return 260.0f + 110.0f * static_cast<float>(i); };
+    MakeButton(scene, page, "QualityButton", {{560, row(0)}, {460, 90}}, "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
+    MakeText(scene, page, "Qtext", {{1060, row(0)}, {300, 90}}, "", 44).bold = true;
+    MakeButton(scene, page, "VibrationButton", {{560, row(1)}, {460, 90}}, "VIBRATION", [&s] { s.VibrationSet(); },
+               kAccent);
+    MakeText(scene, page, "Vtext", {{1060, row(1)}, {300, 90}}, "", 44).bold = true;
+    MakeButton(scene, page, "MusicOnButton", {{560, row(2)}, {220, 90}}, "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
+    MakeButton(scene, page, "MusicOffButton", {{800, row(2)}, {220, 90}}, "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
+    auto& musicOff = MakeImage(scene, page, "MusicOffIndicator", {{1160, row(2)}, {90, 90}}, cp::Color::Red(), "music");
+    musicOff.raycastTarget = false;
+    musicOff.SetEnabled(false);
+    s.Music.push_back(&musicOff);
+    MakeButton(scene, page, "SteeringButton", {{560, row(3)}, {460, 90}}, "STEERING", [&s] { s.Steering(); }, kAccent);
+    auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", {{1160, row(3)}, {90, 90}}, cp::Color::White(), "wheel");
+    auto& arrows = MakeImage(scene, page, "SteeringArrowsIcon", {{1160, row(3)}, {90, 90}}, cp::Color::White(), "arrow-right");
+    auto& tilt = MakeImage(scene, page, "SteeringTiltIcon", {{1160, row(3)}, {90, 90}}, cp::Color::White(), "replay");
+    for (auto* img : {&wheel, &arrows, &tilt}) {
+        img->raycastTarget = false;
+        img->SetEnabled(false);
+    }
+    s.Steeringw.push_back(&wheel);
+    s.Arrows.push_back(&arrows);
+    s.Tilt.push_back(&tilt);
+    MakeButton(scene, page, "MetricsButton", {{560, row(4)}, {460, 90}}, "UNITS", [&s] { s.Metrics(); }, kAccent);
+    MakeText(scene, page, "MetricsText", {{1060, row(4)}, {300, 90}}, "", 44).bold = true;
+    MakeButton(scene, page, "PrivacyButton", {{560, row(5)}, {460, 90}}, "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
+               kCardColor);
+    MakeButton(scene, page, "SettingsCloseButton", {{1700, 40}, {160, 110}}, "", [&s] { s.SettingsOff(); }, kAccent,
+               "close");
+}
+
+void BuildInfoPages(cp::Scene& scene, Settings& s) {
+    auto& stats = MakePage(scene, "StatsCanvas", 10, "STATISTICS");
+    AddTo(s.Stats, stats);
+    MakeText(scene, stats, "Parkings(how many)", {{560, 300}, {800, 80}}, "", 44);
+    auto& statsText = stats.AddComponent<MenuStatsText>();
+    statsText.playTime = &MakeText(scene, stats, "PlayTimeText", {{560, 400}, {800, 80}}, "", 44);
+    statsText.coins = &MakeText(scene, stats, "StatsCoinsText", {{560, 500}, {800, 80}}, "", 44);
+    statsText.xp = &MakeText(scene, stats, "StatsXPText", {{560, 600}, {800, 80}}, "", 44);
+    stats.AddComponent<ParkingTimes>();
+    MakeButton(scene, stats, "StatsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+
+    auto& goalsPage = MakePage(scene, "GoalsCanvas", 11, "GOALS");
+    AddTo(s.GoalsC, goalsPage);
+    auto& goals = goalsPage.AddComponent<Goals>();
+    cp::GameObject** ticks[8] = {&goals.tick1, &goals.tick2, &goals.tick3, &goals.tick4,
+                                 &goals.tick5, &goals.tick6, &goals.tick7, &goals.tick8};
+    for (size_t i = 0; i < 8; ++i) {
+        const float y = 250.0f + 88.0f * static_cast<float>(i);
+        const std::string n = "Goal" + std::to_string(i + 1);
+        MakeImage(scene, goalsPage, n + "Row", {{260, y}, {1400, 76}}, kCardColor).raycastTarget = false;
+        MakeText(scene, goalsPage, n + "Text", {{290, y}, {1200, 76}}, kGoalTexts[i], 32, cp::Color::White(),
+                 cp::TextAlign::Left);
+        auto& tick = MakeImage(scene, goalsPage, n + "Tick", {{1570, y + 8}, {60, 60}}, cp::Color::Green(), "check");
+        tick.raycastTarget = false;
+        tick.gameObject().SetActive(false);
+        *ticks[i] = &tick.gameObject();
+    }
+    MakeButton(scene, goalsPage, "GoalsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+
+    auto& info = MakePage(scene, "InfoCanvas", 12, "ABOUT");
+    AddTo(s.Info, info);
+    MakeText(scene, info, "InfoAboutText", {{360, 260}, {1200, 160}},
+             "PARK THIRTEEN CARS IN THREE STAGES. EARN STARS, XP AND COINS, AND FILL YOUR GARAGE.", 36);
+    MakeButton(scene, info, "FacebookButton", {{360, 480}, {380, 110}}, "FACEBOOK", [&s] { s.FB(); },
+               {0.23f, 0.35f, 0.6f, 1.0f});
+    MakeButton(scene, info, "InstagramButton", {{770, 480}, {380, 110}}, "INSTAGRAM", [&s] { s.INSTA(); },
+               {0.75f, 0.2f, 0.55f, 1.0f});
+    MakeButton(scene, info, "RateButton", {{1180, 480}, {380, 110}}, "RATE US  +3500", [&s] { s.RateGet(); }, kWarm);
+    MakeButton(scene, info, "PrivacyPolicyButton", {{770, 640}, {380, 100}}, "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
+               kCardColor);
+    MakeButton(scene, info, "InfoBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+
+    auto& coins = MakePage(scene, "CoinsCanvas", 21, "FREE COINS");
+    AddTo(s.CoinsC, coins);
+    const char* ways[4] = {"GIFT BUTTON: 500 COINS PER VIDEO, TWO VIDEOS EVERY TEN MINUTES",
+                           "FOLLOW THE STUDIO: 3500 COINS, ONCE", "ONE REWARDED VIDEO: 3500 COINS, ONCE",
+                           "GOALS: UP TO 5000 COINS EACH"};
+    for (int i = 0; i < 4; ++i)
+        MakeText(scene, coins, "CoinsWay" + std::to_string(i + 1), {{360, 260.0f + 80.0f * static_cast<float>(i)}, {1200, 70}},
+                 ways[i], 34);
+    MakeButton(scene, coins, "CoinsRateButton", {{560, 640}, {380, 110}}, "RATE US  +3500", [&s] { s.RateGet(); }, kWarm);
+    MakeButton(scene, coins, "CoinsGoalsButton", {{980, 640}, {380, 110}}, "GOALS", [&s] { s.OpenGoals(); }, kAccent);
+    MakeButton(scene, coins, "CoinsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+}
+
+/// Three star images under a level button.
+std::array<cp::Image*, 3> MakeStars(cp::Scene& scene, cp::GameObject& button, const std::string& prefix) {
+    std::array<cp::Image*, 3> out{};
+    for (int k = 0; k < 3; ++k) {
+        auto& star = MakeImage(scene, button, prefix + "Star" + std::to_string(k + 1),
+                               {{20.0f + 50.0f * static_cast<float>(k), 100}, {44, 44}}, kStar, "star");
+        star.raycastTarget = false;
+        star.SetEnabled(false);
+        out[static_cast<size_t>(k)] = &star;
+    }
+    return out;
+}
+
+void BuildLevelPages(cp::Scene& scene, Settings& s) {
+    auto& career = MakePage(scene, "CareerCanvas", 13, "CAREER");
+    AddTo(s.Career, career);
+    const char* stageLabels[3] = {"STAGE 1  -  CAR PARK", "STAGE 2  -  PARKING LOT", "STAGE 3  -  CITY"};
+    std::function<void()> stageCalls[3] = {[&s] { s.OpenStage1(); }, [&s] { s.OpenStage2(); }, [&s] { s.OpenStage3(); }};
+    for (int i = 0; i < 3; ++i)
+        MakeButton(scene, career, "Stage" + std::to_string(i + 1) + "Button",
+                   {{560, 300.0f + 170.0f * static_cast<float>(i)}, {800, 140}}, stageLabels[i], stageCalls[i], kAccent);
+    MakeButton(scene, career, "CareerBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+
+    // Stage 1: nine levels.
+    auto& stage1 = MakePage(scene, "Stage1Canvas", 14, "STAGE 1");
+    AddTo(s.Stage1, stage1);
+    auto& stars1 = stage1.AddComponent<LevelStars>();
+    std::function<void()> s1[9] = {[&s] { s.S1L1(); }, [&s] { s.S1L2(); }, [&s] { s.S1L3(); },
+                                   [&s] { s.S1L4(); }, [&s] { s.S1L5(); }, [&s] { s.S1L6(); },
+                                   [&s] { s.S1L7(); }, [&s] { s.S1L8(); }, [&s] { s.S1L9(); }};
+    for (int n = 1; n <= 9; ++n) {
+        const int col = (n - 1) % 5, rowIdx = (n - 1) / 5;
+        const std::string name = "S1L" + std::to_string(n);
+        auto& b = MakeButton(scene, stage1, name + "Button",
+                             {{160.0f + 330.0f * static_cast<float>(col), 260.0f + 200.0f * static_cast<float>(rowIdx)},
+                              {300, 160}},
+                             std::to_string(n), s1[n - 1], kCardColor);
+        auto st = MakeStars(scene, b.gameObject(), name);
+        for (int k = 0; k < 3; ++k) stars1.Star(3 * n - 2 + k).push_back(st[static_cast<size_t>(k)]);
+    }
+    MakeText(scene, stage1, "InfoText", {{160, 700}, {1600, 80}}, "PICK A LEVEL.", 36);
+    auto& start1 = MakeSwitchedButton(scene, stage1, "Stage1StartButton", {{760, 820}, {400, 130}}, "START",
+                                      [&s] { s.LoadLevel(kCarParkScene); }, kGo);
+    ImageOf(start1)->SetEnabled(false);
+    s.StartButton.push_back(ImageOf(start1));
+    MakeButton(scene, stage1, "Stage1BackButton", {{40, 40}, {130, 110}}, "", [&s] { s.OpenCareer(); }, kAccent,
+               "arrow-left");
+
+    // Stage 2: one level.
+    auto& stage2 = MakePage(scene, "Stage2Canvas", 15, "STAGE 2");
+    AddTo(s.Stage2, stage2);
+    auto& stars2 = stage2.AddComponent<LevelStars2>();
+    auto& l21 = MakeButton(scene, stage2, "S2L1Button", {{810, 300}, {300, 160}}, "1", [&s] { s.S2L1(); }, kCardColor);
+    auto st2 = MakeStars(scene, l21.gameObject(), "S2L1");
+    stars2.S1.push_back(st2[0]);
+    stars2.S2.push_back(st2[1]);
+    stars2.S3.push_back(st2[2]);
+    MakeText(scene, stage2, "InfoTextS2", {{160, 700}, {1600, 80}}, "PICK THE LEVEL.", 36);
+    auto& start2 = MakeSwitchedButton(scene, stage2, "Stage2StartButton", {{760, 820}, {400, 130}}, "START",
+                                      [&s] { s.LoadLevel(kLotScene); }, kGo);
+    ImageOf(start2)->SetEnabled(false);
+    s.StartButton2.push_back(ImageOf(start2));
+    MakeButton(scene, stage2, "Stage2BackButton", {{40, 40}, {130, 110}}, "", [&s] { s.OpenCareer(); }, kAccent,
+               "arrow-left");
+
+    // Stage 3: seven city routes.
+    auto& stage3 = MakePage(scene, "Stage3Canvas", 16, "STAGE 3");
+    AddTo(s.Stage3, stage3);
+    auto& stars3 = stage3.AddComponent<LevelStars3>();
+    std::function<void()> s3[7] = {[&s] { s.S3L1(); }, [&s] { s.S3L2(); }, [&s] { s.S3L3(); }, [&s] { s.S3L4(); },
+                                   [&s] { s.S3L5(); }, [&s] { s.S3L6(); }, [&s] { s.S3L7(); }};
+    for (int k = 1; k <= 7; ++k) {
+        const int col = (k - 1) % 4, rowIdx = (k - 1) / 4;
+        const std::string name = "S3L" + std::to_string(k);
+        auto& b = MakeButton(scene, stage3, name + "Button",
+                             {{260.0f + 360.0f * static_cast<float>(col), 260.0f + 200.0f * static_cast<float>(rowIdx)},
+                              {300, 160}},
+                             std::to_string(k), s3[k - 1], kCardColor);
+        auto st = MakeStars(scene, b.gameObject(), name);
+        for (auto* img : st) {
+            // Stage 3 switches its stars by object.
+            img->SetEnabled(true);
+            img->gameObject().SetActive(false);
+            stars3.Stars.push_back(&img->gameObject());
+        }
+    }
+    MakeText(scene, stage3, "InfoTextBigC", {{160, 700}, {1600, 80}}, "PICK A ROUTE.", 36);
+    auto& start3 = MakeButton(scene, stage3, "Stage3StartButton", {{760, 820}, {400, 130}}, "START",
+                              [&s] { s.LoadLevel(kCityScene); }, kGo);
+    start3.gameObject().SetActive(false);
+    s.StartButton3 = &start3.gameObject();
+    MakeButton(scene, stage3, "Stage3BackButton", {{40, 40}, {130, 110}}, "", [&s] { s.OpenCareer(); }, kAccent,
+               "arrow-left");
+
+    // Joyride: three free drives, each with its own play button.
+    auto& joy = MakePage(scene, "JoyrideCanvas", 17, "JOYRIDE");
+    AddTo(s.Joyride, joy);
+    const char* joyLabels[3] = {"CAR PARK", "CITY", "PROVING GROUND"};
+    std::function<void()> pick[3] = {[&s] { s.JoyrideSelect1(); }, [&s] { s.JoyrideSelect2(); },
+                                     [&s] { s.JoyrideSelect3(); }};
+    cp::GameObject** plays[3] = {&s.JoyPlay, &s.JoyPlay2, &s.JoyPlay3};
+    const char* playNames[3] = {"JoyPlayButton", "JoyPlay2Button", "JoyPlay3Button"};
+    for (int i = 0; i < 3; ++i) {
+        const float x = 210.0f + 520.0f * static_cast<float>(i);
+        MakeButton(scene, joy, "Joyride" + std::to_string(i + 1) + "Button", {{x, 330}, {460, 220}}, joyLabels[i], pick[i],
+                   kCardColor);
+        const int index = SceneOfJoyride(i + 1);
+        auto& play = MakeButton(scene, joy, playNames[i], {{x + 80, 600}, {300, 120}}, "PLAY",
+                                [&s, index] { s.LoadLevel(index); }, kGo, "play");
+        play.gameObject().SetActive(false);
+        *plays[i] = &play.gameObject();
+    }
+    MakeButton(scene, joy, "JoyrideBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+}
+
+}  // namespace
 
 void BuildMenuScene(cp::Scene& scene) {
     auto& root = scene.CreateObject("Menu");
     auto& s = root.AddComponent<Settings>();
+    auto& ads = scene.CreateObject("AdRewards").AddComponent<AdRewardManager>();
+
+    MenuSounds sounds = BuildSounds(scene);
+    s.click = sounds.click;
+
+    CarSelection& carousel = BuildShowroom(scene, sounds.click);
+    BuildGarageUi(scene, s, carousel, sounds);
+    BuildMainPage(scene, s);
+    BuildTopBar(scene, s, ads);
+    BuildSettingsPage(scene, s);
+    BuildInfoPages(scene, s);
+    BuildLevelPages(scene, s);
     BuildLoadingCanvas(scene, s.LoadScreen);
 }
 
