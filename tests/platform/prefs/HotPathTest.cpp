@@ -1,0 +1,185 @@
+// What the game thread pays for the store: no allocation on int and float access, and no file
+// access at all once the store is open.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+#include "core/Keys.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/prefs/SqliteBackend.h"
+#include "platform/prefs/TempDir.h"
+
+// Counts the allocations of the calling thread only: the writer thread may allocate freely.
+namespace {
+thread_local long t_allocations = 0;
+}
+void* operator new(std::size_t n) {
+    ++t_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace keys = carpark::keys;
+
+// A VFS that forwards to the default one and counts, per thread, every call that reaches a file.
+struct FileWatch {
+    std::atomic<bool> on{false};
+    std::thread::id game;
+    std::atomic<int> gameCalls{0}, otherCalls{0};
+    void Note() {
+        if (!on.load()) return;
+        (std::this_thread::get_id() == game ? gameCalls : otherCalls).fetch_add(1);
+    }
+};
+FileWatch g_watch;
+sqlite3_vfs* g_base = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_methods;
+constexpr const char* kWatchVfs = "carpark-file-watch";
+
+struct WatchedFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<WatchedFile*>(f)->real; }
+const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
+
+void InstallWatchVfs() {
+    if (g_base) return;
+    g_base = sqlite3_vfs_find(nullptr);
+    g_vfs = *g_base;
+    g_vfs.pNext = nullptr;
+    g_vfs.zName = kWatchVfs;
+    g_vfs.szOsFile = static_cast<int>(sizeof(WatchedFile)) + g_base->szOsFile;
+    g_vfs.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        g_watch.Note();
+        auto* w = reinterpret_cast<WatchedFile*>(f);
+        w->real = reinterpret_cast<sqlite3_file*>(w + 1);
+        w->real->pMethods = nullptr;
+        w->base.pMethods = nullptr;
+        int rc = g_base->xOpen(g_base, name, w->real, flags, outFlags);
+        if (w->real->pMethods) w->base.pMethods = &g_methods;
+        return rc;
+    };
+    g_vfs.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
+        g_watch.Note();
+        return g_base->xDelete(g_base, name, syncDir);
+    };
+    g_vfs.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
+        g_watch.Note();
+        return g_base->xAccess(g_base, name, flags, out);
+    };
+
+    g_methods.iVersion = 3;
+    g_methods.xClose = [](sqlite3_file* f) { g_watch.Note(); return M(f).xClose(Real(f)); };
+    g_methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { g_watch.Note(); return M(f).xRead(Real(f), b, n, o); };
+    g_methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { g_watch.Note(); return M(f).xWrite(Real(f), b, n, o); };
+    g_methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { g_watch.Note(); return M(f).xTruncate(Real(f), n); };
+    g_methods.xSync = [](sqlite3_file* f, int flags) { g_watch.Note(); return M(f).xSync(Real(f), flags); };
+    g_methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { g_watch.Note(); return M(f).xFileSize(Real(f), n); };
+    g_methods.xLock = [](sqlite3_file* f, int l) { g_watch.Note(); return M(f).xLock(Real(f), l); };
+    g_methods.xUnlock = [](sqlite3_file* f, int l) { g_watch.Note(); return M(f).xUnlock(Real(f), l); };
+    g_methods.xCheckReservedLock = [](sqlite3_file* f, int* out) { g_watch.Note(); return M(f).xCheckReservedLock(Real(f), out); };
+    g_methods.xFileControl = [](sqlite3_file* f, int op, void* arg) { g_watch.Note(); return M(f).xFileControl(Real(f), op, arg); };
+    g_methods.xSectorSize = [](sqlite3_file* f) { g_watch.Note(); return M(f).xSectorSize(Real(f)); };
+    g_methods.xDeviceCharacteristics = [](sqlite3_file* f) { g_watch.Note(); return M(f).xDeviceCharacteristics(Real(f)); };
+    g_methods.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) { g_watch.Note(); return M(f).xShmMap(Real(f), pg, sz, extend, p); };
+    g_methods.xShmLock = [](sqlite3_file* f, int off, int n, int flags) { g_watch.Note(); return M(f).xShmLock(Real(f), off, n, flags); };
+    g_methods.xShmBarrier = [](sqlite3_file* f) { g_watch.Note(); M(f).xShmBarrier(Real(f)); };
+    g_methods.xShmUnmap = [](sqlite3_file* f, int del) { g_watch.Note(); return M(f).xShmUnmap(Real(f), del); };
+    g_methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { g_watch.Note(); return M(f).xFetch(Real(f), o, n, p); };
+    g_methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { g_watch.Note(); return M(f).xUnfetch(Real(f), o, p); };
+    ASSERT_EQ(sqlite3_vfs_register(&g_vfs, 0), SQLITE_OK);
+}
+
+// One physics step of the active car and one frame of the menu, roughly: about a dozen reads
+// and three writes, then the frame end.
+void PlayFrame(cp::Prefs& p, int frame, volatile float& sink) {
+    float acc = 0.0f;
+    for (int k = 0; k < 12; ++k) acc += static_cast<float>(p.GetInt(keys::kRegistry.size() > 0 ? keys::Drivesel : keys::Acc));
+    acc += static_cast<float>(p.GetInt(keys::Acc) + p.GetInt(keys::Refill) + p.GetInt(keys::Parkleft, 1));
+    acc += p.GetFloat(keys::CurrF) + p.GetFloat(keys::Health) + p.GetFloat(keys::Fuelammount[4], 100.0f);
+    acc += static_cast<float>(p.GetString(keys::CustomPlate).size());
+    for (auto k : keys::LStars) acc += static_cast<float>(p.GetInt(k));
+    p.SetFloat(keys::Health, 100.0f - static_cast<float>(frame % 50));
+    p.SetFloat(keys::CurrF, static_cast<float>(frame) * 0.01f);
+    p.SetInt(keys::Tleft, 300 - frame / 60);
+    sink = acc;
+}
+
+struct StoreHotPath : ::testing::Test {
+    TempDir dir;
+    cp::Log log;
+    void SetUp() override { log.SetEcho(false); }
+};
+
+TEST_F(StoreHotPath, IntAndFloatReadsAndWritesAllocateNothing) {
+    auto opened = cp::SqliteBackend::Open(dir / "prefs.sqlite");
+    ASSERT_EQ(opened.status, cp::SqliteBackend::Status::Ok);
+    cp::Prefs p(keys::kRegistry);
+    p.Attach(std::move(opened.backend), &log);
+    p.SetString(keys::CustomPlate, "A LONG PLATE TEXT THAT NEEDS THE HEAP");
+    p.SetInt(keys::Coins, 10);
+    p.FlushAndWait();
+
+    volatile float sink = 0.0f;
+    const long before = t_allocations;
+    for (int frame = 0; frame < 2000; ++frame) {
+        PlayFrame(p, frame, sink);
+        // Keys written for the first time, and keys written again while dirty.
+        p.SetInt(keys::NewC[frame % 13], 1);
+        p.SetFloat(keys::Fuelammount[frame % 13], 50.0f);
+        p.SetInt(keys::Coins, p.GetInt(keys::Coins) + 1);
+    }
+    EXPECT_EQ(t_allocations - before, 0);
+    // The counter does see allocations: a text write allocates.
+    p.SetString(keys::CustomPlate, std::string(200, 'x'));
+    EXPECT_GT(t_allocations - before, 0);
+}
+
+TEST_F(StoreHotPath, TheGameThreadNeverTouchesTheFileOnceOpen) {
+    InstallWatchVfs();
+    if (HasFatalFailure()) return;
+    auto opened = cp::SqliteBackend::Open(dir / "prefs.sqlite", cp::SqliteBackend::Mode::ReadWrite, kWatchVfs);
+    ASSERT_EQ(opened.status, cp::SqliteBackend::Status::Ok);
+    auto p = std::make_unique<cp::Prefs>(keys::kRegistry);
+    p->Attach(std::move(opened.backend), &log);  // opening reads here, once
+
+    g_watch.game = std::this_thread::get_id();
+    g_watch.gameCalls = 0;
+    g_watch.otherCalls = 0;
+    g_watch.on = true;
+    volatile float sink = 0.0f;
+    for (int frame = 0; frame < 240; ++frame) {
+        PlayFrame(*p, frame, sink);
+        if (frame % 60 == 0) p->SetInt(keys::Coins, frame);
+        if (frame % 90 == 0) p->SetString(keys::CustomPlate, "PLATE " + std::to_string(frame));
+        p->Tick(frame / 60.0);  // frame ends: hand-overs every 0.5 s
+        if (frame == 120) p->Flush();  // a scene change
+    }
+    p->FlushAndWait();  // quit: waits for the writer
+    p.reset();          // and the file is closed on the writer thread
+    g_watch.on = false;
+
+    EXPECT_EQ(g_watch.gameCalls.load(), 0);
+    EXPECT_GT(g_watch.otherCalls.load(), 0);  // the watch does see the writer's work
+
+    // What was written is there.
+    auto again = cp::SqliteBackend::Open(dir / "prefs.sqlite");
+    cp::Prefs q(keys::kRegistry);
+    q.Attach(std::move(again.backend), &log);
+    EXPECT_EQ(q.GetInt(keys::Coins), 180);
+    EXPECT_EQ(q.GetString(keys::CustomPlate), "PLATE 180");
+    EXPECT_EQ(q.GetInt(keys::Tleft), 300 - 239 / 60);
+}
+
+}  // namespace
