@@ -38,7 +38,10 @@ void Parkingspot::Start() {
 
 bool Parkingspot::CheckParking() const {
     if (!b1 || !b2 || !b3 || !b4) {
-        log().ErrorOnce("Parkingspot.sensors", "Parkingspot " + gameObject().name() + ": a corner sensor is missing");
+        if (!faultLogged_) {
+            faultLogged_ = true;
+            log().Error("Parkingspot " + gameObject().name() + ": a corner sensor is missing");
+        }
         return false;
     }
     return b1->ParkOk == 1 && b2->ParkOk == 1 && b3->ParkOk == 1 && b4->ParkOk == 1;
@@ -58,7 +61,7 @@ void Parkingspot::FixedUpdate() {
 void Parkingspot::Complete() {
     // The look of the bay is decoration: a missing piece is logged, but the bay still counts.
     if (!Arrow || !Cube || !anim || !coin)
-        log().ErrorOnce("Parkingspot.parts", "Parkingspot " + gameObject().name() + ": arrow, marker, gate or coin sound missing");
+        log().Error("Parkingspot " + gameObject().name() + ": arrow, marker, gate or coin sound missing");
     play::SetActive(Arrow, false);
     if (coin) PlayFromStart(coin->coin);
     play::SetActive(Cube, false);

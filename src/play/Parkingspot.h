@@ -48,6 +48,7 @@ public:
 
 private:
     void Complete();
+    mutable bool faultLogged_ = false;  // a missing sensor is reported once per bay
 };
 
 }  // namespace carpark

@@ -78,8 +78,10 @@ void StageOne::Update() {
 
     for (int n : order)
         if (!Bay(n)) {
-            log().ErrorOnce("StageOne.bays", "StageOne: bay P" + std::to_string(n) + " of level " +
-                                                 std::to_string(level) + " is missing");
+            if (!missingLogged_) {
+                missingLogged_ = true;
+                log().Error("StageOne: bay P" + std::to_string(n) + " of level " + std::to_string(level) + " is missing");
+            }
             return;
         }
 

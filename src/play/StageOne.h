@@ -31,6 +31,7 @@ public:
     cp::GameObject* Bay(int n) const;
 
 private:
+    bool missingLogged_ = false;  // a missing bay is reported once, not rebuilt every frame
     static const std::array<cp::GameObject* StageOne::*, kBayCount> kBayFields;
 };
 
