@@ -72,6 +72,10 @@ public:
     Vec3 storedVelocity() const { return velocity_; }
     Vec3 storedAngularVelocity() const { return angularVelocity_; }
     void StoreVelocities(Vec3 v, Vec3 w) { velocity_ = v; angularVelocity_ = w; }
+    /// 1 / mass while in the world and dynamic, else 0.
+    float inverseMass() const;
+    /// World inverse inertia tensor times a vector (0 while out of the world or kinematic).
+    Vec3 InverseInertiaTimes(Vec3 torque) const;
 
 private:
     Vec3 centerOfMass_{};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -335,6 +337,12 @@ struct PhysicsWorld::Impl {
 
     // ---- reports ----
 
+    // A failing handler must not stop the step or the other handlers.
+    static void HandlerFailed(Component& c, const char* what) {
+        c.log().ErrorOnce("physics.handler." + c.gameObject().name(),
+                          "Contact report on '" + c.gameObject().name() + "' failed: " + what);
+    }
+
     static void DeliverTriggerTo(GameObject& g, Collider& other, int kind) {
         if (g.destroyed() || !g.activeInHierarchy()) return;
         // Copy: a handler may add components.
@@ -342,9 +350,15 @@ struct PhysicsWorld::Impl {
         for (auto& c : g.components()) comps.push_back(c.get());
         for (Component* c : comps) {
             if (!c->isActiveAndEnabled()) continue;
-            if (kind == 0) c->OnTriggerEnter(other);
-            else if (kind == 1) c->OnTriggerStay(other);
-            else c->OnTriggerExit(other);
+            try {
+                if (kind == 0) c->OnTriggerEnter(other);
+                else if (kind == 1) c->OnTriggerStay(other);
+                else c->OnTriggerExit(other);
+            } catch (const std::exception& e) {
+                HandlerFailed(*c, e.what());
+            } catch (...) {
+                HandlerFailed(*c, "unknown error");
+            }
         }
     }
 
@@ -360,8 +374,16 @@ struct PhysicsWorld::Impl {
         if (g.destroyed() || !g.activeInHierarchy()) return;
         std::vector<Component*> comps;
         for (auto& k : g.components()) comps.push_back(k.get());
-        for (Component* k : comps)
-            if (k->isActiveAndEnabled()) k->OnCollisionEnter(c);
+        for (Component* k : comps) {
+            if (!k->isActiveAndEnabled()) continue;
+            try {
+                k->OnCollisionEnter(c);
+            } catch (const std::exception& e) {
+                HandlerFailed(*k, e.what());
+            } catch (...) {
+                HandlerFailed(*k, "unknown error");
+            }
+        }
     }
 
     static void DeliverCollision(Collider& self, const Collision& c) {
@@ -436,8 +458,11 @@ struct PhysicsWorld::Impl {
             if (!std::binary_search(triggersNow.begin(), triggersNow.end(), p)) events.push_back({p, 2});
         for (const Pair& p : triggersNow)
             events.push_back({p, std::binary_search(triggerPairs.begin(), triggerPairs.end(), p) ? 1 : 0});
-        std::stable_sort(events.begin(), events.end(),
-                         [](const TriggerEvent& x, const TriggerEvent& y) { return x.pair < y.pair; });
+        // Enters, then stays, then exits: a collider leaving a volume another one still fills
+        // leaves it reading empty until the next step's stay.
+        std::stable_sort(events.begin(), events.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
+            return x.kind != y.kind ? x.kind < y.kind : x.pair < y.pair;
+        });
         triggerPairs = triggersNow;
 
         std::vector<ContactInfo> enters;
@@ -595,17 +620,16 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::SimulateWheels(float dt) {
     Impl& m = *impl_;
-    for (auto& b : m.bodies) b->groundedWheels = 0;
-    // Copy: a wheel leaves the list only through OnDisable, which no wheel triggers here.
+    if (m.wheels.empty()) return;
     for (WheelCollider* w : m.wheels) w->CastSuspension();
-    for (WheelCollider* w : m.wheels)
-        if (w->isGrounded() && w->attachedRigidbody())
-            if (auto* b = m.RecOf(*w->attachedRigidbody())) ++b->groundedWheels;
-    for (WheelCollider* w : m.wheels) {
-        int share = 1;
-        if (w->attachedRigidbody())
-            if (auto* b = m.RecOf(*w->attachedRigidbody())) share = std::max(b->groundedWheels, 1);
-        w->ApplyTyreForces(dt, share);
+    // Wheels grouped by body, in registration order of the bodies and of the wheels.
+    std::vector<WheelCollider*> group;
+    Vec3 g = gravity();
+    for (auto& b : m.bodies) {
+        group.clear();
+        for (WheelCollider* w : m.wheels)
+            if (w->attachedRigidbody() == b->rb) group.push_back(w);
+        if (!group.empty()) WheelCollider::SolveBody(*b->rb, group.data(), static_cast<int>(group.size()), dt, g);
     }
 }
 
@@ -646,6 +670,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     btVector3 to = ToBt(origin + dir * maxDistance);
     Callback cb(from, to);
     cb.skip = skip;
+    // Rays look like a body to the filters, so static scenery answers them.
+    cb.m_collisionFilterGroup = kGroupDynamic;
+    cb.m_collisionFilterMask = kGroupStatic | kGroupDynamic;
     m.world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
@@ -790,6 +817,17 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
     if (!Finite(w)) return;
     angularVelocity_ = w;
     if (auto* b = BodyOf(*this)) b->setAngularVelocity(ToBt(w));
+}
+
+float Rigidbody::inverseMass() const {
+    auto* b = BodyOf(*this);
+    return b && !isKinematic ? b->getInvMass() : 0.0f;
+}
+
+Vec3 Rigidbody::InverseInertiaTimes(Vec3 torque) const {
+    auto* b = BodyOf(*this);
+    if (!b || isKinematic) return {};
+    return FromBt(b->getInvInertiaTensorWorld() * ToBt(torque));
 }
 
 void Rigidbody::SetCenterOfMass(Vec3 local) {

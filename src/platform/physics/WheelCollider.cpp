@@ -1,13 +1,16 @@
 // Ray cast suspension and slip-curve tyres.
 //
-// Tyre forces are explicit, which is unstable at low speed (a force from slip over-corrects the
-// slip in one step). Each force is therefore capped by the force that would cancel its slip within
-// the step, and a braked wheel that has come to rest holds its contact point by static friction
-// (with the pull of gravity along the ground cancelled), so parked cars neither creep nor jitter.
+// Tyre forces taken straight from the slip are unstable at 50 Hz: a light wheel and a stiff tyre
+// over-correct within one step, and a parked car jitters and creeps. So the tyres of one car are
+// solved together as friction constraints on the predicted motion of the step: a tyre grips (its
+// slip goes to zero) up to the peak of its curve times the load, and once it breaks away it gives
+// the curve's value at the measured slip until the slip falls below the peak again. The slip a
+// gripping tyre reports is the one its curve needs for the force it gives.
 #include "platform/physics/WheelCollider.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -93,11 +96,10 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 
 void WheelCollider::Simulate(float dt) {
     CastSuspension();
-    int share = 1;
-    if (body_)
-        for (auto* w : body_->gameObject().GetComponentsInChildren<WheelCollider>())
-            if (w != this && w->isActiveAndEnabled() && w->isGrounded()) ++share;
-    ApplyTyreForces(dt, share);
+    if (world_ && body_) {
+        WheelCollider* self = this;
+        SolveBody(*body_, &self, 1, dt, world_->gravity());
+    }
 }
 
 void WheelCollider::CastSuspension() {
@@ -119,10 +121,8 @@ void WheelCollider::CastSuspension() {
     const Transform& t = transform();
     float travel = std::max(suspensionDistance, 0.0f);
     float r = std::max(radius, 0.01f);
-    Vec3 top = t.position();
-    Vec3 down = -t.up();
     RaycastHit rh;
-    if (!world_->Raycast(top, down, travel + r, rh, body_)) {
+    if (!world_->Raycast(t.position(), -t.up(), travel + r, rh, body_)) {
         rawCompression_ = compression_ = 0.0f;
         return;
     }
@@ -134,149 +134,272 @@ void WheelCollider::CastSuspension() {
     hit_.collider = rh.collider;
 }
 
-void WheelCollider::ApplyTyreForces(float dt, int loadShare) {
-    if (!(dt > 0.0f)) return;
-    float r = std::max(radius, 0.01f);
-    double inertia = std::max(0.5 * std::max(mass, 0.1f) * r * r, 1e-3);
-    double motor = FiniteTorque(motorTorque);
-    double brake = std::fabs(FiniteTorque(brakeTorque));
-    double w0 = angularVelocity_;
-    // Drive torque and bearing drag, before the ground has its say.
-    double w1 = w0 + (motor - wheelDampingRate * w0) / inertia * dt;
+void WheelCollider::SpinFree(float dt) {
+    double inertia = std::max(0.5 * std::max(mass, 0.1f) * radius * radius, 1e-3);
+    double w = angularVelocity_;
+    w += (FiniteTorque(motorTorque) - wheelDampingRate * w) / inertia * dt;
+    // The brake stops the wheel; it never turns it backwards.
+    double dw = std::fabs(FiniteTorque(brakeTorque)) / inertia * dt;
+    w = std::fabs(w) <= dw ? 0.0 : w - std::copysign(dw, w);
+    angularVelocity_ = std::isfinite(w) ? static_cast<float>(w) : 0.0f;
+    lastCompression_ = compression_;
+    holding_ = false;
+    slidingLong_ = slidingLat_ = false;
+}
 
-    if (!grounded_ || !body_) {
-        // In the air the brake simply stops the wheel; it never turns it backwards.
-        double dw = brake / inertia * dt;
-        w1 = std::fabs(w1) <= dw ? 0.0 : w1 - std::copysign(dw, w1);
-        angularVelocity_ = static_cast<float>(w1);
-        lastCompression_ = compression_;
-        holding_ = false;
-    } else {
-        const Transform& t = transform();
-        Vec3 n = hit_.normal;
-        float travel = std::max(suspensionDistance, 0.0f);
+// One grounded wheel during the solve.
+struct WheelCollider::Solve {
+    WheelCollider* w;
+    Vec3 p, r, n, fwd, side;   // contact, lever from the centre of mass, axes
+    double softness = 0.0, springBias = 0.0, respNormal = 0.0;  // the suspension row
+    double impulseNormal = 0.0;  // N s
+    double radius, inertia;    // m, kg m^2
+    double spin;               // rad/s, predicted
+    bool locked;               // the brake holds the wheel still
+    double massLong, massLat;  // effective masses of the two friction rows
+    double respLong = 0.0;
+    double spinDriven = 0.0;    // rad/s after the motor, before brake and road
+    double brakeImpulse = 0.0;  // N m s the brake can give this step
+    double coefLong, coefLat, coefAll;  // friction limits per unit of load
+    double boundLong = 0.0, boundLat = 0.0, boundAll = 0.0;  // impulse limits this pass, N s
+    double targetLong = 0.0, targetLat = 0.0;  // slip speeds wanted at the end of the step
+    double impulseLong = 0.0, impulseLat = 0.0;
+    Rigidbody* other;          // a body under the wheel, if any (taken as immovable here)
+    Vec3 otherVelocity;
+};
 
-        // Suspension: spring about the target position, damper on the compression speed.
-        float x = compression_;
-        float xv = (x - lastCompression_) / dt;
-        lastCompression_ = x;
-        float load = suspensionSpring.spring * (x - suspensionSpring.targetPosition * travel) +
-                     suspensionSpring.damper * xv;
-        if (rawCompression_ > travel) load += kBumpStop * suspensionSpring.spring * (rawCompression_ - travel);
-        load = std::max(load, 0.0f);
-        if (!std::isfinite(load)) load = 0.0f;
-        hit_.force = load;
+namespace {
 
-        Quat steer = t.rotation() * Quat::AngleAxis(steerAngle, Vec3::Up());
-        Vec3 fwd = steer * Vec3::Forward();
-        fwd = (fwd - n * Dot(fwd, n)).Normalized();
-        if (fwd.SqrLength() == 0.0f) fwd = Cross(t.right(), n).Normalized();
-        Vec3 side = Cross(n, fwd);
-        hit_.forwardDir = fwd;
-        hit_.sidewaysDir = side;
+// Slip that the rising part of a curve needs for a force share v (0..1 of the peak).
+double SlipForShare(const WheelFrictionCurve& c, double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    return (1.0 - std::sqrt(1.0 - v)) * std::max(c.extremumSlip, 0.0f);
+}
 
-        Vec3 v = body_->GetPointVelocity(hit_.point);
-        Rigidbody* other = hit_.collider ? hit_.collider->attachedRigidbody() : nullptr;
-        if (other == body_) other = nullptr;
-        if (other) v -= other->GetPointVelocity(hit_.point);
-        double vLong = Dot(v, fwd);
-        double vLat = Dot(v, side);
-        Vec3 g = world_->gravity();
-        double gLong = Dot(g, fwd);
-        double gLat = Dot(g, side);
-        double mEff = std::max(static_cast<double>(body_->mass), 1e-3) / std::max(loadShare, 1);
+double Peak(const WheelFrictionCurve& c) { return std::fabs(static_cast<double>(c.extremumValue) * std::max(c.stiffness, 0.0f)); }
 
-        double peakLong = std::fabs(forwardFriction.extremumValue * forwardFriction.stiffness) * load;
-        double peakLat = std::fabs(sidewaysFriction.extremumValue * sidewaysFriction.stiffness) * load;
+// How much one unit of impulse along `dir` at lever `r` changes the point's speed along `dir`.
+double Response(const Rigidbody& b, Vec3 r, Vec3 dir) {
+    Vec3 rd = Cross(r, dir);
+    return b.inverseMass() + Dot(rd, b.InverseInertiaTimes(rd));
+}
 
-        double fx = 0.0, fy = 0.0;
-        double w2 = w1;
-        bool locked = false;
-        bool slow = std::hypot(vLong, vLat) < kHoldSpeed;
+}  // namespace
 
-        if (brake > 0.0) {
-            // Could the brake hold the wheel still this step? Then the tyre is a locked one.
-            double fLock;
-            if (slow) {
-                if (!holding_) {
-                    holding_ = true;
-                    anchor_ = hit_.point;
-                }
-                Vec3 drift = hit_.point - anchor_;
-                double dLong = Dot(drift, fwd);
-                fLock = mEff * ((-kHoldBias * dLong / dt - vLong) / dt - gLong);
-                fLock = std::clamp(fLock, -peakLong, peakLong);
-            } else {
-                holding_ = false;
-                double slip = vLong / std::max(std::fabs(vLong), static_cast<double>(kMinSlipSpeed));
-                double limit = std::fabs(forwardFriction.Evaluate(static_cast<float>(slip))) * load;
-                fLock = std::clamp(-mEff * vLong / dt, -limit, limit);
-            }
-            double holdTorque = inertia * w1 / dt - fLock * r;
-            if (std::fabs(holdTorque) <= brake) {
-                locked = true;
-                fx = fLock;
-                w2 = 0.0;
-            } else {
-                holding_ = false;
-                double dw = brake / inertia * dt;
-                w1 = std::fabs(w1) <= dw ? 0.0 : w1 - std::copysign(dw, w1);
-            }
-        } else {
-            holding_ = false;
-        }
+void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt, Vec3 gravity) {
+    if (!(dt > 0.0f) || count <= 0) return;
+    double invMass = body.inverseMass();
+    std::vector<Solve> rows;
+    rows.reserve(static_cast<size_t>(count));
+    Vec3 com = body.worldCenterOfMass();
 
-        double surface = w1 * r;
-        double slipSpeed = surface - vLong;  // > 0 when the wheel drives
-        double slipRef = std::max({std::fabs(vLong), std::fabs(surface), static_cast<double>(kMinSlipSpeed)});
-        double forwardSlip = locked ? vLong / std::max(std::fabs(vLong), static_cast<double>(kMinSlipSpeed))
-                                    : -slipSpeed / slipRef;
-        if (!locked) {
-            double curve = -forwardFriction.Evaluate(static_cast<float>(forwardSlip)) * load;
-            // The force that would bring wheel and ground to the same speed within this step.
-            double fNull = slipSpeed / (dt * (1.0 / mEff + r * r / inertia));
-            fx = std::fabs(curve) < std::fabs(fNull) ? curve : fNull;
-            w2 = w1 - fx * r / inertia * dt;
-        }
-
-        double sideRef = std::max(std::hypot(vLong, vLat), static_cast<double>(kMinSlipSpeed));
-        double sidewaysSlip = vLat / sideRef;
-        {
-            double curve = -sidewaysFriction.Evaluate(static_cast<float>(sidewaysSlip)) * load;
-            double fNull = -mEff * vLat / dt;
-            if (std::fabs(vLat) < kHoldSpeed) {
-                // Tyres grip sideways at rest: hold against the slope too.
-                double bias = 0.0;
-                if (holding_) bias = -kHoldBias * Dot(hit_.point - anchor_, side) / dt;
-                fNull = mEff * ((bias - vLat) / dt - gLat);
-                fy = std::clamp(fNull, -peakLat, peakLat);
-            } else {
-                fy = std::fabs(curve) < std::fabs(fNull) ? curve : fNull;
-            }
-        }
-        if (holding_ && (hit_.point - anchor_).Length() > kHoldSlack) anchor_ = hit_.point;
-
-        // Friction circle: the tyre cannot give more than its peak grip in all directions together.
-        double limit = std::max(peakLong, peakLat);
-        double total = std::hypot(fx, fy);
-        if (total > limit && total > 0.0) {
-            fx *= limit / total;
-            fy *= limit / total;
-        }
-
-        hit_.forwardSlip = static_cast<float>(forwardSlip);
-        hit_.sidewaysSlip = static_cast<float>(sidewaysSlip);
-
-        Vec3 force = n * load + fwd * static_cast<float>(fx) + side * static_cast<float>(fy);
-        if (Finite(force)) {
-            body_->AddForceAtPosition(force, hit_.point);
-            if (other && !other->isKinematic) other->AddForceAtPosition(-force, hit_.point);
-        }
-        angularVelocity_ = std::isfinite(w2) ? static_cast<float>(w2) : 0.0f;
+    // Motion the body would have at the end of the step without tyre friction.
+    Vec3 v = body.velocity();
+    Vec3 av = body.angularVelocity();
+    if (invMass > 0.0) {
+        Vec3 f = body.pendingForce;
+        if (body.useGravity) f += gravity * static_cast<float>(1.0 / invMass);
+        v += f * static_cast<float>(invMass * dt);
+        av += body.InverseInertiaTimes(body.pendingTorque) * dt;
     }
 
-    spinAngle_ = std::fmod(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
-    rpm_ = angularVelocity_ * 60.0f / (2.0f * kPi);
+    for (int i = 0; i < count; ++i) {
+        WheelCollider& w = *wheels[i];
+        if (!w.grounded_ || invMass <= 0.0) {
+            w.SpinFree(dt);
+            w.spinAngle_ = std::fmod(w.spinAngle_ + w.angularVelocity_ * dt * kRad2Deg, 360.0f);
+            w.rpm_ = w.angularVelocity_ * 60.0f / (2.0f * kPi);
+            continue;
+        }
+        const Transform& t = w.transform();
+        float travel = std::max(w.suspensionDistance, 0.0f);
+        Solve s{};
+        s.w = &w;
+        s.p = w.hit_.point;
+        s.r = s.p - com;
+        s.n = w.hit_.normal;
+
+        // Suspension: spring about the target position and damper, solved implicitly (as a soft
+        // contact) so that a stiff spring or a strong damper cannot ring at the step rate.
+        float x = w.compression_;
+        w.lastCompression_ = x;
+        double k = std::max(w.suspensionSpring.spring, 0.0f);
+        double c = std::max(w.suspensionSpring.damper, 0.0f);
+        double spring = k * (x - w.suspensionSpring.targetPosition * travel);
+        if (w.rawCompression_ > travel) {
+            spring += kBumpStop * k * (w.rawCompression_ - travel);
+            k *= 1.0 + kBumpStop;
+        }
+        double soft = k * dt + c;
+        if (soft > 0.0 && std::isfinite(spring) && std::isfinite(soft)) {
+            s.softness = 1.0 / (dt * soft);
+            s.springBias = -spring / soft;
+        } else {
+            s.softness = -1.0;  // no usable spring: the wheel carries nothing
+        }
+        Quat steer = t.rotation() * Quat::AngleAxis(w.steerAngle, Vec3::Up());
+        Vec3 fwd = steer * Vec3::Forward();
+        fwd = (fwd - s.n * Dot(fwd, s.n)).Normalized();
+        if (fwd.SqrLength() == 0.0f) fwd = Cross(t.right(), s.n).Normalized();
+        s.fwd = fwd;
+        s.side = Cross(s.n, fwd);
+        w.hit_.forwardDir = s.fwd;
+        w.hit_.sidewaysDir = s.side;
+
+        s.other = w.hit_.collider ? w.hit_.collider->attachedRigidbody() : nullptr;
+        if (s.other == &body) s.other = nullptr;
+        s.otherVelocity = s.other ? s.other->GetPointVelocity(s.p) : Vec3{};
+
+        s.radius = std::max(w.radius, 0.01f);
+        s.inertia = std::max(0.5 * std::max(w.mass, 0.1f) * s.radius * s.radius, 1e-3);
+        double motor = FiniteTorque(w.motorTorque);
+        double brake = std::fabs(FiniteTorque(w.brakeTorque));
+        double spin = w.angularVelocity_;
+        spin += (motor - w.wheelDampingRate * spin) / s.inertia * dt;
+
+        // Friction limits per newton of load; the load itself comes out of the solve.
+        double peakLong = Peak(w.forwardFriction);
+        double peakLat = Peak(w.sidewaysFriction);
+        s.coefLong = w.slidingLong_ ? std::fabs(w.forwardFriction.Evaluate(w.kinematicLong_)) : peakLong;
+        s.coefLat = w.slidingLat_ ? std::fabs(w.sidewaysFriction.Evaluate(w.kinematicLat_)) : peakLat;
+        s.coefAll = std::max(peakLong, peakLat);
+
+        // A braked wheel is first taken as held still; the solve below checks that the brake can.
+        s.brakeImpulse = brake * dt;
+        s.spinDriven = spin;
+        s.locked = brake > 0.0 && s.brakeImpulse >= s.inertia * std::fabs(spin);
+        s.respLong = Response(body, s.r, s.fwd);
+        double respLat = Response(body, s.r, s.side);
+        s.massLat = 1.0 / std::max(respLat, 1e-9);
+        s.respNormal = Response(body, s.r, s.n);
+
+        // A braked car that has come to rest keeps its place: drift from the held point is taken back.
+        Vec3 vNow = body.GetPointVelocity(s.p) - s.otherVelocity;
+        bool still = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side)) < kHoldSpeed;
+        if (s.locked && still) {
+            if (!w.holding_ || (s.p - w.anchor_).Length() > kHoldSlack) w.anchor_ = s.p;
+            w.holding_ = true;
+            Vec3 drift = s.p - w.anchor_;
+            s.targetLong = -kHoldBias * Dot(drift, s.fwd) / dt;
+            s.targetLat = -kHoldBias * Dot(drift, s.side) / dt;
+        } else {
+            w.holding_ = false;
+        }
+        rows.push_back(s);
+    }
+
+    // Sequential impulses on the predicted motion; a few passes settle four wheels. A wheel taken
+    // as held whose brake turns out too weak for the road's pull is solved again as a turning one.
+    auto solvePasses = [&] {
+        constexpr int kPasses = 8;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            for (Solve& s : rows) {
+                if (s.softness > 0.0) {
+                    // Suspension: pushes only, never pulls the car down.
+                    double un = Dot(v + Cross(av, s.r) - s.otherVelocity, s.n);
+                    double oldN = s.impulseNormal;
+                    s.impulseNormal = std::max(0.0, oldN - (un + s.springBias + s.softness * oldN) / (s.respNormal + s.softness));
+                    Vec3 jn = s.n * static_cast<float>(s.impulseNormal - oldN);
+                    v += jn * static_cast<float>(invMass);
+                    av += body.InverseInertiaTimes(Cross(s.r, jn));
+                }
+                s.boundLong = s.coefLong * s.impulseNormal;
+                s.boundLat = s.coefLat * s.impulseNormal;
+                s.boundAll = s.coefAll * s.impulseNormal;
+                Vec3 vp = v + Cross(av, s.r) - s.otherVelocity;
+                // Along the tyre: ground speed against the wheel's surface speed.
+                double u = Dot(vp, s.fwd) - s.spin * s.radius;
+                double old = s.impulseLong;
+                s.impulseLong = std::clamp(old - s.massLong * (u - s.targetLong), -s.boundLong, s.boundLong);
+                double d = s.impulseLong - old;
+                // Across the tyre.
+                double uLat = Dot(vp, s.side);
+                double oldLat = s.impulseLat;
+                s.impulseLat = std::clamp(oldLat - s.massLat * (uLat - s.targetLat), -s.boundLat, s.boundLat);
+                double dLat = s.impulseLat - oldLat;
+                // Friction circle: together no more than the tyre's peak.
+                double all = std::hypot(s.impulseLong, s.impulseLat);
+                if (all > s.boundAll && all > 0.0) {
+                    double k = s.boundAll / all;
+                    double nl = s.impulseLong * k, nt = s.impulseLat * k;
+                    d += nl - s.impulseLong;
+                    dLat += nt - s.impulseLat;
+                    s.impulseLong = nl;
+                    s.impulseLat = nt;
+                }
+                Vec3 j = s.fwd * static_cast<float>(d) + s.side * static_cast<float>(dLat);
+                v += j * static_cast<float>(invMass);
+                av += body.InverseInertiaTimes(Cross(s.r, j));
+                if (!s.locked) s.spin -= d * s.radius / s.inertia;
+            }
+        }
+    };
+    const Vec3 v0 = v, av0 = av;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        v = v0;
+        av = av0;
+        for (Solve& s : rows) {
+            s.impulseNormal = s.impulseLong = s.impulseLat = 0.0;
+            if (s.locked) {
+                s.spin = 0.0;
+            } else {
+                double dw = s.brakeImpulse / s.inertia;
+                s.spin = std::fabs(s.spinDriven) <= dw ? 0.0 : s.spinDriven - std::copysign(dw, s.spinDriven);
+            }
+            s.massLong = 1.0 / (s.respLong + (s.locked ? 0.0 : s.radius * s.radius / s.inertia));
+        }
+        solvePasses();
+        bool again = false;
+        for (Solve& s : rows)
+            if (s.locked && std::fabs(s.inertia * s.spinDriven - s.impulseLong * s.radius) > s.brakeImpulse) {
+                s.locked = false;
+                again = true;
+            }
+        if (!again) break;
+    }
+
+    for (Solve& s : rows) {
+        WheelCollider& w = *s.w;
+        double fLong = s.impulseLong / dt;
+        double fLat = s.impulseLat / dt;
+        Vec3 vp = v + Cross(av, s.r) - s.otherVelocity;
+        double vLong = Dot(vp, s.fwd);
+        double vLat = Dot(vp, s.side);
+        double surface = s.spin * s.radius;
+        double kinLong = (vLong - surface) /
+                         std::max({std::fabs(vLong), std::fabs(surface), static_cast<double>(kMinSlipSpeed)});
+        double kinLat = vLat / std::max(std::hypot(vLong, vLat), static_cast<double>(kMinSlipSpeed));
+        w.slidingLong_ = s.boundLong > 0.0 && std::fabs(s.impulseLong) >= s.boundLong * 0.999 &&
+                         std::fabs(kinLong) > w.forwardFriction.extremumSlip;
+        w.slidingLat_ = s.boundLat > 0.0 && std::fabs(s.impulseLat) >= s.boundLat * 0.999 &&
+                        std::fabs(kinLat) > w.sidewaysFriction.extremumSlip;
+        w.kinematicLong_ = static_cast<float>(kinLong);
+        w.kinematicLat_ = static_cast<float>(kinLat);
+        double load = s.impulseNormal / dt;
+        w.hit_.force = static_cast<float>(load);
+        double peakLong = Peak(w.forwardFriction) * load;
+        double peakLat = Peak(w.sidewaysFriction) * load;
+        // Driving pushes the car forward: negative slip; braking: positive.
+        double slipLong = w.slidingLong_ ? kinLong
+                          : peakLong > 0.0 ? -std::copysign(SlipForShare(w.forwardFriction, std::fabs(fLong) / peakLong), fLong)
+                                           : 0.0;
+        double slipLat = w.slidingLat_ ? kinLat
+                         : peakLat > 0.0 ? -std::copysign(SlipForShare(w.sidewaysFriction, std::fabs(fLat) / peakLat), fLat)
+                                         : 0.0;
+        if (fLong == 0.0 && !w.slidingLong_) slipLong = 0.0;
+        if (fLat == 0.0 && !w.slidingLat_) slipLat = 0.0;
+        w.hit_.forwardSlip = static_cast<float>(slipLong);
+        w.hit_.sidewaysSlip = static_cast<float>(slipLat);
+
+        Vec3 force = s.n * static_cast<float>(load) + s.fwd * static_cast<float>(fLong) + s.side * static_cast<float>(fLat);
+        if (Finite(force)) {
+            body.AddForceAtPosition(force, s.p);
+            if (s.other && !s.other->isKinematic) s.other->AddForceAtPosition(-force, s.p);
+        }
+        w.angularVelocity_ = std::isfinite(s.spin) ? static_cast<float>(s.spin) : 0.0f;
+        w.spinAngle_ = std::fmod(w.spinAngle_ + w.angularVelocity_ * dt * kRad2Deg, 360.0f);
+        w.rpm_ = w.angularVelocity_ * 60.0f / (2.0f * kPi);
+    }
 }
 
 }  // namespace cp

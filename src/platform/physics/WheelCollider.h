@@ -67,18 +67,25 @@ public:
     void OnDisable() override;
 
     // ---- driven by the physics world, once per fixed step before Bullet steps ----
-    /// Both halves below for this wheel alone (its body's load shared by all its wheels).
+    /// This wheel alone: its ray cast, then its forces (the world solves a car's wheels together).
     void Simulate(float dt);
     /// Ray cast of the suspension: ground contact and compression.
     void CastSuspension();
-    /// Suspension and tyre forces onto the body; `loadShare` wheels of the body are on the ground.
-    void ApplyTyreForces(float dt, int loadShare);
+    /// Suspension and tyre forces of all grounded wheels of one body, solved together so that
+    /// their friction neither overshoots nor fights (the wheels share the body's motion).
+    static void SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt, Vec3 gravity);
     /// The world is going away.
     void detachFromWorld() { world_ = nullptr; }
 
 private:
+    struct Solve;
+    void SpinFree(float dt);
     PhysicsWorld* world_ = nullptr;
     float rawCompression_ = 0.0f;  // metres, may exceed the travel (bump stop)
+    bool slidingLong_ = false;     // the tyre broke away last step (along / across)
+    bool slidingLat_ = false;
+    float kinematicLong_ = 0.0f;   // measured slips at the end of last step
+    float kinematicLat_ = 0.0f;
     bool holding_ = false;         // braked and still: static friction holds the contact point
     Vec3 anchor_{};
     Rigidbody* body_ = nullptr;

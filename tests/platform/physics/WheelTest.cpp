@@ -1,0 +1,176 @@
+// The four-wheel test chassis: resting, braking on slopes, driving, stopping and steering.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/PhysicsFixture.h"
+
+using namespace cp;
+using namespace phys_test;
+
+namespace {
+
+void Steps(EngineFixture& f, int n) { f.Frames(n, 0.02f); }
+
+float Horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+struct Drive {
+    Chassis car;
+    std::unique_ptr<EngineFixture> f;
+    explicit Drive(float slopeDeg = 0.0f) {
+        f = std::make_unique<EngineFixture>([this, slopeDeg](Scene& s) {
+            Quat tilt = Quat::AngleAxis(slopeDeg, Vec3::Right());
+            Ground(s, tilt);
+            car = MakeChassis(s, tilt * Vec3{0, 0.6f, 0}, tilt);
+        });
+        Steps(*f, 1);  // the scene is built in the first frame
+    }
+    Vec3 pos() const { return car.body->transform().position(); }
+    float forwardSpeed() const { return Dot(car.body->velocity(), car.body->transform().forward()); }
+};
+
+}  // namespace
+
+TEST(Wheel, RestsWithBrakesHeldWithoutCreeping) {
+    for (float slope : {0.0f, 5.0f, -5.0f}) {
+        SCOPED_TRACE(slope);
+        Drive d(slope);
+        d.car.Brake(3000.0f);
+        Steps(*d.f, 100);  // settle on the springs
+        for (auto* w : d.car.wheels) ASSERT_TRUE(w->isGrounded());
+        Vec3 start = d.pos();
+        float worst = 0.0f;
+        for (int i = 0; i < 500; ++i) {  // 10 s
+            Steps(*d.f, 1);
+            worst = std::max(worst, (d.pos() - start).Length());
+        }
+        EXPECT_LT(worst, 0.01f) << "moved " << worst << " m";
+        EXPECT_LT(Horizontal(d.car.body->velocity()), 0.1f);
+        WheelHit hit;
+        ASSERT_TRUE(d.car.wheels[0]->GetGroundHit(hit));
+        EXPECT_GT(hit.force, 1000.0f) << "the wheels carry the car";
+        EXPECT_LT(std::fabs(hit.forwardSlip), 0.1f);
+        EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.1f);
+    }
+}
+
+TEST(Wheel, UnbrakedCarRollsDownASlope) {
+    Drive d(5.0f);
+    Steps(*d.f, 300);
+    // the slope rises towards +Z (rotated about X by +5 degrees tips +Z down)... either way it rolls
+    EXPECT_GT(std::fabs(d.forwardSpeed()), 1.0f);
+}
+
+TEST(Wheel, MotorDrivesForwardWithNegativeSlip) {
+    Drive d;
+    Steps(*d.f, 50);
+    d.car.Motor(400.0f);
+    float minSlip = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        Steps(*d.f, 1);
+        WheelHit hit;
+        ASSERT_TRUE(d.car.wheels[2]->GetGroundHit(hit));
+        minSlip = std::min(minSlip, hit.forwardSlip);
+        EXPECT_LE(hit.forwardSlip, 1e-3f) << "step " << i;
+    }
+    EXPECT_LT(minSlip, -0.005f);
+    EXPECT_GT(d.forwardSpeed(), 3.0f);
+    EXPECT_GT(d.pos().z, 3.0f);
+    EXPECT_NEAR(d.pos().x, 0.0f, 0.05f) << "drives straight";
+    EXPECT_GT(d.car.wheels[0]->rpm(), 50.0f);
+}
+
+TEST(Wheel, BrakesToAStopWithPositiveSlip) {
+    for (float brake : {2000.0f, 3.4028235e38f}) {
+        SCOPED_TRACE(brake);
+        Drive d;
+        Steps(*d.f, 50);
+        d.car.body->SetVelocity({0, 0, 12});
+        for (auto* w : d.car.wheels) w->motorTorque = 0;
+        Steps(*d.f, 5);  // wheels spin up to the road speed
+        d.car.Brake(brake);
+        float maxSlip = 0.0f;
+        int steps = 0;
+        while (d.forwardSpeed() > 0.2f && steps < 500) {
+            Steps(*d.f, 1);
+            ++steps;
+            WheelHit hit;
+            ASSERT_TRUE(d.car.wheels[1]->GetGroundHit(hit));
+            ASSERT_TRUE(std::isfinite(hit.forwardSlip) && std::isfinite(d.pos().z));
+            maxSlip = std::max(maxSlip, hit.forwardSlip);
+            EXPECT_GE(d.car.wheels[1]->rpm(), 0.0f) << "the brake never turns the wheel backwards";
+        }
+        EXPECT_LT(steps, 300) << "stopped within 6 s";
+        EXPECT_GT(maxSlip, 0.05f);
+        Steps(*d.f, 100);
+        EXPECT_LT(Horizontal(d.car.body->velocity()), 0.1f);
+        EXPECT_EQ(d.car.wheels[1]->rpm(), 0.0f);
+        Vec3 p, dummy;
+        Quat q;
+        d.car.wheels[1]->GetWorldPose(p, q);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(q.w));
+    }
+}
+
+TEST(Wheel, SteersTowardsTheSteerAngle) {
+    for (float steer : {20.0f, -20.0f}) {
+        SCOPED_TRACE(steer);
+        Drive d;
+        Steps(*d.f, 50);
+        d.car.Motor(200.0f);
+        d.car.Steer(steer);
+        Steps(*d.f, 200);
+        // positive angles turn right (+X) and yaw clockwise seen from above
+        EXPECT_GT(d.pos().x * steer, 0.5f * std::fabs(steer));
+        Vec3 fwd = d.car.body->transform().forward();
+        EXPECT_GT(fwd.x * steer, 0.0f);
+        WheelHit hit;
+        ASSERT_TRUE(d.car.wheels[0]->GetGroundHit(hit));
+        Vec3 p;
+        Quat q;
+        d.car.wheels[0]->GetWorldPose(p, q);
+        // the axle turns with the steer angle whatever the spin
+        Vec3 axle = q * Vec3::Right();
+        Vec3 carRight = d.car.body->transform().right();
+        EXPECT_NEAR(Angle(Vec3{axle.x, 0, axle.z}, Vec3{carRight.x, 0, carRight.z}), 20.0f, 3.0f);
+    }
+}
+
+TEST(Wheel, NoGroundMeansNoHitAndAZeroNormal) {
+    Chassis car;
+    EngineFixture f([&](Scene& s) { car = MakeChassis(s, {0, 50, 0}); });
+    Steps(f, 3);
+    for (auto* w : car.wheels) {
+        WheelHit hit;
+        hit.normal = {1, 1, 1};
+        EXPECT_FALSE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.normal, Vec3{});
+        EXPECT_FALSE(w->isGrounded());
+        Vec3 p;
+        Quat q;
+        w->GetWorldPose(p, q);
+        // fully extended: the wheel hangs the whole travel below its mount
+        EXPECT_NEAR((w->transform().position() - p).Length(), w->suspensionDistance, 1e-4f);
+    }
+    // spinning in the air, the brake stops the wheel without turning it back
+    car.wheels[0]->motorTorque = 50;
+    Steps(f, 10);
+    EXPECT_GT(car.wheels[0]->rpm(), 0.0f);
+    car.wheels[0]->motorTorque = 0;
+    car.wheels[0]->brakeTorque = 3.4028235e38f;
+    Steps(f, 1);
+    EXPECT_EQ(car.wheels[0]->rpm(), 0.0f);
+}
+
+TEST(WheelFriction, CurveRisesToTheExtremumAndSettlesAtTheAsymptote) {
+    WheelFrictionCurve c{0.4f, 1.0f, 0.8f, 0.5f, 2.0f};
+    EXPECT_EQ(c.Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(0.4f), 2.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(-0.4f), -2.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(0.8f), 1.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(5.0f), 1.0f);
+    EXPECT_LT(c.Evaluate(0.1f), c.Evaluate(0.3f));
+    EXPECT_GT(c.Evaluate(0.5f), c.Evaluate(0.7f));
+    EXPECT_TRUE(std::isfinite(c.Evaluate(INFINITY)));
+    EXPECT_TRUE(std::isfinite(c.Evaluate(NAN)));
+}
