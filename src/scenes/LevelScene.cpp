@@ -1,0 +1,412 @@
+#include "scenes/LevelScene.h"
+
+#include <cmath>
+
+#include "core/CarTable.h"
+#include "core/Keys.h"
+#include "core/Levels.h"
+#include "core/LoadScreen.h"
+#include "core/SoundHolders.h"
+#include "menu/AdTimer.h"
+#include "menu/CarSelection.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
+#include "play/B1.h"
+#include "play/B2.h"
+#include "play/B3.h"
+#include "play/B4.h"
+#include "play/JoyRide.h"
+#include "play/LevelFailed.h"
+#include "play/LevelPassed.h"
+#include "play/ParkingTimes.h"
+#include "play/Parkingspot.h"
+#include "play/PauseScript.h"
+#include "play/RestartCurrentScene.h"
+#include "play/Timer.h"
+#include "play/resetCar.h"
+#include "scenes/CarPrefab.h"
+#include "scenes/DrivingScreen.h"
+#include "scenes/SceneKit.h"
+#include "scenes/SceneList.h"
+#include "scenes/UiKit.h"
+#include "vehicle/GasRefill.h"
+#include "vehicle/PropVehicleCollision.h"
+
+namespace carpark {
+
+void PanelLabels::Sync() {
+    for (auto& [text, image] : labels)
+        if (text && image) text->SetEnabled(image->enabled());
+}
+
+void PanelLabels::LateUpdate() { Sync(); }
+
+void LevelBays::Start() {
+    const int level = prefs().GetInt(keys::Level);
+    for (auto& [bay, endsLevel] : bays)
+        if (bay && endsLevel != level) bay->SetActive(false);
+}
+
+namespace levelscene {
+
+namespace {
+
+using uikit::Placement;
+
+const cp::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+const cp::Color kPanel{0.08f, 0.1f, 0.14f, 0.95f};
+const cp::Color kGo{0.15f, 0.6f, 0.25f, 1.0f};
+const cp::Color kBlue{0.15f, 0.45f, 0.85f, 1.0f};
+const cp::Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
+const cp::Color kStar{1.0f, 0.82f, 0.1f, 1.0f};
+
+/// A button whose label follows its image, so hiding the image hides the whole button.
+cp::Button& PanelButton(Rig& rig, cp::GameObject& parent, const std::string& name, const Placement& at,
+                        const std::string& label, std::function<void()> onClick, cp::Color color,
+                        std::vector<cp::Image*>& group) {
+    cp::Button& b = uikit::MakeButton(*rig.scene, parent, name, at, label, std::move(onClick), color);
+    auto* img = b.gameObject().GetComponent<cp::Image>();
+    group.push_back(img);
+    if (cp::Transform* l = b.gameObject().transform().Find(name + "Label"))
+        if (auto* t = l->gameObject().GetComponent<cp::Text>()) rig.labels->labels.emplace_back(t, img);
+    return b;
+}
+
+cp::AudioSource& Sound(cp::Scene& scene, cp::GameObject& o, const char* clip) {
+    auto& src = o.AddComponent<cp::AudioSource>();
+    src.clip = scene.engine().audio().clips().Get(clip);
+    return src;
+}
+
+cp::Vec3 Local(const layout::Pose& bay, cp::Vec3 world) {
+    // Offset of a world point from the bay centre, in the bay's own axes.
+    cp::Quat inv = layout::YawRotation(bay.yaw).Inverse();
+    return inv * cp::Vec3{world.x - bay.x, world.y, world.z - bay.z};
+}
+
+void BuildPlayerCars(Rig& rig, const Options& options) {
+    cp::Scene& scene = *rig.scene;
+    auto& holder = scene.CreateObject("PlayerCars");
+    rig.carHolder = &holder;
+    holder.transform().SetPosition({options.spawn.x, 0.0f, options.spawn.z});
+    holder.transform().SetRotation(layout::YawRotation(options.spawn.yaw));
+    auto& carousel = holder.AddComponent<CarSelection>();
+    (void)carousel;
+    // Only the selected car is live from the first frame, so the others never wake.
+    const int selected = scene.engine().prefs().GetInt(keys::Character);
+    for (int i = 0; i < kCarCount; ++i) {
+        CarPrefabOptions o;
+        o.parent = &holder;
+        o.position = {options.spawn.x, 0.0f, options.spawn.z};
+        o.yaw = options.spawn.yaw;
+        o.active = i == selected;
+        CarParts parts = BuildCar(scene, i, o);
+        rig.cars.push_back(parts.root);
+        rig.controls.push_back(parts.controls);
+    }
+}
+
+void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
+    cp::Scene& scene = *rig.scene;
+    auto& hud = uikit::MakeCanvas(scene, "LevelHud", 20);
+    timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", {{1420, 20}, {280, 90}}, "", 64.0f);
+    timer.countdownText->bold = true;
+    uikit::MakeButton(scene, hud, "PauseButton", {{1800, 120}, {100, 100}}, "II", [&pause] { pause.PauseOn(); }, kGrey);
+    cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", {{1680, 120}, {100, 100}}, "RESET",
+                                       [&reset] { reset.ResCar(); }, kGrey);
+    reset.Button = &rb.gameObject();
+}
+
+void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, RestartCurrentScene& replay) {
+    cp::Scene& scene = *rig.scene;
+    auto& root = uikit::MakeNode(scene, canvas, "PausePanel", {{0, 0}, {1920, 1080}});
+    auto& g = pause.PauseBackground;
+    g.push_back(&uikit::MakeImage(scene, root, "PauseBackground", {{0, 0}, {1920, 1080}}, kDim));
+    cp::Image& box = uikit::MakeImage(scene, root, "PauseBox", {{660, 240}, {600, 600}}, kPanel);
+    g.push_back(&box);
+    PanelText(rig, box, "PauseTitle", {0, 20}, {600, 80}, "PAUSED", 56.0f);
+    // ParkingTimes finds this by name when it starts, so the object stays active.
+    PanelText(rig, box, "Parkings(how many)", {0, 100}, {600, 60}, "PARKINGS : 0", 34.0f);
+    LoadScreen* loader = rig.loader;
+    PanelButton(rig, root, "ResumeButton", {{760, 420}, {400, 110}}, "RESUME", [&pause] { pause.PauseOff(); }, kGo, g);
+    PanelButton(rig, root, "PauseReplayButton", {{760, 550}, {400, 110}}, "REPLAY", [&replay] { replay.ReplayScene(); },
+                kBlue, g);
+    PanelButton(rig, root, "PauseMenuButton", {{760, 680}, {400, 110}}, "MENU",
+                [&pause, loader] {
+                    pause.Menu();
+                    if (loader) loader->LoadLevel(kMenuScene);
+                },
+                kGrey, g);
+    rig.logic->AddComponent<ParkingTimes>();
+}
+
+void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, RestartCurrentScene& replay) {
+    cp::Scene& scene = *rig.scene;
+    auto& root = uikit::MakeNode(scene, canvas, "FailedPanel", {{0, 0}, {1920, 1080}});
+    rig.failedPanel = &root;
+    auto& g = failed.Menu;
+    g.push_back(&uikit::MakeImage(scene, root, "FailedBackground", {{0, 0}, {1920, 1080}}, kDim));
+    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", {{660, 260}, {600, 520}}, kPanel);
+    g.push_back(&box);
+    PanelText(rig, box, "FailedTitle", {0, 30}, {600, 80}, "LEVEL FAILED", 60.0f).color = {0.95f, 0.25f, 0.2f, 1};
+    PanelText(rig, box, "FailedReason", {0, 120}, {600, 60}, "OUT OF TIME OR CAR WRECKED", 30.0f);
+    LoadScreen* loader = rig.loader;
+    PanelButton(rig, root, "FailedReplayButton", {{760, 480}, {400, 110}}, "REPLAY", [&replay] { replay.ReplayScene(); },
+                kGo, g);
+    PanelButton(rig, root, "FailedMenuButton", {{760, 610}, {400, 110}}, "MENU",
+                [&failed, loader] {
+                    failed.MenuButton();
+                    if (loader) loader->LoadLevel(kMenuScene);
+                },
+                kGrey, g);
+}
+
+void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, RestartCurrentScene& replay,
+                      int sceneIndex) {
+    cp::Scene& scene = *rig.scene;
+    auto& root = uikit::MakeNode(scene, canvas, "PassedPanel", {{0, 0}, {1920, 1080}});
+    rig.passedPanel = &root;
+    auto& g = passed.Menu;
+    g.push_back(&uikit::MakeImage(scene, root, "PassedBackground", {{0, 0}, {1920, 1080}}, kDim));
+    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", {{560, 140}, {800, 800}}, kPanel);
+    g.push_back(&box);
+    PanelText(rig, box, "PassedTitle", {0, 30}, {800, 90}, "LEVEL COMPLETE", 64.0f).color = {0.3f, 0.95f, 0.4f, 1};
+    // The stars belong to the panel's images, so they are hidden with it during play; the rating
+    // then shows the ones earned.
+    const char* stars[3] = {"Star1", "Star2", "Star3"};
+    for (int s = 0; s < 3; ++s)
+        g.push_back(&uikit::MakeImage(scene, root, stars[s], {{760.0f + 140.0f * static_cast<float>(s), 300}, {120, 120}},
+                                      kStar, "star"));
+    uikit::MakeText(scene, root, "TotalStars", {{560, 240}, {800, 50}}, "YOUR RATING", 34.0f);
+    uikit::MakeText(scene, root, "TotalXP", {{560, 450}, {800, 70}}, "TOTAL XP : 0", 44.0f);
+    LoadScreen* loader = rig.loader;
+    // The next level of the same scene reloads this scene with the new number; the level after the
+    // last one of a scene lives in another scene, and after the last level there is none.
+    const int next = rig.level + 1;
+    const int nextScene = SceneOfLevel(next);
+    if (nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
+        cp::Engine* engine = &scene.engine();
+        PanelButton(rig, root, "NextLevelButton", {{760, 560}, {400, 100}}, "NEXT LEVEL",
+                    [&passed, engine, sceneIndex, nextScene] {
+                        passed.NextLevel(sceneIndex);
+                        if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
+                    },
+                    kGo, g);
+    }
+    PanelButton(rig, root, "PassedReplayButton", {{760, 680}, {400, 100}}, "REPLAY", [&replay] { replay.ReplayScene(); },
+                kBlue, g);
+    PanelButton(rig, root, "PassedMenuButton", {{760, 800}, {400, 100}}, "MENU",
+                [&passed, loader] {
+                    passed.MenuButton();
+                    if (loader) loader->LoadLevel(kMenuScene);
+                },
+                kGrey, g);
+}
+
+void BuildRatingPrompt(Rig& rig, LevelPassed& passed) {
+    cp::Scene& scene = *rig.scene;
+    auto& prompt = uikit::MakeCanvas(scene, "EnjoyPanel", 40);
+    passed.Enjoy = &prompt;
+    uikit::MakeImage(scene, prompt, "EnjoyBackground", {{0, 0}, {1920, 1080}}, kDim);
+    auto& box = uikit::MakeImage(scene, prompt, "EnjoyBox", {{560, 300}, {800, 480}}, kPanel);
+    uikit::MakeText(scene, box.gameObject(), "EnjoyText", {{40, 30}, {720, 160}},
+                    "ENJOYING THE GAME?\nRATE IT IN THE STORE!", 44.0f);
+    uikit::MakeButton(scene, prompt, "YesRateButton", {{620, 520}, {220, 110}}, "RATE NOW", [&passed] { passed.YesRate(); },
+                      kGo);
+    uikit::MakeButton(scene, prompt, "NotYetButton", {{850, 520}, {220, 110}}, "NOT YET", [&passed] { passed.NotYet(); },
+                      kBlue);
+    uikit::MakeButton(scene, prompt, "DontAskButton", {{1080, 520}, {220, 110}}, "DON'T ASK", [&passed] { passed.DontAsk(); },
+                      kGrey);
+}
+
+}  // namespace
+
+cp::Text& PanelText(Rig& rig, cp::Image& owner, const std::string& name, cp::Vec2 pos, cp::Vec2 size,
+                    const std::string& text, float fontSize) {
+    cp::Text& t = uikit::MakeText(*rig.scene, owner.gameObject(), name, {pos, size}, text, fontSize);
+    rig.labels->labels.emplace_back(&t, &owner);
+    return t;
+}
+
+Rig BuildCommon(cp::Scene& scene, const Options& options) {
+    Rig rig;
+    rig.scene = &scene;
+    cp::Prefs& prefs = scene.engine().prefs();
+    rig.level = prefs.GetInt(keys::Level);
+    rig.joyride = prefs.GetInt(keys::Joyride) == 1;
+    rig.palette = std::make_shared<scenery::Palette>();
+
+    BuildLevelLoader(scene);
+    if (auto* l = scene.FindIncludingInactive("LevelLoader")) rig.loader = l->GetComponent<LoadScreen>();
+
+    rig.world = &scene.CreateObject("World");
+    rig.spots = &scene.CreateObject("Bays");
+    rig.levelObjects = &scene.CreateObject("LevelObjects");
+    rig.parkedVehicles = &scene.CreateObject("ParkedVehicles");
+
+    auto& sun = scene.CreateObject("Sun", rig.world);
+    sun.transform().SetRotation(cp::Quat::Euler(50.0f, -30.0f, 0.0f));
+    auto& light = sun.AddComponent<cp::Light>();
+    light.type = cp::LightType::Directional;
+    light.intensity = 1.1f;
+
+    BuildPlayerCars(rig, options);
+    DrivingScreen ds = BuildDrivingScreen(scene, std::span<CarUserControl* const>(rig.controls));
+    rig.refillButton = ds.refillButtonImages;
+
+    rig.logic = &scene.CreateObject("LevelLogic");
+    rig.labels = &rig.logic->AddComponent<PanelLabels>();
+    auto& clickObj = scene.CreateObject("ClickSound", rig.logic);
+    auto& click = clickObj.AddComponent<Audio_Click>();
+    click.Click = &Sound(scene, clickObj, "click");
+    auto& warnObj = scene.CreateObject("CountdownWarning", rig.logic);
+    auto& warn = warnObj.AddComponent<AudioTimer>();
+    warn.sound = &Sound(scene, warnObj, "countdown_warning");
+
+    auto& timer = rig.logic->AddComponent<Timer>();
+    timer.timesound = &warn;
+    auto& failed = rig.logic->AddComponent<LevelFailed>();
+    auto& passed = rig.logic->AddComponent<LevelPassed>();
+    auto& pause = rig.logic->AddComponent<PauseScript>();
+    pause.click = &click;
+    auto& replay = rig.logic->AddComponent<RestartCurrentScene>();
+    replay.click = &click;
+    auto& reset = rig.logic->AddComponent<resetCar>();
+    reset.Cars = rig.cars;
+    // The gift-ad cool-down keeps running while the player drives.
+    rig.logic->AddComponent<AdTimer>();
+
+    BuildHud(rig, timer, pause, reset);
+    auto& panels = uikit::MakeCanvas(scene, "LevelPanels", 30);
+    BuildPausePanel(rig, panels, pause, replay);
+    BuildFailedPanel(rig, panels, failed, replay);
+    BuildPassedPanel(rig, panels, passed, replay, options.sceneIndex);
+    BuildRatingPrompt(rig, passed);
+    rig.overlay = &uikit::MakeCanvas(scene, "LevelOverlay", 50);
+    return rig;
+}
+
+Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const layout::Pose& pose,
+                     layout::BayKind kind) {
+    cp::Scene& scene = *rig.scene;
+    const auto& pal = *rig.palette;
+    const layout::BaySize size = layout::SizeOf(kind);
+    auto& bay = scene.CreateObject(name, parent);
+    bay.SetTag("Parkingspot");
+    bay.transform().SetPositionAndRotation({pose.x, 0.0f, pose.z}, layout::YawRotation(pose.yaw));
+    auto& spot = bay.AddComponent<Parkingspot>();
+
+    auto centres = layout::SensorCentres(pose);
+    auto sensor = [&](int i) -> cp::GameObject& {
+        auto& o = scene.CreateObject("B" + std::to_string(i + 1), &bay);
+        o.transform().SetLocalPosition(Local(pose, centres[static_cast<size_t>(i)]));
+        auto& c = o.AddComponent<cp::BoxCollider>();
+        c.isTrigger = true;
+        c.size = layout::kSensors.size;
+        return o;
+    };
+    spot.b1 = &sensor(0).AddComponent<B1>();
+    spot.b2 = &sensor(1).AddComponent<B2>();
+    spot.b3 = &sensor(2).AddComponent<B3>();
+    spot.b4 = &sensor(3).AddComponent<B4>();
+
+    auto& arrow = scene.CreateObject("Arrow", &bay);
+    arrow.transform().SetLocalPosition({0, 3.0f, 0});
+    auto& ar = arrow.AddComponent<cp::MeshRenderer>();
+    ar.mesh = cp::MeshKind::Arrow;
+    ar.size = {1.2f, 1.5f, 1.2f};
+    ar.material = pal.arrow;
+    spot.Arrow = &arrow;
+
+    auto& cube = scene.CreateObject("Cube", &bay);
+    cube.transform().SetLocalPosition({0, 0.02f, 0});
+    auto& cr = cube.AddComponent<cp::MeshRenderer>();
+    cr.mesh = cp::MeshKind::Box;
+    cr.size = {size.width - 0.4f, 0.02f, size.length - 0.4f};
+    cr.material = pal.marker;
+    cr.castShadows = false;
+    spot.Cube = &cube;
+
+    // A sign at the far end of the bay that swings when the bay is done.
+    auto& gate = scene.CreateObject("Gate", &bay);
+    gate.transform().SetLocalPosition({0, 0, size.length * 0.5f + 0.3f});
+    auto& gr = gate.AddComponent<cp::MeshRenderer>();
+    gr.mesh = cp::MeshKind::Box;
+    gr.size = {0.15f, 1.6f, 0.15f};
+    gr.offset = {0, 0.8f, 0};
+    gr.material = pal.pillar;
+    auto& anim = gate.AddComponent<cp::Animator>();
+    anim.SetBool("open", false);
+    spot.anim = &anim;
+
+    auto& coinObj = scene.CreateObject("Coin", &bay);
+    auto& coin = coinObj.AddComponent<Audio_Coin>();
+    coin.coin = &Sound(scene, coinObj, "coin");
+    spot.coin = &coin;
+    return spot;
+}
+
+void PaintBay(Rig& rig, cp::GameObject* parent, const std::string& name, const layout::Pose& pose,
+              layout::BayKind kind) {
+    const layout::BaySize size = layout::SizeOf(kind);
+    const float line = 0.12f;
+    auto corners = layout::Corners(pose, size.width, size.length);
+    // Both long sides, and for nose-in bays the far end; kerbside bays get both ends.
+    auto edge = [&](int a, int b, const char* suffix) {
+        cp::Vec2 p{(corners[static_cast<size_t>(a)].x + corners[static_cast<size_t>(b)].x) * 0.5f,
+                   (corners[static_cast<size_t>(a)].y + corners[static_cast<size_t>(b)].y) * 0.5f};
+        cp::Vec2 d{corners[static_cast<size_t>(b)].x - corners[static_cast<size_t>(a)].x,
+                   corners[static_cast<size_t>(b)].y - corners[static_cast<size_t>(a)].y};
+        float len = std::sqrt(d.x * d.x + d.y * d.y);
+        float yaw = std::atan2(d.x, d.y) * 57.2957795f;
+        scenery::MakePaint(*rig.scene, parent, name + suffix, {p.x, p.y, yaw}, line, len, rig.palette->paint);
+    };
+    edge(3, 0, "LineLeft");
+    edge(2, 1, "LineRight");
+    edge(0, 1, "LineEnd");
+    if (kind == layout::BayKind::Kerbside) edge(3, 2, "LineStart");
+}
+
+void BuildBlocks(Rig& rig, cp::GameObject* parent, const std::string& prefix, std::span<const layout::BoxDef> boxes,
+                 const std::shared_ptr<cp::Material>& mat) {
+    int n = 0;
+    for (const auto& b : boxes) scenery::MakeBlock(*rig.scene, parent, prefix + std::to_string(++n), b, mat);
+}
+
+void BuildParkedVehicles(Rig& rig, std::span<const layout::PropCarDef> props) {
+    int n = 0;
+    for (const auto& p : props) {
+        auto& v = scenery::MakeParkedVehicle(*rig.scene, rig.parkedVehicles,
+                                             (p.truck ? "ParkedTruck" : "ParkedCar") + std::to_string(++n), p,
+                                             *rig.palette);
+        auto& prop = v.AddComponent<PropVehicleCollision>();
+        prop.Hazards = scenery::HazardLightsOf(v);
+    }
+}
+
+void BuildFuelStation(Rig& rig, const layout::FuelStationDef& def) {
+    auto& station = scenery::MakeFuelStation(*rig.scene, rig.world, def, *rig.palette);
+    if (cp::Transform* t = station.transform().Find("FuelTrigger")) {
+        auto& refill = t->gameObject().AddComponent<GasRefill>();
+        refill.GasRefillButton = rig.refillButton;
+    }
+}
+
+JoyRide& AddJoyRide(Rig& rig) {
+    auto& j = rig.logic->AddComponent<JoyRide>();
+    j.Cars = rig.parkedVehicles;
+    j.Spots = rig.spots;
+    j.Levels = rig.levelObjects;
+    j.Failed = rig.failedPanel;
+    j.Passed = rig.passedPanel;
+    return j;
+}
+
+}  // namespace levelscene
+}  // namespace carpark
