@@ -1,13 +1,153 @@
-// Until the window front end lands: say so and point at --headless.
+// The game in a window: SDL for the window and input, the GL renderer, OpenAL sound.
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 #include "app/HeadlessRun.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "core/Keys.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Synth.h"
+#include "platform/audio/openal/OpenAlBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/Render.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/KeyMapOverlay.h"
+#include "platform/window/Png.h"
 
 namespace carpark {
 
-int RunWindowed(const Options&) {
-    std::fprintf(stderr, "carpark: no window front end in this build; run with --headless\n");
-    return 2;
+namespace {
+
+constexpr long kDefaultScreenshotFrames = 90;
+// A long stall (a dragged window, a breakpoint) must not become one giant physics catch-up.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+void PlaceListener(cp::Engine& engine) {
+    cp::Scene* scene = engine.activeScene();
+    cp::Camera* cam = scene ? cp::MainCamera(*scene) : nullptr;
+    cp::Vec3 p{};
+    cp::Quat q = cp::Quat::Identity();
+    if (cam) {
+        p = cam->gameObject().transform().position();
+        q = cam->gameObject().transform().rotation();
+    }
+    engine.audio().backend().SetListener(p, q, engine.audio().volume);
+}
+
+bool ReadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    ScriptParseResult parsed = ParseScript(text.str(), keys::kRegistry);
+    if (!parsed.ok()) {
+        error = path + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error;
+        return false;
+    }
+    actions = std::move(parsed.actions);
+    return true;
+}
+
+}  // namespace
+
+int RunWindowed(const Options& o) {
+    std::vector<ScriptAction> actions;
+    std::string error;
+    if (!o.script.empty() && !ReadScript(o.script, actions, error)) {
+        std::fprintf(stderr, "carpark: %s\n", error.c_str());
+        return 2;
+    }
+    const bool screenshot = !o.screenshot.empty();
+    cp::WindowSettings ws;
+    ws.fullscreen = o.fullscreen && !screenshot;
+    ws.hidden = screenshot;
+    auto window = cp::GameWindow::Open(ws, error);
+    if (!window) {
+        std::fprintf(stderr, "carpark: %s; run with --headless to play without a window\n", error.c_str());
+        return 2;
+    }
+
+    auto engine = MakeGameEngine(o, false);
+    auto renderer = std::make_unique<cp::gl::GlRenderer>();
+    std::string glError;
+    if (!renderer->Init(glError)) {
+        std::fprintf(stderr, "carpark: cannot draw: %s; run with --headless to play without a window\n", glError.c_str());
+        return 2;
+    }
+    if (!glError.empty()) engine->log().Warning("render: " + glError);
+    renderer->presentToWindow = !screenshot;
+    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s); });
+    cp::gl::GlRenderer* gl = renderer.get();
+    engine->SetRenderer(std::move(renderer));
+
+    if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
+    cp::InstallSynth(engine->audio());
+
+    int scene = StartSceneOf(o, engine->scenes(), error);
+    if (scene < 0) {
+        std::fprintf(stderr, "carpark: %s\n", error.c_str());
+        return 2;
+    }
+    WriteStartKeys(o, engine->prefs());
+    engine->scenes().LoadScene(scene);
+    window->PumpEvents(*engine);
+
+    int code = 0;
+    if (screenshot) {
+        // Fixed frames of 1/60 s, so the same command gives the same picture.
+        ScriptRunner runner(*engine, o.script);
+        runner.Frame();
+        if (!actions.empty()) code = runner.Run(actions, std::cerr);
+        long frames = o.frames.value_or(kDefaultScreenshotFrames);
+        for (long i = 0; code == 0 && i < frames; ++i) {
+            window->PumpEvents(*engine);
+            runner.Frame();
+        }
+        int w = 0, h = 0;
+        auto pixels = gl->ReadPixels(w, h);
+        if (code == 0 && !cp::WritePng(o.screenshot, w, h, pixels, error)) {
+            std::fprintf(stderr, "carpark: %s\n", error.c_str());
+            code = 1;
+        }
+        engine->Shutdown();
+        return code;
+    }
+
+    if (!actions.empty()) {
+        // A script plays first, in view; then the player takes over.
+        ScriptRunner runner(*engine, o.script);
+        runner.Frame();
+        code = runner.Run(actions, std::cerr);
+    }
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    long frame = 0;
+    while (!engine->quitRequested) {
+        if (!window->PumpEvents(*engine)) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        PlaceListener(*engine);
+        engine->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds));
+        window->Swap();
+        if (o.frames && ++frame >= *o.frames) break;
+    }
+    engine->Shutdown();
+    return code;
 }
 
 }  // namespace carpark

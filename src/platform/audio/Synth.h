@@ -1,0 +1,21 @@
+#pragma once
+// Every sound of the game is made here in code, so the repository carries no audio files.
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+
+namespace cp {
+
+/// Makes the named clip (mono, 22050 Hz). Without samples only the length is filled in, which is
+/// all the null back end needs. An unknown name gives an empty clip (the library makes it silent).
+AudioClip SynthesizeClip(std::string_view name, bool withSamples);
+
+/// The names the synth knows, in a fixed order.
+const std::vector<std::string_view>& SynthClipNames();
+
+/// Sets the synth on the service's clip library and makes every known clip now, so no clip is
+/// synthesized in the middle of play.
+void InstallSynth(AudioService& audio);
+
+}  // namespace cp

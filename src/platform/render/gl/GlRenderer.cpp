@@ -1,0 +1,616 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Render.h"
+#include "platform/render/gl/Gl.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/services/WheelEffects.h"
+#include "platform/ui/Ui.h"
+
+namespace cp::gl {
+
+QualityTier TierOf(int q) {
+    if (q <= 2) return {140.0f, false, false, 4, 0};
+    if (q <= 4) return {300.0f, false, true, 8, 0};
+    return {900.0f, true, true, 8, 2048};
+}
+
+namespace {
+
+unsigned Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint U(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+void Set3(unsigned p, const char* n, Vec3 v) { glUniform3f(U(p, n), v.x, v.y, v.z); }
+void Set3(unsigned p, const char* n, Color c) { glUniform3f(U(p, n), c.r, c.g, c.b); }
+
+Vec3 Normalized(Vec3 v) {
+    float l = std::sqrt(Dot(v, v));
+    return l > 1e-9f ? v * (1.0f / l) : Vec3{0, 1, 0};
+}
+
+const Vec3 kDefaultSunTravel = Normalized({-0.35f, -0.8f, 0.45f});
+const Color kHorizon{0.78f, 0.86f, 0.95f, 1};
+const Color kZenith{0.32f, 0.55f, 0.88f, 1};
+const Color kFog{0.72f, 0.8f, 0.88f, 1};
+
+struct Plane {
+    float a, b, c, d;
+};
+
+// Frustum planes from a view-projection matrix (points inside have a·p + d ≥ 0).
+void FrustumPlanes(const Mat4& m, Plane out[6]) {
+    auto row = [&](int r) { return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+    auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto mk = [&](const std::array<float, 4>& a, float s) {
+        Plane p{r3[0] + s * a[0], r3[1] + s * a[1], r3[2] + s * a[2], r3[3] + s * a[3]};
+        float l = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+        return Plane{p.a / l, p.b / l, p.c / l, p.d / l};
+    };
+    out[0] = mk(r0, 1);
+    out[1] = mk(r0, -1);
+    out[2] = mk(r1, 1);
+    out[3] = mk(r1, -1);
+    out[4] = mk(r2, 1);
+    out[5] = mk(r2, -1);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {}
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    unsigned bufs[] = {instanceVbo_, fxVbo_, uiVbo_};
+    glDeleteBuffers(3, bufs);
+    unsigned vaos[] = {fxVao_, uiVao_, skyVao_};
+    glDeleteVertexArrays(3, vaos);
+    for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_}) glDeleteProgram(p);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
+    if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (fontTex_) glDeleteTextures(1, &fontTex_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+    meshProgram_ = Link(shaders::kMeshVs, shaders::kMeshFs, error);
+    depthProgram_ = meshProgram_ ? Link(shaders::kMeshVs, shaders::kDepthFs, error) : 0;
+    skyProgram_ = depthProgram_ ? Link(shaders::kSkyVs, shaders::kSkyFs, error) : 0;
+    fxProgram_ = skyProgram_ ? Link(shaders::kFxVs, shaders::kFxFs, error) : 0;
+    uiProgram_ = fxProgram_ ? Link(shaders::kUiVs, shaders::kUiFs, error) : 0;
+    if (!uiProgram_) return false;
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &skyVao_);
+
+    glGenVertexArrays(1, &fxVao_);
+    glGenBuffers(1, &fxVbo_);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    const GLsizei fxStride = 9 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, fxStride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, fxStride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, fxStride, reinterpret_cast<void*>(7 * sizeof(float)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei s = sizeof(UiVertex);
+    auto attr = [&](GLuint i, GLint n, size_t off) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(off));
+    };
+    attr(0, 2, offsetof(UiVertex, x));
+    attr(1, 2, offsetof(UiVertex, cx));
+    attr(2, 2, offsetof(UiVertex, u));
+    attr(3, 4, offsetof(UiVertex, r));
+    attr(4, 2, offsetof(UiVertex, lx));
+    attr(5, 4, offsetof(UiVertex, p0));
+    attr(6, 1, offsetof(UiVertex, mode));
+    attr(7, 4, offsetof(UiVertex, clipX0));
+    glBindVertexArray(0);
+
+    std::string fontError;
+    if (font_.Load(fontDir_ + "/DejaVuSans.ttf", fontDir_ + "/DejaVuSans-Bold.ttf", 48.0f, fontError)) {
+        glGenTextures(1, &fontTex_);
+        glBindTexture(GL_TEXTURE_2D, fontTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        // Without a font the game still plays; labels are simply not drawn.
+        error = fontError;
+    }
+    ready_ = true;
+    return true;
+}
+
+GlRenderer::GpuMesh& GlRenderer::MeshFor(MeshKind kind, int variant) {
+    auto key = std::make_pair(static_cast<int>(kind), variant);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    MeshData d = BuildMesh(kind, variant);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+    const GLsizei s = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, paint)));
+    for (GLuint i = 4; i <= 9; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    m.indexCount = static_cast<int>(d.indices.size());
+    m.centre = (d.boundsMin + d.boundsMax) * 0.5f;
+    Vec3 e = d.boundsMax - d.boundsMin;
+    m.radius = 0.5f * std::sqrt(Dot(e, e));
+    return meshes_.emplace(key, m).first->second;
+}
+
+void GlRenderer::EnsureTarget(int w, int h) {
+    if (fbo_ && w == targetW_ && h == targetH_) return;
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colorRb_);
+        glGenRenderbuffers(1, &depthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    targetW_ = w;
+    targetH_ = h;
+}
+
+void GlRenderer::EnsureShadowMap(int size) {
+    if (shadowTex_ && shadowSize_ == size) return;
+    if (!shadowTex_) {
+        glGenTextures(1, &shadowTex_);
+        glGenFramebuffers(1, &shadowFbo_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+}
+
+void GlRenderer::Render(Engine& engine, Scene* scene) {
+    if (!ready_) return;
+    stats_ = {};
+    int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
+    EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, w, h);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.09f, 0.11f, 0.15f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scene) DrawScene(engine, *scene, w, h);
+    DrawUi(engine, scene, w, h);
+    if (presentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
+}
+
+void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
+    size_t offset = 0;
+    for (auto& [key, b] : batches_) {
+        const auto& list = transparent ? b.transparent : b.opaque;
+        size_t base = offset + (transparent ? b.opaque.size() : 0);
+        offset += b.opaque.size() + b.transparent.size();
+        if (list.empty()) continue;
+        if (shadowPass && transparent) continue;
+        glBindVertexArray(b.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const GLsizei s = sizeof(Instance);
+        size_t at = base * sizeof(Instance);
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, model) + i * 4 * sizeof(float)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, color)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, emission)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
+    Camera* cam = MainCamera(scene);
+    if (!cam) return;  // a scene without a camera shows only its UI
+    const QualityTier tier = TierOf(engine.quality().level());
+    Transform& ct = cam->gameObject().transform();
+    Vec3 camPos = ct.position() + cam->shakeOffset;
+    Quat camRot = ct.rotation() * Quat::Euler(cam->shakeRotation);
+    Vec3 fwd = camRot * Vec3::Forward(), right = camRot * Vec3::Right(), up = camRot * Vec3::Up();
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    float farClip = std::min(cam->farClip, tier.drawDistance);
+    float nearClip = std::max(0.01f, cam->nearClip);
+    Mat4 view = Mat4::View(camPos, camRot);
+    Mat4 proj = Mat4::Perspective(cam->fieldOfView, aspect, nearClip, farClip);
+    Mat4 viewProj = proj * view;
+    Plane planes[6];
+    FrustumPlanes(viewProj, planes);
+
+    // The sun: the first directional light, or a default afternoon sun.
+    Vec3 sunTravel = kDefaultSunTravel;
+    Color sunColor{1.0f, 0.96f, 0.88f, 1};
+    float sunIntensity = 1.0f;
+    bool sunFound = false;
+    std::vector<Lamp> lamps;
+    for (auto& o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        for (auto& c : o->components()) {
+            auto* l = dynamic_cast<Light*>(c.get());
+            if (!l || !l->enabled()) continue;
+            Transform& t = o->transform();
+            if (l->type == LightType::Directional) {
+                if (!sunFound) {
+                    sunFound = true;
+                    sunTravel = Normalized(t.forward());
+                    sunColor = l->color;
+                    sunIntensity = l->intensity;
+                }
+                continue;
+            }
+            Lamp lamp;
+            lamp.position = t.position();
+            lamp.direction = Normalized(t.forward());
+            float k = l->intensity * 2.0f;
+            lamp.color = {l->color.r * k, l->color.g * k, l->color.b * k};
+            lamp.range = std::max(0.1f, l->range);
+            float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+            lamp.cosOuter = std::cos(half);
+            lamp.cosInner = std::cos(half * 0.75f);
+            lamp.spot = l->type == LightType::Spot ? 1.0f : 0.0f;
+            Vec3 d = lamp.position - camPos;
+            lamp.distance = std::sqrt(Dot(d, d));
+            if (lamp.distance - lamp.range < farClip) lamps.push_back(lamp);
+        }
+    }
+    std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+    if (static_cast<int>(lamps.size()) > tier.lamps) lamps.resize(static_cast<size_t>(tier.lamps));
+
+    // Gather the instances, batched by mesh.
+    for (auto& [k, b] : batches_) {
+        b.opaque.clear();
+        b.transparent.clear();
+    }
+    for (auto& o : scene.objects()) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
+        for (auto& c : o->components()) {
+            auto* mr = dynamic_cast<MeshRenderer*>(c.get());
+            if (!mr || !mr->enabled() || !mr->material) continue;
+            GpuMesh& mesh = MeshFor(mr->mesh, mr->variant);
+            Transform& t = o->transform();
+            Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
+            Vec3 centre = model.TransformPoint(mesh.centre);
+            float sx = std::sqrt(model.at(0, 0) * model.at(0, 0) + model.at(1, 0) * model.at(1, 0) + model.at(2, 0) * model.at(2, 0));
+            float sy = std::sqrt(model.at(0, 1) * model.at(0, 1) + model.at(1, 1) * model.at(1, 1) + model.at(2, 1) * model.at(2, 1));
+            float sz = std::sqrt(model.at(0, 2) * model.at(0, 2) + model.at(1, 2) * model.at(1, 2) + model.at(2, 2) * model.at(2, 2));
+            float radius = mesh.radius * std::max({sx, sy, sz});
+            bool visible = true;
+            for (const Plane& p : planes)
+                if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) {
+                    visible = false;
+                    break;
+                }
+            if (!visible) {
+                ++stats_.culled;
+                continue;
+            }
+            const Material& m = *mr->material;
+            Color col = m.color;
+            if (mr->mesh == MeshKind::CarBody && col.r == 1 && col.g == 1 && col.b == 1) {
+                Color f = CarFactoryColor(mr->variant);
+                col = {f.r, f.g, f.b, col.a};
+            }
+            Instance inst;
+            std::memcpy(inst.model, model.m, sizeof inst.model);
+            inst.color[0] = col.r;
+            inst.color[1] = col.g;
+            inst.color[2] = col.b;
+            inst.color[3] = col.a;
+            bool glow = m.IsKeywordEnabled("_EMISSION");
+            inst.emission[0] = glow ? m.emission.r : 0;
+            inst.emission[1] = glow ? m.emission.g : 0;
+            inst.emission[2] = glow ? m.emission.b : 0;
+            inst.emission[3] = std::clamp(m.smoothness, 0.0f, 1.0f);
+            auto key = std::make_pair(static_cast<int>(mr->mesh), mr->variant);
+            Batch& b = batches_[key];
+            b.mesh = &mesh;
+            (col.a < 0.99f ? b.transparent : b.opaque).push_back(inst);
+            ++stats_.instances;
+        }
+    }
+    upload_.clear();
+    for (auto& [k, b] : batches_) {
+        upload_.insert(upload_.end(), b.opaque.begin(), b.opaque.end());
+        upload_.insert(upload_.end(), b.transparent.begin(), b.transparent.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
+
+    Mat4 shadowMat;
+    std::memset(shadowMat.m, 0, sizeof shadowMat.m);
+    if (tier.shadows) {
+        EnsureShadowMap(tier.shadowMapSize);
+        // Cover the ground in front of the camera, where the eye looks.
+        Vec3 focus = camPos + Vec3{fwd.x, 0, fwd.z} * 18.0f;
+        const float extent = 45.0f;
+        Quat sunRot = Quat::LookRotation(sunTravel, std::fabs(sunTravel.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+        Mat4 lightView = Mat4::View(focus - sunTravel * 120.0f, sunRot);
+        shadowMat = Mat4::Ortho(-extent, extent, -extent, extent, 1.0f, 300.0f) * lightView;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depthProgram_);
+        glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, shadowMat.m);
+        DrawBatches(true, false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, w, h);
+    }
+
+    Vec3 sunDir = sunTravel * -1.0f;
+    Color sunLight{sunColor.r * sunIntensity, sunColor.g * sunIntensity, sunColor.b * sunIntensity, 1};
+
+    // Sky behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    float ty = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), tx = ty * aspect;
+    Set3(skyProgram_, "uForward", fwd);
+    Set3(skyProgram_, "uRight", right * tx);
+    Set3(skyProgram_, "uUp", up * ty);
+    Set3(skyProgram_, "uSunDir", sunDir);
+    Set3(skyProgram_, "uHorizon", kHorizon);
+    Set3(skyProgram_, "uZenith", kZenith);
+    Set3(skyProgram_, "uFogColor", kFog);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glUseProgram(meshProgram_);
+    const unsigned p = meshProgram_;
+    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, shadowMat.m);
+    Set3(p, "uCamPos", camPos);
+    Set3(p, "uSunDir", sunDir);
+    Set3(p, "uSunColor", sunLight);
+    Set3(p, "uSkyAmbient", Color{0.42f, 0.47f, 0.55f, 1});
+    Set3(p, "uGroundAmbient", Color{0.22f, 0.21f, 0.2f, 1});
+    Set3(p, "uFogColor", kFog);
+    glUniform1f(U(p, "uFogDensity"), 1.6f / farClip);
+    glUniform1i(U(p, "uShadows"), tier.shadows ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, tier.shadows ? shadowTex_ : 0);
+    glUniform1i(U(p, "uShadowMap"), 1);
+    glUniform1f(U(p, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    float lp[32] = {}, lc[32] = {}, ld[32] = {}, li[8] = {};
+    for (size_t i = 0; i < lamps.size(); ++i) {
+        const Lamp& l = lamps[i];
+        float* a = lp + i * 4;
+        a[0] = l.position.x, a[1] = l.position.y, a[2] = l.position.z, a[3] = l.range;
+        float* b = lc + i * 4;
+        b[0] = l.color.x, b[1] = l.color.y, b[2] = l.color.z, b[3] = l.spot;
+        float* d = ld + i * 4;
+        d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z, d[3] = l.cosOuter;
+        li[i] = l.cosInner;
+    }
+    glUniform1i(U(p, "uLampCount"), static_cast<int>(lamps.size()));
+    glUniform4fv(U(p, "uLampPos"), 8, lp);
+    glUniform4fv(U(p, "uLampColor"), 8, lc);
+    glUniform4fv(U(p, "uLampDir"), 8, ld);
+    glUniform1fv(U(p, "uLampInner"), 8, li);
+    DrawBatches(false, false);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(false, true);
+    DrawEffects(scene, viewProj, right, up, tier.smoke);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, Vec3 camUp, bool smoke) {
+    std::vector<float> v;
+    auto vert = [&](Vec3 p, Color c, float u, float w) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, w}); };
+    for (auto* fx : scene.FindObjectsOfType<WheelEffects>()) {
+        // Skid marks: a dark ribbon just above the road, fading after the skid ends.
+        for (const auto& trail : fx->trails()) {
+            float fade = trail.age < 0 ? 1.0f : std::clamp(1.0f - trail.age / WheelEffects::kTrailFadeSeconds, 0.0f, 1.0f);
+            if (fade <= 0 || trail.points.size() < 2) continue;
+            Color c{0.05f, 0.05f, 0.05f, 0.55f * fade};
+            for (size_t i = 0; i + 1 < trail.points.size(); ++i) {
+                Vec3 a = trail.points[i], b = trail.points[i + 1];
+                Vec3 d = b - a;
+                Vec3 side = Normalized(Vec3{-d.z, 0, d.x}) * 0.11f;
+                Vec3 lift{0, 0.02f, 0};
+                Vec3 q[4] = {a - side + lift, a + side + lift, b + side + lift, b - side + lift};
+                for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], c, -10, -10);
+            }
+        }
+        if (!smoke) continue;
+        for (const auto& puff : fx->puffs()) {
+            float life = std::clamp(puff.age / WheelEffects::kPuffLifeSeconds, 0.0f, 1.0f);
+            float size = 0.3f + 1.2f * life;
+            Color c{0.85f, 0.85f, 0.85f, 0.45f * (1.0f - life)};
+            Vec3 ctr = puff.position + Vec3{0, 0.3f + 0.8f * puff.age, 0};
+            Vec3 r = camRight * size, u = camUp * size;
+            Vec3 q[4] = {ctr - r - u, ctr + r - u, ctr + r + u, ctr - r + u};
+            float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], c, uv[k][0], uv[k][1]);
+        }
+    }
+    if (v.empty()) return;
+    glUseProgram(fxProgram_);
+    glUniformMatrix4fv(U(fxProgram_, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUi(Engine& engine, Scene* scene, int w, int h) {
+    float cw = kCanvasHeight * static_cast<float>(w) / static_cast<float>(h);
+    painter_.Begin(cw);
+    if (scene) {
+        if (auto* ui = scene->FindSystem<UiSystem>()) {
+            for (Graphic* g : ui->DrawList()) {
+                auto* rt = g->gameObject().GetComponent<RectTransform>();
+                if (!rt) continue;
+                Rect r = rt->WorldRect(cw);
+                if (rt->rotation != 0) painter_.SetRotation(rt->rotation, {r.x + rt->pivot.x * r.w, r.y + rt->pivot.y * r.h});
+                if (auto* img = dynamic_cast<Image*>(g)) painter_.DrawImage(*img, r);
+                else if (auto* txt = dynamic_cast<Text*>(g)) painter_.DrawText(r, txt->text, txt->fontSize, txt->color, txt->align, txt->bold);
+                painter_.SetRotation(0, {});
+            }
+        }
+        for (const auto& item : engine.gui().items()) {
+            painter_.RoundRect(item.rect, 10, {0.1f, 0.12f, 0.16f, 0.85f});
+            painter_.RoundRect(item.rect, 10, {1, 1, 1, 0.6f}, 2);
+            painter_.DrawText(item.rect, item.label, std::min(36.0f, item.rect.h * 0.5f), Color::White(), TextAlign::Center, false);
+        }
+        if (overlay_) overlay_(painter_, *scene);
+    }
+    const auto& verts = painter_.vertices();
+    stats_.uiVertices = static_cast<int>(verts.size());
+    if (verts.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(U(uiProgram_, "uCanvas"), cw, kCanvasHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTex_);
+    glUniform1i(U(uiProgram_, "uFont"), 0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+std::vector<unsigned char> GlRenderer::ReadPixels(int& width, int& height) {
+    width = targetW_;
+    height = targetH_;
+    std::vector<unsigned char> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!fbo_ || px.empty()) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows run bottom up; images top down.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> line(row);
+    for (int y = 0; y < height / 2; ++y) {
+        unsigned char* a = px.data() + static_cast<size_t>(y) * row;
+        unsigned char* b = px.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+    return px;
+}
+
+}  // namespace cp::gl

@@ -1,0 +1,112 @@
+#pragma once
+// The window build's renderer: one lit forward pass (sun, sky, fog, up to eight lamps), a sun
+// shadow map at the high quality levels, instanced procedural meshes, tyre smoke and skid marks,
+// then the UI. Needs a current OpenGL 3.3 core context.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/Render.h"
+#include "platform/render/gl/FontAtlas.h"
+#include "platform/render/gl/Mat4.h"
+#include "platform/render/gl/MeshLibrary.h"
+#include "platform/render/gl/UiPainter.h"
+
+namespace cp {
+
+class Scene;
+
+namespace gl {
+
+/// What the quality level turns on. Levels 0..2 low, 3..4 medium, 5..6 high.
+struct QualityTier {
+    float drawDistance;  // metres
+    bool shadows;
+    bool smoke;
+    int lamps;           // local lights lit per frame
+    int shadowMapSize;
+};
+QualityTier TierOf(int qualityLevel);
+
+struct FrameStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+    int uiVertices = 0;
+};
+
+class GlRenderer final : public Renderer {
+public:
+    /// `fontDir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf.
+    explicit GlRenderer(std::string fontDir = "/usr/share/fonts/truetype/dejavu");
+    ~GlRenderer() override;
+    /// Compiles the programs and loads the font; false and `error` when GL is not usable.
+    bool Init(std::string& error);
+
+    void Render(Engine& engine, Scene* scene) override;
+    bool headless() const override { return false; }
+
+    /// Copies the last frame to the window (the default framebuffer) after Render.
+    bool presentToWindow = true;
+    const FrameStats& stats() const { return stats_; }
+    /// Reads the last frame as RGBA rows, top row first.
+    std::vector<unsigned char> ReadPixels(int& width, int& height);
+
+    /// Extra UI drawn on top of the scene's (key help, debug read-outs).
+    using Overlay = std::function<void(UiPainter&, Scene&)>;
+    void SetOverlay(Overlay o) { overlay_ = std::move(o); }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        Vec3 centre;
+        float radius = 0;
+    };
+    struct Instance {
+        float model[16];
+        float color[4];
+        float emission[4];  // rgb, smoothness
+    };
+    struct Lamp {
+        Vec3 position, direction, color;
+        float range, cosOuter, cosInner, spot;
+        float distance;
+    };
+    GpuMesh& MeshFor(MeshKind kind, int variant);
+    void EnsureTarget(int w, int h);
+    void EnsureShadowMap(int size);
+    void DrawScene(Engine& engine, Scene& scene, int w, int h);
+    void DrawBatches(bool shadowPass, bool transparent);
+    void DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, Vec3 camUp, bool smoke);
+    void DrawUi(Engine& engine, Scene* scene, int w, int h);
+    void DrawSky(const Mat4& invViewProj, Vec3 camPos);
+
+    std::string fontDir_;
+    bool ready_ = false;
+    unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0;
+    unsigned instanceVbo_ = 0, fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
+    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    unsigned fontTex_ = 0;
+    FontAtlas font_;
+    UiPainter painter_{&font_};
+    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    // Per frame: instances grouped by mesh, opaque then see-through.
+    struct Batch {
+        GpuMesh* mesh;
+        std::vector<Instance> opaque, transparent;
+    };
+    std::map<std::pair<int, int>, Batch> batches_;
+    std::vector<Instance> upload_;
+    FrameStats stats_;
+    Overlay overlay_;
+};
+
+}  // namespace gl
+}  // namespace cp

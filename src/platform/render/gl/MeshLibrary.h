@@ -1,0 +1,56 @@
+#pragma once
+// The procedural low-poly meshes of every MeshKind, built on the CPU (no GL needed, so tests and
+// tools can look at them). Each mesh fills the unit box [-0.5, 0.5]³ of its object and is scaled by
+// MeshRenderer::size; the axes are the object's (x right, y up, z forward).
+//
+//   Box        unit cube. Variants: 1 building (walls in the material colour, rows of windows),
+//              2 fuel pump, 3 striped barrier along x (gate arm), 4 kerb (red and white blocks
+//              along z).
+//   Cylinder   along y. Variant 1: tree (trunk and cone crown).
+//   Sphere     diameter 1.
+//   Plane      the square y = 0, facing up. Variant 1: a painted bay outline (white lines, open
+//              at +z, where a car drives in).
+//   Wedge      a ramp: full height at +z, down to nothing at −z.
+//   Ring       a hoop in the xy plane (drive through it along z), tube 0.1 thick.
+//   Arrow      a flat arrow lying in xz, pointing +z. Variant 1: pointing down (−y), to float
+//              over a bay.
+//   Wheel      tyre and rim on the x axle; five spokes show the turn.
+//   CarBody    the thirteen cars, variant = carousel index 0..12: old saloon, jeep, police car,
+//              minibus, hatchback, sedan, muscle car, coupé, hot rod, grand tourer, ambulance,
+//              supercar, hypercar.
+//   Text3D     a licence-plate blank (the TextMesh on the object writes on it).
+//
+// Vertex colours carry fixed details (glass, tyres, lamps); vertices with `paint` 1 take the
+// material's colour (a car with a plain white material wears its own factory colour).
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Render.h"
+
+namespace cp::gl {
+
+struct MeshVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float r, g, b;
+    float paint;  // 0 fixed colour, 1 material colour
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
+};
+
+/// Number of car body styles (carousel indices).
+inline constexpr int kCarStyles = 13;
+
+/// Builds the mesh of a kind and variant; unknown variants fall back to variant 0.
+MeshData BuildMesh(MeshKind kind, int variant);
+
+/// Factory colour of a car style, used when its material is plain white.
+Color CarFactoryColor(int variant);
+
+}  // namespace cp::gl

@@ -1,0 +1,229 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's programs.
+
+namespace cp::gl::shaders {
+
+inline constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aPaint;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vAlbedo;
+out float vAlpha;
+out vec3 vEmission;
+out float vSmooth;
+out vec4 vShadow;
+void main() {
+    mat4 M = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = M * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    // Cofactor matrix: the normal transform that survives a zero scale (flat planes).
+    mat3 m = mat3(M);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
+    vAlbedo = aColor * mix(vec3(1.0), iColor.rgb, aPaint);
+    vAlpha = iColor.a;
+    vEmission = iEmission.rgb * aPaint;
+    vSmooth = iEmission.a;
+    vShadow = uShadowMat * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vAlbedo;
+in float vAlpha;
+in vec3 vEmission;
+in float vSmooth;
+in vec4 vShadow;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform int uLampCount;
+uniform vec4 uLampPos[8];
+uniform vec4 uLampColor[8];
+uniform vec4 uLampDir[8];
+uniform float uLampInner[8];
+out vec4 fragColor;
+
+float SunShadow() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float s = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel * 1.5;
+        s += texture(uShadowMap, vec3(p.xy + o, p.z - 0.002));
+    }
+    return s * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCamPos - vWorld);
+    if (dot(n, v) < 0.0) n = -n;
+    float shadow = uShadows == 1 ? SunShadow() : 1.0;
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uSunDir + v);
+    float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * vSmooth) * vSmooth;
+    vec3 c = vAlbedo * (ambient + uSunColor * ndl * shadow) + uSunColor * spec * shadow * 0.4;
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 L = uLampPos[i].xyz - vWorld;
+        float d = length(L);
+        vec3 l = L / max(d, 1e-4);
+        float att = clamp(1.0 - d / uLampPos[i].w, 0.0, 1.0);
+        att *= att;
+        if (uLampColor[i].w > 0.5) att *= smoothstep(uLampDir[i].w, uLampInner[i], dot(-l, uLampDir[i].xyz));
+        c += vAlbedo * uLampColor[i].rgb * max(dot(n, l), 0.0) * att;
+    }
+    c += vEmission;
+    float dist = length(uCamPos - vWorld) * uFogDensity;
+    float fog = 1.0 - exp(-dist * dist);
+    fragColor = vec4(mix(c, uFogColor, fog), vAlpha);
+}
+)";
+
+inline constexpr const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uSunDir;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+    float t = clamp(d.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, pow(t, 0.6));
+    if (d.y < 0.0) c = mix(uFogColor, uFogColor * 0.85, clamp(-d.y * 4.0, 0.0, 1.0));
+    float s = max(dot(d, uSunDir), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.18);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kFxVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kFxFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    float a = vColor.a;
+    if (vUv.x > -5.0) a *= clamp(1.0 - length(vUv), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+inline constexpr const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aCanvas;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aLocal;
+layout(location = 5) in vec4 aShape;
+layout(location = 6) in float aMode;
+layout(location = 7) in vec4 aClip;
+uniform vec2 uCanvas;
+out vec2 vCanvas;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+flat out int vMode;
+out vec4 vClip;
+void main() {
+    vCanvas = aCanvas;
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    vMode = int(aMode + 0.5);
+    vClip = aClip;
+    gl_Position = vec4(aPos.x / uCanvas.x * 2.0 - 1.0, 1.0 - aPos.y / uCanvas.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFs = R"(#version 330 core
+in vec2 vCanvas;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+flat in int vMode;
+in vec4 vClip;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    if (vCanvas.x < vClip.x || vCanvas.y < vClip.y || vCanvas.x > vClip.z || vCanvas.y > vClip.w) discard;
+    float a = 1.0;
+    if (vMode == 0) {
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        float aa = max(fwidth(d), 1e-3);
+        a = clamp(0.5 - d / aa, 0.0, 1.0);
+        if (vShape.w > 0.0) a *= clamp(0.5 + (d + vShape.w) / aa, 0.0, 1.0);
+    } else if (vMode == 1) {
+        a = texture(uFont, vUv).r;
+    } else if (vMode == 2) {
+        float r = length(vLocal);
+        float aa = max(fwidth(r), 1e-3);
+        a = clamp(0.5 + (vShape.x - r) / aa, 0.0, 1.0);
+        if (vShape.y > 0.0) a *= clamp(0.5 + (r - vShape.y) / aa, 0.0, 1.0);
+        if (vShape.w < 6.2831) {
+            float ang = atan(vLocal.x, -vLocal.y);
+            float rel = mod(ang - vShape.z, 6.2831853);
+            if (rel > vShape.w) a = 0.0;
+        }
+    }
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+}  // namespace cp::gl::shaders

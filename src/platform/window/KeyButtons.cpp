@@ -1,0 +1,111 @@
+#include "platform/window/KeyButtons.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Ui.h"
+
+namespace cp {
+
+const std::vector<KeyBinding>& DefaultKeyBindings() {
+    static const std::vector<KeyBinding> bindings = {
+        {Key::W, {"GasPedal"}, true, "accelerate"},
+        {Key::Up, {"GasPedal"}, true, "accelerate"},
+        {Key::S, {"BrakePedal"}, true, "brake"},
+        {Key::Down, {"BrakePedal"}, true, "brake"},
+        {Key::F, {"DriveButton"}, false, "drive"},
+        {Key::R, {"ReverseButton"}, false, "reverse"},
+        {Key::E, {"StartEngineButton"}, false, "start the engine"},
+        {Key::H, {"HornButton"}, true, "horn"},
+        {Key::L, {"LowBeamButton"}, false, "low beam"},
+        {Key::B, {"HighBeamButton"}, true, "high beam (held)"},
+        {Key::Z, {"LeftIndicatorButton"}, false, "left indicator"},
+        {Key::C, {"RightIndicatorButton"}, false, "right indicator"},
+        {Key::X, {"HazardButton"}, false, "hazard lights"},
+        {Key::G, {"SportButton"}, false, "sport mode"},
+        {Key::T, {"TCSButton"}, false, "traction control"},
+        {Key::V, {"CameraButton"}, false, "change camera"},
+        {Key::Escape, {"PauseButton", "ResumeButton"}, false, "pause / resume"},
+        {Key::P, {"PauseButton", "ResumeButton"}, false, "pause / resume"},
+    };
+    return bindings;
+}
+
+std::vector<KeyHelp> KeyHelpLines() {
+    return {{"W / Up", "accelerate"},       {"S / Down", "brake"},           {"A D / Left Right", "steer"},
+            {"F", "drive"},                 {"R", "reverse"},                {"E", "start the engine"},
+            {"H", "horn"},                  {"L", "low beam"},               {"B", "high beam (held)"},
+            {"Z / C", "indicators"},        {"X", "hazard lights"},          {"G", "sport mode"},
+            {"T", "traction control"},      {"V", "change camera"},          {"Esc / P", "pause / resume"}};
+}
+
+const KeyBinding* KeyButtons::Find(Key k) const {
+    for (const auto& b : bindings_)
+        if (b.key == k) return &b;
+    return nullptr;
+}
+
+bool KeyButtons::Alive(Scene& scene, GameObject* o) const {
+    for (auto& obj : scene.objects())
+        if (obj.get() == o) return !obj->destroyed();
+    return false;
+}
+
+void KeyButtons::Forget(Scene* scene) {
+    // Objects of another scene are gone with it: drop them without a release.
+    if (scene != scene_) {
+        held_.clear();
+        scene_ = scene;
+    }
+}
+
+void KeyButtons::OnKey(Scene& scene, Key key, bool down) {
+    Forget(&scene);
+    const KeyBinding* b = Find(key);
+    if (!b) return;
+    UiSystem& ui = scene.System<UiSystem>();
+    if (down) {
+        GameObject* target = nullptr;
+        for (std::string_view name : b->buttons) {
+            GameObject* o = scene.Find(name);
+            if (o && UiSystem::IsShown(*o)) {
+                target = o;
+                break;
+            }
+        }
+        if (!target) return;
+        if (!b->hold) {
+            ui.Press(*target);
+            return;
+        }
+        // Two keys on one pedal: the first press holds it, the last release lets go.
+        bool already = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.target == target; });
+        if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; })) return;
+        held_.push_back({key, target});
+        if (!already) ui.Down(*target);
+        return;
+    }
+    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+    if (it == held_.end()) return;
+    GameObject* target = it->target;
+    held_.erase(it);
+    bool stillHeld = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.target == target; });
+    if (!stillHeld && Alive(scene, target)) ui.Up(*target);
+}
+
+void KeyButtons::ReleaseAll(Scene* scene) {
+    Forget(scene);
+    if (!scene) return;
+    std::vector<Held> held;
+    held.swap(held_);
+    UiSystem& ui = scene->System<UiSystem>();
+    std::vector<GameObject*> done;
+    for (const Held& h : held) {
+        if (std::find(done.begin(), done.end(), h.target) != done.end()) continue;
+        done.push_back(h.target);
+        if (Alive(*scene, h.target)) ui.Up(*h.target);
+    }
+}
+
+}  // namespace cp

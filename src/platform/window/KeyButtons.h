@@ -1,0 +1,54 @@
+#pragma once
+// Desktop keys that stand in for the driving screen's buttons. A held key acts exactly like a
+// finger held on the button: the same pointer-down on press and pointer-up on release, through
+// the UI system, so the game cannot tell a key from a touch.
+#include <string_view>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace cp {
+
+class Scene;
+class GameObject;
+
+struct KeyBinding {
+    Key key;
+    /// Buttons the key presses, by object name; the first one shown is used (Esc pauses, or
+    /// resumes when the pause button is hidden behind the pause panel).
+    std::vector<std::string_view> buttons;
+    /// Held like a pedal (down on press, up on release) rather than tapped.
+    bool hold;
+    std::string_view help;
+};
+
+/// The key map of the window build (also drawn on the pause panel).
+const std::vector<KeyBinding>& DefaultKeyBindings();
+/// Keys that the input state maps itself (steering), for the help text only.
+struct KeyHelp {
+    std::string_view keys, action;
+};
+std::vector<KeyHelp> KeyHelpLines();
+
+class KeyButtons {
+public:
+    explicit KeyButtons(std::vector<KeyBinding> bindings = DefaultKeyBindings()) : bindings_(std::move(bindings)) {}
+    /// A key went down or up (repeats are not passed). Acts on the scene's shown buttons.
+    void OnKey(Scene& scene, Key key, bool down);
+    /// Releases every held button (window focus lost).
+    void ReleaseAll(Scene* scene);
+
+private:
+    struct Held {
+        Key key;
+        GameObject* target;
+    };
+    const KeyBinding* Find(Key k) const;
+    bool Alive(Scene& scene, GameObject* o) const;
+    void Forget(Scene* scene);
+    std::vector<KeyBinding> bindings_;
+    std::vector<Held> held_;
+    const Scene* scene_ = nullptr;
+};
+
+}  // namespace cp

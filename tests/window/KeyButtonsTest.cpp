@@ -1,0 +1,117 @@
+// Desktop keys press the driving screen's buttons through the same pointer operations as a finger.
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Ui.h"
+#include "platform/window/KeyButtons.h"
+#include "platform/engine/SceneManager.h"
+
+namespace {
+
+struct Counts {
+    int down = 0, up = 0, click = 0;
+};
+
+class KeyButtonsTest : public ::testing::Test {
+protected:
+    cp::Engine engine;
+    Counts gas, reverse, pause, resume;
+    cp::KeyButtons keys;
+
+    static cp::GameObject& MakeButton(cp::Scene& s, const char* name, Counts& c) {
+        auto& o = s.CreateObject(name);
+        auto& rt = o.AddComponent<cp::RectTransform>();
+        rt.position = {100, 100};
+        o.AddComponent<cp::Image>();
+        auto& b = o.AddComponent<cp::Button>();
+        b.onPointerDown.push_back([&c] { ++c.down; });
+        b.onPointerUp.push_back([&c] { ++c.up; });
+        b.onClick.push_back([&c] { ++c.click; });
+        return o;
+    }
+
+    void SetUp() override {
+        engine.log().SetEcho(false);
+        engine.scenes().Register(0, "Keys", [this](cp::Scene& s) {
+            MakeButton(s, "GasPedal", gas);
+            MakeButton(s, "ReverseButton", reverse);
+            MakeButton(s, "PauseButton", pause);
+            MakeButton(s, "ResumeButton", resume);
+        });
+        engine.scenes().Register(1, "Other", [](cp::Scene& s) { s.CreateObject("Nothing"); });
+        engine.scenes().LoadScene(0);
+        engine.Frame(1.0f / 60);
+    }
+    cp::Scene& scene() { return *engine.activeScene(); }
+};
+
+TEST_F(KeyButtonsTest, HeldKeyHoldsThePedalLikeAFinger) {
+    keys.OnKey(scene(), cp::Key::W, true);
+    EXPECT_EQ(gas.down, 1);
+    EXPECT_EQ(gas.up, 0);
+    keys.OnKey(scene(), cp::Key::W, false);
+    EXPECT_EQ(gas.up, 1);
+    // A hold button is not clicked by a key, just as a held finger on a pedal is not a tap.
+    EXPECT_EQ(gas.click, 0);
+}
+
+TEST_F(KeyButtonsTest, TwoKeysOnOnePedalReleaseOnlyWhenBothAreUp) {
+    keys.OnKey(scene(), cp::Key::W, true);
+    keys.OnKey(scene(), cp::Key::Up, true);
+    EXPECT_EQ(gas.down, 1);
+    keys.OnKey(scene(), cp::Key::W, false);
+    EXPECT_EQ(gas.up, 0);
+    keys.OnKey(scene(), cp::Key::Up, false);
+    EXPECT_EQ(gas.up, 1);
+    // A stray release of a key that never went down does nothing.
+    keys.OnKey(scene(), cp::Key::Up, false);
+    EXPECT_EQ(gas.up, 1);
+}
+
+TEST_F(KeyButtonsTest, TapKeyClicksOnce) {
+    keys.OnKey(scene(), cp::Key::R, true);
+    keys.OnKey(scene(), cp::Key::R, false);
+    EXPECT_EQ(reverse.down, 1);
+    EXPECT_EQ(reverse.up, 1);
+    EXPECT_EQ(reverse.click, 1);
+}
+
+TEST_F(KeyButtonsTest, HiddenButtonsTakeNoKeysAndEscapeFindsTheShownOne) {
+    scene().Find("PauseButton")->SetActive(false);
+    keys.OnKey(scene(), cp::Key::Escape, true);
+    EXPECT_EQ(pause.click, 0);
+    EXPECT_EQ(resume.click, 1);
+    scene().Find("GasPedal")->GetComponent<cp::Image>()->SetEnabled(false);
+    keys.OnKey(scene(), cp::Key::W, true);
+    EXPECT_EQ(gas.down, 0);
+}
+
+TEST_F(KeyButtonsTest, FocusLossReleasesHeldPedals) {
+    keys.OnKey(scene(), cp::Key::W, true);
+    keys.ReleaseAll(&scene());
+    EXPECT_EQ(gas.up, 1);
+    keys.OnKey(scene(), cp::Key::W, false);
+    EXPECT_EQ(gas.up, 1);
+}
+
+TEST_F(KeyButtonsTest, PedalHeldAcrossASceneChangeIsForgottenNotTouched) {
+    keys.OnKey(scene(), cp::Key::W, true);
+    engine.scenes().LoadScene(1);
+    engine.Frame(1.0f / 60);
+    // The old pedal is gone; releasing the key must not reach it.
+    keys.OnKey(scene(), cp::Key::W, false);
+    keys.ReleaseAll(&scene());
+    EXPECT_EQ(gas.up, 0);
+}
+
+TEST(KeyBindings, NoKeyIsBoundTwice) {
+    const auto& b = cp::DefaultKeyBindings();
+    for (size_t i = 0; i < b.size(); ++i)
+        for (size_t j = i + 1; j < b.size(); ++j) EXPECT_NE(b[i].key, b[j].key) << b[i].help << " / " << b[j].help;
+    // Steering stays with the input's own axis.
+    for (const auto& k : b) EXPECT_TRUE(k.key != cp::Key::A && k.key != cp::Key::D && k.key != cp::Key::Left && k.key != cp::Key::Right);
+}
+
+}  // namespace

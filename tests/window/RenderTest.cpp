@@ -1,0 +1,150 @@
+// The GL renderer on small scenes: what is in front of the camera is drawn in its colour, glowing
+// lenses and headlamps show, shadows come with the top quality level, and one mesh is one draw.
+#include <cmath>
+
+#include "WindowFixture.h"
+#include "platform/render/Render.h"
+
+namespace {
+
+using cp::Vec3;
+
+cp::GameObject& AddCamera(cp::Scene& s, Vec3 at, Vec3 lookAt) {
+    auto& o = s.CreateObject("Camera");
+    o.transform().SetPosition(at);
+    o.transform().LookAt(lookAt);
+    o.AddComponent<cp::Camera>();
+    return o;
+}
+
+cp::MeshRenderer& AddMesh(cp::Scene& s, const char* name, cp::MeshKind kind, Vec3 at, Vec3 size, cp::Color c) {
+    auto& o = s.CreateObject(name);
+    o.transform().SetPosition(at);
+    auto& m = o.AddComponent<cp::MeshRenderer>();
+    m.mesh = kind;
+    m.size = size;
+    m.material->color = c;
+    return m;
+}
+
+void AddGround(cp::Scene& s) { AddMesh(s, "Ground", cp::MeshKind::Plane, {0, 0, 0}, {200, 0, 200}, {0.5f, 0.5f, 0.5f, 1}); }
+
+class RenderTest : public WindowFixture {};
+
+TEST_F(RenderTest, BoxInFrontOfTheCameraIsDrawnInItsColourUnderASky) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 1, -6}, {0, 1, 0});
+        AddMesh(s, "Box", cp::MeshKind::Box, {0, 1, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+    });
+    Frames(2);
+    Rgba c = At(width / 2, height / 2);
+    EXPECT_GT(c.r, 2 * c.g);
+    EXPECT_GT(c.r, 2 * c.b);
+    Rgba sky = At(width / 2, 5);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sky.b, 150);
+}
+
+TEST_F(RenderTest, EmissionKeywordMakesALensGlow) {
+    OPEN_WINDOW_OR_SKIP();
+    cp::MeshRenderer* lens = nullptr;
+    Load([&lens](cp::Scene& s) {
+        AddCamera(s, {0, 1, -4}, {0, 1, 0});
+        lens = &AddMesh(s, "Lens", cp::MeshKind::Box, {0, 1, 0}, {2, 1, 0.2f}, {0.25f, 0.02f, 0.02f, 1});
+        lens->material->emission = {1.0f, 0.1f, 0.05f, 1};
+    });
+    Frames(1);
+    double off = At(width / 2, height / 2).r;
+    lens->material->EnableKeyword("_EMISSION");
+    Frames(1);
+    double on = At(width / 2, height / 2).r;
+    EXPECT_GT(on, off + 100);
+    lens->material->DisableKeyword("_EMISSION");
+    Frames(1);
+    EXPECT_NEAR(At(width / 2, height / 2).r, off, 2);
+}
+
+TEST_F(RenderTest, HeadlampLightsTheGroundOnlyWhenEnabled) {
+    OPEN_WINDOW_OR_SKIP();
+    cp::Light* lamp = nullptr;
+    Load([&lamp](cp::Scene& s) {
+        AddCamera(s, {0, 6, -8}, {0, 0, 4});
+        AddGround(s);
+        auto& o = s.CreateObject("Headlamp");
+        o.transform().SetPosition({0, 1, 0});
+        o.transform().LookAt({0, 0, 6});
+        lamp = &o.AddComponent<cp::Light>();
+        lamp->type = cp::LightType::Spot;
+        lamp->range = 20;
+        lamp->intensity = 1.5f;
+        lamp->spotAngle = 50;
+    });
+    // The lit patch: the ground 6 m ahead of the lamp, where the camera looks below centre.
+    lamp->SetEnabled(false);
+    Frames(1);
+    double dark = Brightness(width / 2, height / 2 + 20);
+    lamp->SetEnabled(true);
+    Frames(1);
+    double lit = Brightness(width / 2, height / 2 + 20);
+    EXPECT_GT(lit, dark + 25);
+}
+
+TEST_F(RenderTest, TopQualityCastsSunShadowsAndLowQualityDoesNot) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 14, -14}, {0, 0, 0});
+        AddGround(s);
+        // A sun from straight above: the shadow falls under the slab.
+        auto& sun = s.CreateObject("Sun");
+        sun.transform().LookAt(Vec3{0, -1, 0.001f});
+        sun.AddComponent<cp::Light>().type = cp::LightType::Directional;
+        AddMesh(s, "Slab", cp::MeshKind::Box, {0, 4, 0}, {6, 0.2f, 6}, {0.8f, 0.8f, 0.8f, 1});
+    });
+    // The camera looks past the slab's near edge at the ground right under its middle.
+    auto groundUnderSlab = [&] { return Brightness(width / 2, height / 2, 3); };
+    engine.quality().SetQualityLevel(2);
+    Frames(1);
+    double low = groundUnderSlab();
+    engine.quality().SetQualityLevel(6);
+    Frames(1);
+    double high = groundUnderSlab();
+    EXPECT_LT(high, low - 20);
+}
+
+TEST_F(RenderTest, ManyObjectsOfOneMeshAreOneDrawCall) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 30, -30}, {0, 0, 0});
+        AddGround(s);
+        for (int i = 0; i < 300; ++i) {
+            auto& m = AddMesh(s, "Post", cp::MeshKind::Box, {static_cast<float>(i % 20) * 2 - 20, 0.5f, static_cast<float>(i / 20) * 2 - 15},
+                              {0.5f, 1, 0.5f}, {static_cast<float>(i % 7) / 7.0f, 0.5f, 0.5f, 1});
+            // Every post has its own material: batching goes by mesh, not by material.
+            m.material = std::make_shared<cp::Material>(*m.material);
+        }
+    });
+    engine.quality().SetQualityLevel(2);
+    Frames(1);
+    const auto& st = renderer->stats();
+    EXPECT_GE(st.instances, 200);
+    // Sky, posts, ground, UI at most.
+    EXPECT_LE(st.drawCalls, 4);
+}
+
+TEST_F(RenderTest, DrawDistanceFollowsQuality) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 2, 0}, {0, 2, 10});
+        AddMesh(s, "FarTower", cp::MeshKind::Box, {0, 10, 220}, {40, 40, 4}, {0.1f, 0.1f, 0.1f, 1});
+    });
+    engine.quality().SetQualityLevel(2);
+    Frames(1);
+    int lowCulled = renderer->stats().culled;
+    engine.quality().SetQualityLevel(6);
+    Frames(1);
+    EXPECT_EQ(lowCulled, 1);
+    EXPECT_EQ(renderer->stats().culled, 0);
+}
+
+}  // namespace
