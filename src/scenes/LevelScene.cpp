@@ -143,6 +143,8 @@ void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, Resta
                     if (loader) loader->LoadLevel(kMenuScene);
                 },
                 kGrey, g);
+    // Nothing else hides the pause panel: it starts hidden.
+    for (cp::Image* img : g) img->SetEnabled(false);
     rig.logic->AddComponent<ParkingTimes>();
 }
 
