@@ -52,6 +52,9 @@ void SteeringWheelControl::OnDrag(const PointerEvent& e) {
     if (delta < -180.0f) delta += 360.0f;
     lastPointerAngle_ = a;
     angle_ = std::clamp(angle_ + delta, -maxAngle, maxAngle);
+    // Touches are handled before the physics steps of the frame: the car feels the turn at once.
+    written_ = value();
+    input().SetVirtualAxis(axis, written_);
 }
 
 void SteeringWheelControl::OnPointerUp(const PointerEvent&) { held_ = false; }
@@ -59,30 +62,45 @@ void SteeringWheelControl::OnPointerUp(const PointerEvent&) { held_ = false; }
 void SteeringWheelControl::Update() {
     if (!held_) angle_ = MoveTowards(angle_, 0.0f, returnSpeed * time().unscaledDeltaTime());
     if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->rotation = angle_;
-    // A wheel at rest leaves the axis to the other controls (arrows, keys).
+    // A wheel at rest leaves the axis to the other controls (arrows, keys), and a returning one
+    // gives way to a control that took the axis meanwhile.
     float v = value();
-    if (held_ || v != 0.0f || written_ != 0.0f) input().SetVirtualAxis(axis, v);
-    written_ = v;
+    if (!held_ && input().VirtualAxis(axis) != written_) written_ = 0.0f;
+    else if (held_ || v != 0.0f || written_ != 0.0f) {
+        input().SetVirtualAxis(axis, v);
+        written_ = v;
+    }
 }
 
 void SteeringWheelControl::OnDisable() {
     held_ = false;
     angle_ = 0.0f;
     if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->rotation = 0.0f;
-    if (written_ != 0.0f) input().SetVirtualAxis(axis, 0.0f);
+    if (written_ != 0.0f && input().VirtualAxis(axis) == written_) input().SetVirtualAxis(axis, 0.0f);
     written_ = 0.0f;
 }
 
 void AxisButton::Update() {
     float v = input().VirtualAxis(axis);
-    float target = held_ ? std::clamp(direction, -1.0f, 1.0f) : 0.0f;
-    // Only the pressed button, or one whose direction the axis still leans to, moves it back.
-    if (!held_ && (v == 0.0f || std::signbit(v) != std::signbit(direction))) return;
-    input().SetVirtualAxis(axis, MoveTowards(v, target, sensitivity * time().unscaledDeltaTime()));
+    if (held_) {
+        // Pressing takes the axis over from wherever it stands.
+        written_ = MoveTowards(v, std::clamp(direction, -1.0f, 1.0f), sensitivity * time().unscaledDeltaTime());
+        input().SetVirtualAxis(axis, written_);
+        return;
+    }
+    // Released: ease back to centre, unless another control has taken the axis since.
+    if (written_ == 0.0f) return;
+    if (v != written_) {
+        written_ = 0.0f;
+        return;
+    }
+    written_ = MoveTowards(v, 0.0f, sensitivity * time().unscaledDeltaTime());
+    input().SetVirtualAxis(axis, written_);
 }
 
 void AxisButton::OnDisable() {
-    if (held_ || std::signbit(input().VirtualAxis(axis)) == std::signbit(direction)) input().SetVirtualAxis(axis, 0.0f);
+    if (written_ != 0.0f && input().VirtualAxis(axis) == written_) input().SetVirtualAxis(axis, 0.0f);
+    written_ = 0.0f;
     held_ = false;
 }
 

@@ -47,6 +47,7 @@ public:
 
 private:
     bool held_ = false;
+    float written_ = 0.0f;  // last value this button put on the axis
 };
 
 }  // namespace cp
