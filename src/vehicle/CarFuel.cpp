@@ -16,6 +16,9 @@ namespace carpark {
 CarFuel::CarFuel(int fuelNumber, float rateSportOff, float rateSportOn)
     : fuelNumber_(std::clamp(fuelNumber, 1, 13)), rateOff_(rateSportOff), rateOn_(rateSportOn) {
     consumption = rateOff_;
+    // The tank publishes "CurrF" before the driver controls read it in the same step; otherwise
+    // the first step of a level would see the last level's value and could force no gear.
+    SetExecutionOrder(-10);
 }
 
 void CarFuel::fuelUSage(int amount) {

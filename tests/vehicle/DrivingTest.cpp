@@ -1,0 +1,127 @@
+// Every car on the flat ground, driven through its driving screen as a player would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CarFixture.h"
+#include "platform/input/Input.h"
+#include "scenes/CarTuning.h"
+#include "vehicle/CarController.h"
+#include "vehicle/CarUserControl.h"
+
+namespace {
+
+float YawOf(const cp::Transform& t) {
+    const cp::Vec3 f = t.forward();
+    return std::atan2(f.x, f.z) * cp::kRad2Deg;
+}
+
+}  // namespace
+
+class EveryCar : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCar, StartsDrivesBrakesReversesAndTurns) {
+    CarFixture f(GetParam());
+    f.Seconds(0.5f);
+    const cp::Vec3 start = f.car.root->transform().position();
+    f.StartEngine();
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    f.Seconds(3.0f);
+    const float driveSpeed = f.forwardSpeed();
+    EXPECT_GT(driveSpeed, 3.0f) << "accelerates in drive";
+    EXPECT_LT(driveSpeed, 30.0f) << "a parking game's first three seconds";
+    f.ui().Up(f.Ui("GasPedal"));
+
+    ASSERT_TRUE(f.ui().Down(f.Ui("BrakePedal")));
+    f.Seconds(4.0f);
+    EXPECT_LT(f.planarSpeed(), 0.1f) << "the brake pedal stops it";
+    f.ui().Up(f.Ui("BrakePedal"));
+    EXPECT_GT(cp::Dot(f.car.root->transform().position() - start, f.car.root->transform().forward()), 2.0f);
+
+    ASSERT_TRUE(f.ui().Down(f.Ui("ReverseButton")));
+    f.ui().Up(f.Ui("ReverseButton"));
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    f.Seconds(2.0f);
+    EXPECT_LT(f.forwardSpeed(), -1.0f) << "reverses";
+    f.ui().Up(f.Ui("GasPedal"));
+    f.ui().Down(f.Ui("BrakePedal"));
+    f.Seconds(3.0f);
+    f.ui().Up(f.Ui("BrakePedal"));
+
+    f.ui().Press(f.Ui("DriveButton"));
+    const float yaw0 = YawOf(f.car.root->transform());
+    f.engine.input().SetKey(cp::Key::D, true);
+    f.ui().Down(f.Ui("GasPedal"));
+    f.Seconds(1.0f);
+    f.engine.input().SetKey(cp::Key::D, false);
+    float turned = YawOf(f.car.root->transform()) - yaw0;
+    if (turned < -180.0f) turned += 360.0f;
+    EXPECT_GT(turned, 20.0f) << "turns right with right steering";
+    EXPECT_LT(turned, 180.0f);
+    EXPECT_LT(std::fabs(f.car.root->transform().up().y - 1.0f), 0.05f) << "stays on its wheels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, EveryCar, ::testing::Range(0, 13));
+
+TEST(Driving, ABrakedCarStandsStillForTenSeconds) {
+    CarFixture f(9);
+    f.Seconds(1.0f);
+    f.StartEngine();
+    f.ui().Down(f.Ui("BrakePedal"));
+    f.Seconds(0.5f);
+    const cp::Vec3 p0 = f.car.root->transform().position();
+    f.Seconds(10.0f);
+    const cp::Vec3 d = f.car.root->transform().position() - p0;
+    EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 0.01f);
+}
+
+TEST(Driving, AWallHitIsReportedOncePerContact) {
+    CarFixture f(0, {}, {0.0f, 1.0f, 8.0f});
+    f.Seconds(0.5f);
+    f.car.body->SetVelocity(f.car.root->transform().forward() * 4.0f);
+    f.Seconds(3.0f);  // hits, then rests against the wall
+    EXPECT_EQ(f.car.controls->Healthammount, 80.0f);
+    EXPECT_EQ(f.shake->shakes.size(), 1u);
+}
+
+namespace {
+
+std::vector<cp::Vec3> ScriptedRun() {
+    CarFixture f(6);
+    f.Seconds(0.5f);
+    f.StartEngine();
+    std::vector<cp::Vec3> track;
+    f.ui().Down(f.Ui("GasPedal"));
+    for (int s = 0; s < 1500; ++s) {  // 30 s
+        if (s == 300) f.engine.input().SetKey(cp::Key::D, true);
+        if (s == 450) f.engine.input().SetKey(cp::Key::D, false);
+        if (s == 700) {
+            f.ui().Up(f.Ui("GasPedal"));
+            f.ui().Down(f.Ui("BrakePedal"));
+        }
+        if (s == 800) {
+            f.ui().Up(f.Ui("BrakePedal"));
+            f.ui().Down(f.Ui("ReverseButton"));
+            f.ui().Up(f.Ui("ReverseButton"));
+            f.ui().Down(f.Ui("GasPedal"));
+            f.engine.input().SetKey(cp::Key::A, true);
+        }
+        f.Steps(1);
+        if (s % 50 == 49) track.push_back(f.car.root->transform().position());
+    }
+    return track;
+}
+
+}  // namespace
+
+TEST(Driving, TheSameInputsGiveTheSamePathBitForBit) {
+    const auto a = ScriptedRun();
+    const auto b = ScriptedRun();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].x, b[i].x) << i;
+        EXPECT_EQ(a[i].y, b[i].y) << i;
+        EXPECT_EQ(a[i].z, b[i].z) << i;
+    }
+    EXPECT_GT((a.back() - a.front()).Length(), 5.0f);
+}
