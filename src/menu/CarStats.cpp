@@ -195,6 +195,8 @@ void CarStats::Refill() {
     }
     Enable(Back, true);
     Show(RefillCanvas, false);
+    // Like the dialog's other exits, give the showroom its touch area back.
+    Activate(TouchSensor, true);
 }
 
 void CarStats::CloseNotEnough() {

@@ -352,10 +352,11 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.TouchSensor = g.touchArea;
     s.TouchSensor = g.touchArea;
 
-    MakeText(scene, canvas, "GarageTitle", {{660, 40}, {600, 80}}, "GARAGE", 60).bold = true;
+    MakeText(scene, canvas, "GarageTitle", {{200, 50}, {600, 80}}, "GARAGE", 60, cp::Color::White(), cp::TextAlign::Left)
+        .bold = true;
     MakeButton(scene, canvas, "GarageLeftButton", {{60, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleLeft(); },
                kAccent, "arrow-left");
-    MakeButton(scene, canvas, "GarageRightButton", {{1720, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleRight(); },
+    MakeButton(scene, canvas, "GarageRightButton", {{1160, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleRight(); },
                kAccent, "arrow-right");
 
     auto& back = MakeButton(scene, canvas, "BackToMenuButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); },
@@ -367,15 +368,18 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
 
     // Figures.
     auto& figures = MakeImage(scene, canvas, "FiguresPanel", {{1340, 170}, {520, 430}}, kCardColor);
-    const char* captions[5] = {"POWER", "TORQUE", "WEIGHT", "CONSUMPTION", "TANK"};
-    const char* names[5] = {"Power", "Torque", "Weight", "Fuel", "LevelFuel"};
-    for (int i = 0; i < 5; ++i) {
+    const char* captions[4] = {"POWER", "TORQUE", "WEIGHT", "CONSUMPTION"};
+    const char* names[4] = {"Power", "Torque", "Weight", "Fuel"};
+    for (int i = 0; i < 4; ++i) {
         const float y = 25.0f + 80.0f * static_cast<float>(i);
-        MakeText(scene, figures.gameObject(), std::string(names[i]) + "Caption", {{20, y}, {220, 60}}, captions[i], 30,
+        MakeText(scene, figures.gameObject(), std::string(names[i]) + "Caption", {{20, y}, {240, 60}}, captions[i], 30,
                  kMuted, cp::TextAlign::Left);
-        MakeText(scene, figures.gameObject(), names[i], {{220, y}, {280, 60}}, "", 32, cp::Color::White(),
+        MakeText(scene, figures.gameObject(), names[i], {{260, y}, {240, 60}}, "", 32, cp::Color::White(),
                  cp::TextAlign::Right);
     }
+    // The tank text carries its own caption ("FUEL LEVEL : 80%").
+    MakeText(scene, figures.gameObject(), "LevelFuel", {{20, 345}, {480, 60}}, "", 32, cp::Color::White(),
+             cp::TextAlign::Left);
 
     // Select, buy and the social-page unlock share one spot: only one of them shows at a time.
     auto& select = MakeButton(scene, canvas, "SelectButton", {{760, 880}, {400, 120}}, "SELECT",
@@ -394,8 +398,8 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.Insta = &social;
     social.SetActive(false);
 
-    MakeButton(scene, canvas, "RefillOpenButton", {{1340, 620}, {520, 110}}, "REFUEL", [&cs] { cs.LikeRefill(); }, kAccent,
-               "fuel");
+    MakeButton(scene, canvas, "RefillOpenButton", {{1340, 620}, {520, 110}}, "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); },
+               kAccent);
 
     // Plate editor: the open button while closed, the field and done button while open.
     auto& platePanel = MakeNode(scene, canvas, "PlatePanel", {{60, 860}, {640, 170}});
@@ -459,7 +463,7 @@ void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
 void BuildMainPage(cp::Scene& scene, Settings& s) {
     auto& background = MakeCanvas(scene, "BackgroundCanvas", 0);
     MakeImage(scene, background, "MenuBackgroundImage", {{0, 0}, {1920, 1080}}, {0.1f, 0.16f, 0.24f, 1.0f}).cornerRadius = 0;
-    MakeText(scene, background, "GameTitle", {{460, 40}, {1000, 120}}, "CAR PARK", 96, cp::Color::White()).bold = true;
+    MakeText(scene, background, "GameTitle", {{60, 30}, {800, 120}}, "CAR PARK", 88, cp::Color::White(), cp::TextAlign::Left).bold = true;
     AddTo(s.Background, background);
 
     // The backdrop behind settings and coin pages stays once shown: a frame, never a wall over the garage.

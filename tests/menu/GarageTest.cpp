@@ -203,6 +203,7 @@ TEST_F(GarageTest, RefuelCostsTwentyWhateverIsMissingAndAFullTankCostsNothing) {
             EXPECT_TRUE(f.Shown("BackToMenuButton"));
         } else {
             EXPECT_TRUE(f.Shown("BackToMenuButton"));
+            EXPECT_TRUE(f.Obj("GarageTouchArea").activeSelf());
         }
     }
 }
