@@ -75,6 +75,41 @@ std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset,
     return nullptr;
 }
 
+// What a collider's shape was built from; a change (a script resizing it, or a collider added
+// during play and set up after it woke) rebuilds the shape before the next step.
+struct ShapeParams {
+    int kind = 0;
+    Vec3 a{}, b{};
+    float radius = 0.0f;
+    bool trigger = false;
+    Vec3 scale{};
+    size_t vertices = 0, indices = 0;
+    float friction = 0.0f, restitution = 0.0f;
+    bool operator==(const ShapeParams&) const = default;
+};
+
+ShapeParams ParamsOf(Collider& c) {
+    ShapeParams p;
+    p.trigger = c.isTrigger;
+    p.scale = c.transform().lossyScale();
+    p.friction = c.friction;
+    p.restitution = c.restitution;
+    if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
+        p.kind = 1;
+        p.a = b->center;
+        p.b = b->size;
+    } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
+        p.kind = 2;
+        p.a = sp->center;
+        p.radius = sp->radius;
+    } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
+        p.kind = 3;
+        p.vertices = m->vertices.size();
+        p.indices = m->indices.size();
+    }
+    return p;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -97,6 +132,7 @@ struct PhysicsWorld::Impl {
         Vec3 lastPos{};
         Quat lastRot{};
         uint32_t seq = 0;
+        ShapeParams params;
     };
 
     struct BodyRec {
@@ -167,7 +203,7 @@ struct PhysicsWorld::Impl {
     // ---- bodies ----
 
     // Bullet's body origin is the centre of mass; the object's pose is offset from it.
-    btTransform BodyPoseFromObject(const BodyRec& b) const {
+    static btTransform BodyPoseFromObject(const BodyRec& b) {
         Transform& t = b.rb->transform();
         Quat q = t.rotation();
         return MakeTransform(t.position() + q * b.com, q);
@@ -512,7 +548,31 @@ struct PhysicsWorld::Impl {
 
     // ---- the step ----
 
+    void Reshape(ColRec& c) {
+        Collider& col = *c.collider;
+        bool triggerChanged = c.params.trigger != col.isTrigger;
+        DetachCollider(c);
+        c.params = ParamsOf(col);
+        c.meshData.reset();
+        c.shape = MakeShape(col, c.offset, c.meshData, c.meshVerts, c.meshIdx);
+        if (!c.shape) {
+            col.log().ErrorOnce("physics.badshape." + col.gameObject().name(),
+                                "Collider on '" + col.gameObject().name() + "' has no usable shape; it is ignored.");
+            owner.RemoveColliderImpl(col, true);
+            return;
+        }
+        c.shape->setMargin(std::min(c.shape->getMargin(), 0.04f));
+        AttachCollider(c);
+        // A trigger turned solid (or back) ends what it was touching.
+        if (triggerChanged) DropPairsOf(col, true);
+    }
+
     void SyncIn() {
+        std::vector<ColRec*> changed;
+        for (auto& c : colliders)
+            if (!(ParamsOf(*c->collider) == c->params)) changed.push_back(c.get());
+        for (ColRec* c : changed)
+            if (c->collider->handle == c) Reshape(*c);
         for (auto& b : bodies)
             if (b->dirty) Rebuild(*b);
         for (auto& bp : bodies) {
@@ -747,6 +807,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         return;
     }
     rec->shape->setMargin(std::min(rec->shape->getMargin(), 0.04f));
+    rec->params = ParamsOf(c);
     c.handle = rec.get();
     Impl::ColRec& ref = *rec;
     m.colliders.push_back(std::move(rec));
@@ -835,9 +896,13 @@ void Rigidbody::SetCenterOfMass(Vec3 local) {
     if (auto* b = BodyOf(*this)) {
         auto* rec = static_cast<PhysicsWorld::Impl::BodyRec*>(b->getUserPointer());
         rec->com = local;
-        rec->dirty = true;
-        // The body origin moves with the centre of mass; place it from the object again.
-        rec->lastPos = Vec3{std::nanf(""), 0, 0};
+        // The body's origin is the centre of mass: the shape and the origin move, the object stays.
+        if (auto* w = scene().FindSystem<PhysicsWorld>()) w->impl().Rebuild(*rec);
+        btTransform x = PhysicsWorld::Impl::BodyPoseFromObject(*rec);
+        b->setWorldTransform(x);
+        b->setInterpolationWorldTransform(x);
+        rec->lastPos = transform().position();
+        rec->lastRot = transform().rotation();
     }
 }
 

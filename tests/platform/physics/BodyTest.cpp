@@ -1,19 +1,223 @@
+// Bodies, compound shapes, static scenery and ray casts.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/physics/PhysicsFixture.h"
 
 using namespace cp;
 using namespace phys_test;
 
+namespace {
+void Steps(EngineFixture& f, int n) { f.Frames(n, 0.02f); }
+}  // namespace
+
 TEST(Body, FallsAndRestsOnABox) {
     Rigidbody* rb = nullptr;
     EngineFixture f([&](Scene& s) {
         Ground(s);
-        rb = &DynamicBox(s, "Crate", {0, 3, 0}, {1, 1, 1}, 5.0f);
+        StaticBox(s, "Block", {0, 0.5f, 0}, {2, 1, 2});
+        rb = &DynamicBox(s, "Crate", {0.2f, 4, 0}, {1, 1, 1}, 5.0f);
     });
-    f.Frames(30);
-    EXPECT_LT(rb->transform().position().y, 3.0f);
-    f.Frames(240);
-    EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f);
-    EXPECT_LT(rb->velocity().Length(), 0.1f);
+    Steps(f, 20);
+    EXPECT_LT(rb->transform().position().y, 3.5f);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+    Steps(f, 200);
+    EXPECT_NEAR(rb->transform().position().y, 1.5f, 0.03f) << "on top of the block";
+    EXPECT_LT(rb->velocity().Length(), 0.05f);
+    EXPECT_EQ(PhysicsOf(f.scene()).steps(), 220);
+}
+
+TEST(Body, ForcesActInTheNextStepOnly) {
+    Rigidbody* rb = nullptr;
+    EngineFixture f([&](Scene& s) {
+        auto& g = s.CreateObject("Puck");
+        rb = &g.AddComponent<Rigidbody>();
+        rb->mass = 2.0f;
+        rb->useGravity = false;
+        g.AddComponent<SphereCollider>();
+    });
+    Steps(f, 1);
+    rb->AddForce({10, 0, 0});  // 5 m/s² for one 0.02 s step
+    Steps(f, 1);
+    EXPECT_NEAR(rb->velocity().x, 0.1f, 1e-5f);
+    Steps(f, 1);
+    EXPECT_NEAR(rb->velocity().x, 0.1f, 1e-5f) << "the force was used up";
+    // off-centre: the same push also spins it
+    rb->AddForceAtPosition({0, 0, 10}, rb->worldCenterOfMass() + Vec3{0.5f, 0, 0});
+    Steps(f, 1);
+    EXPECT_NEAR(rb->velocity().z, 0.1f, 1e-5f);
+    EXPECT_GT(std::fabs(rb->angularVelocity().y), 0.1f);
+    rb->AddForce({NAN, 0, 0});
+    Steps(f, 1);
+    EXPECT_TRUE(std::isfinite(rb->velocity().x));
+}
+
+TEST(Body, MovingTheObjectTeleportsTheBody) {
+    Rigidbody* rb = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        rb = &DynamicBox(s, "Crate", {0, 0.5f, 0}, {1, 1, 1});
+    });
+    Steps(f, 50);
+    // a script resets the object (as a car reset does), then a body call does the same
+    rb->transform().SetPositionAndRotation({20, 0.5f, 5}, Quat::AngleAxis(90, Vec3::Up()));
+    Steps(f, 10);
+    EXPECT_NEAR(rb->transform().position().x, 20.0f, 0.01f);
+    EXPECT_NEAR(rb->transform().position().z, 5.0f, 0.01f);
+    EXPECT_NEAR(rb->transform().eulerAngles().y, 90.0f, 0.5f);
+    rb->MovePosition({-10, 0.5f, 0});
+    EXPECT_NEAR(rb->transform().position().x, -10.0f, 1e-4f);
+    Steps(f, 10);
+    EXPECT_NEAR(rb->transform().position().x, -10.0f, 0.01f);
+}
+
+TEST(Body, CentreOfMassMovesTheBalanceNotTheObject) {
+    Rigidbody* rb = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        rb = &DynamicBox(s, "Plank", {0, 0.1f, 0}, {4, 0.2f, 0.4f}, 10.0f);
+    });
+    Steps(f, 20);
+    Vec3 before = rb->transform().position();
+    rb->SetCenterOfMass({1.0f, 0, 0});
+    EXPECT_NEAR((rb->worldCenterOfMass() - (before + Vec3{1, 0, 0})).Length(), 0.0f, 1e-4f);
+    Steps(f, 20);
+    EXPECT_LT((rb->transform().position() - before).Length(), 0.01f) << "changing it does not move the plank";
+}
+
+TEST(Body, InactiveObjectsHaveNoPhysics) {
+    Rigidbody* rb = nullptr;
+    EngineFixture f([&](Scene& s) { rb = &DynamicBox(s, "Crate", {0, 10, 0}, {1, 1, 1}); });
+    Steps(f, 10);
+    float y = rb->transform().position().y;
+    Vec3 v = rb->velocity();
+    rb->gameObject().SetActive(false);
+    Steps(f, 50);
+    EXPECT_EQ(rb->transform().position().y, y);
+    rb->gameObject().SetActive(true);
+    EXPECT_NEAR(rb->velocity().y, v.y, 1e-5f) << "it keeps the speed it had";
+    Steps(f, 10);
+    EXPECT_LT(rb->transform().position().y, y);
+}
+
+TEST(Body, ADisabledBodyLeavesItsCollidersAsScenery) {
+    Rigidbody* crate = nullptr;
+    Rigidbody* ball = nullptr;
+    EngineFixture f([&](Scene& s) {
+        crate = &DynamicBox(s, "Crate", {0, 0, 0}, {2, 1, 2});
+        crate->useGravity = false;
+        ball = &DynamicBox(s, "Ball", {0, 3, 0}, {0.5f, 0.5f, 0.5f});
+    });
+    Steps(f, 1);
+    crate->SetEnabled(false);
+    Steps(f, 150);
+    EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.03f) << "the ball rests on the crate's box";
+    EXPECT_EQ(crate->transform().position().y, 0.0f);
+}
+
+TEST(Body, KinematicBodiesFollowTheirObjectAndPush) {
+    Rigidbody* pusher = nullptr;
+    Rigidbody* crate = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        auto& p = s.CreateObject("Pusher");
+        p.transform().SetPosition({-3, 0.5f, 0});
+        pusher = &p.AddComponent<Rigidbody>();
+        pusher->isKinematic = true;
+        p.AddComponent<BoxCollider>();
+        crate = &DynamicBox(s, "Crate", {0, 0.5f, 0}, {1, 1, 1});
+    });
+    Steps(f, 10);
+    for (int i = 0; i < 100; ++i) {
+        pusher->transform().SetPosition({-3.0f + 0.04f * static_cast<float>(i), 0.5f, 0});
+        Steps(f, 1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 0.96f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 1.2f);
+}
+
+TEST(Body, CollidersAddedLaterJoinTheCompound) {
+    Rigidbody* rb = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        rb = &DynamicBox(s, "Cart", {0, 3, 0}, {1, 0.2f, 1});
+    });
+    Steps(f, 1);
+    auto& leg = f.scene().CreateObject("Leg", &rb->gameObject());
+    leg.transform().SetLocalPosition({0, -1.0f, 0});
+    // it wakes as it is added, and is sized only after that
+    leg.AddComponent<BoxCollider>().size = {0.2f, 1.8f, 0.2f};
+    Steps(f, 200);
+    // it stands on its 1.8 m leg, whose foot is 1.9 m below the cart
+    EXPECT_NEAR(rb->transform().position().y, 1.9f, 0.05f);
+}
+
+TEST(StaticMesh, ABallRollsDownARamp) {
+    Rigidbody* ball = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        auto& ramp = s.CreateObject("Ramp");
+        auto& m = ramp.AddComponent<MeshCollider>();
+        // a 10 m long ramp rising to 2 m towards -Z
+        m.vertices = {{-2, 0, 0}, {2, 0, 0}, {2, 2, -10}, {-2, 2, -10}};
+        m.indices = {0, 2, 1, 0, 3, 2};
+        auto& b = s.CreateObject("Ball");
+        b.transform().SetPosition({0, 2.6f, -9});
+        ball = &b.AddComponent<Rigidbody>();
+        b.AddComponent<SphereCollider>().radius = 0.5f;
+    });
+    Steps(f, 150);
+    EXPECT_GT(ball->transform().position().z, -5.0f) << "it came down the ramp";
+    EXPECT_GT(ball->velocity().z, 1.0f);
+}
+
+TEST(StaticMesh, ABrokenMeshIsIgnoredWithOneMessage) {
+    EngineFixture f([&](Scene& s) {
+        auto& g = s.CreateObject("Bad");
+        auto& m = g.AddComponent<MeshCollider>();
+        m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+        m.indices = {0, 1, 7};
+    });
+    Steps(f, 3);
+    EXPECT_EQ(f.scene().Find("Bad")->GetComponent<MeshCollider>()->handle, nullptr);
+    int errors = 0;
+    for (auto& line : f.engine.log().lines()) errors += line.text.find("'Bad'") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+}
+
+TEST(Raycast, HitsTheNearestSolidColliderAndSkipsTriggersAndTheIgnoredBody) {
+    Rigidbody* car = nullptr;
+    Collider* roof = nullptr;
+    Collider* ground = nullptr;
+    EngineFixture f([&](Scene& s) {
+        auto& g = Ground(s);
+        ground = g.GetComponent<BoxCollider>();
+        auto& t = s.CreateObject("Zone");
+        t.transform().SetPosition({0, 6, 0});
+        auto& tb = t.AddComponent<BoxCollider>();
+        tb.isTrigger = true;
+        auto& c = s.CreateObject("Car");
+        c.transform().SetPosition({0, 3, 0});
+        car = &c.AddComponent<Rigidbody>();
+        car->useGravity = false;
+        c.AddComponent<BoxCollider>();
+        auto& r = s.CreateObject("Roof", &c);
+        r.transform().SetLocalPosition({0, 1, 0});
+        roof = &r.AddComponent<BoxCollider>();
+    });
+    Steps(f, 1);
+    auto& world = PhysicsOf(f.scene());
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, roof) << "the trigger is not hit; the roof child is told apart";
+    EXPECT_NEAR(hit.point.y, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    ASSERT_TRUE(world.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit, car));
+    EXPECT_EQ(hit.collider, ground);
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, 1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, nullptr);
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, 0, 0}, 20, hit)) << "no direction";
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 2, hit)) << "too short";
 }
