@@ -13,15 +13,17 @@ cp::Vec2 Forward2(float yaw) { return {std::sin(Rad(yaw)), std::cos(Rad(yaw))}; 
 cp::Vec2 Right2(float yaw) { return {std::cos(Rad(yaw)), -std::sin(Rad(yaw))}; }
 
 // ---- car park -------------------------------------------------------------------------------
-// Two aisles run east-west (z = 0 and z = 19), joined at both ends by connectors (x = ±55).
+// Two aisles run east-west (z = 0 and z = 19.6), joined at both ends by connectors (x = ±55).
 // Nose-in rows line aisle 1 on both sides and aisle 2 on its south side; the north side of
 // aisle 2 and the east wall of the east connector are kerbside bays for parallel parking.
 // Nose-in bays sit on a 3 m grid.
 constexpr float RowX(int k) { return -48.5f + 3.0f * static_cast<float>(k); }
 constexpr float kRowN1 = 6.5f;    // north of aisle 1, entered heading north
 constexpr float kRowS1 = -6.5f;   // south of aisle 1, entered heading south
-constexpr float kRowS2 = 12.5f;   // south of aisle 2, entered heading south
-constexpr float kKerbN2 = 24.0f;  // kerbside along the north wall
+constexpr float kRowS2 = 13.1f;   // south of aisle 2, entered heading south
+constexpr float kKerbN2 = 24.6f;  // kerbside along the north wall
+// N1 and S2 stand back to back with a 0.6 m divider (kerb and pillars) between them.
+constexpr float kDivider = 9.8f;
 constexpr float kKerbE = 60.0f;   // kerbside along the east wall
 
 constexpr BayDef N1(std::string_view n, int k) { return {n, {RowX(k), kRowN1, 0}, BayKind::NoseIn}; }
@@ -45,40 +47,42 @@ const BayDef kCarParkBays[36] = {
 
 // Level 0 and 3 start at the west end of aisle 1, the others on aisle 2 near their first bay.
 const Pose kCarParkSpawns[9] = {
-    {-53, 0, 90}, {-53, 19, 90}, {-53, 19, 90}, {-53, 0, 90}, {-15, 19, 90},
-    {8, 19, 90},  {40, 19, 90},  {-53, 19, 90}, {-53, 0, 90},
+    {-53, 0, 90}, {-53, 19.6f, 90}, {-53, 19.6f, 90}, {-53, 0, 90}, {-15, 19.6f, 90},
+    {8, 19.6f, 90},  {40, 19.6f, 90},  {-53, 19.6f, 90}, {-53, 0, 90},
 };
 
 const BoxDef kCarParkWalls[] = {
     {1.5f, -9.75f, 122.0f, 1.2f, 0.5f},   // south
-    {1.5f, 25.75f, 122.0f, 1.2f, 0.5f},   // north
-    {-59.25f, 8.0f, 0.5f, 1.2f, 36.0f},   // west
-    {62.25f, 8.0f, 0.5f, 1.2f, 36.0f},    // east
+    {1.5f, 26.35f, 122.0f, 1.2f, 0.5f},   // north
+    {-59.25f, 8.3f, 0.5f, 1.2f, 36.6f},   // west
+    {62.25f, 8.3f, 0.5f, 1.2f, 36.6f},    // east
 };
 
 const BoxDef kCarParkKerbs[] = {
-    {-0.5f, 9.5f, 99.0f, 0.15f, 0.3f},    // between the back-to-back rows
-    {-50.15f, 9.5f, 0.3f, 0.15f, 12.0f},  // row ends
-    {49.15f, 9.5f, 0.3f, 0.15f, 12.0f},
+    {-0.5f, kDivider, 99.0f, 0.15f, 0.3f},    // between the back-to-back rows
+    {-50.15f, kDivider, 0.3f, 0.15f, 12.6f},  // row ends
+    {49.15f, kDivider, 0.3f, 0.15f, 12.6f},
     {-50.15f, -6.5f, 0.3f, 0.15f, 6.0f},
     {49.15f, -6.5f, 0.3f, 0.15f, 6.0f},
 };
 
-// On the bay grid lines of the middle divider, so they stand only in the back corners.
+// In the middle divider, on bay grid lines.
 const BoxDef kCarParkPillars[] = {
-    {-50.0f, 9.5f, 0.5f, 3.0f, 0.5f}, {-26.0f, 9.5f, 0.5f, 3.0f, 0.5f}, {-2.0f, 9.5f, 0.5f, 3.0f, 0.5f},
-    {22.0f, 9.5f, 0.5f, 3.0f, 0.5f},  {46.0f, 9.5f, 0.5f, 3.0f, 0.5f},
+    {-50.0f, kDivider, 0.5f, 3.0f, 0.5f}, {-26.0f, kDivider, 0.5f, 3.0f, 0.5f}, {-2.0f, kDivider, 0.5f, 3.0f, 0.5f},
+    {22.0f, kDivider, 0.5f, 3.0f, 0.5f},  {46.0f, kDivider, 0.5f, 3.0f, 0.5f},
 };
 
 constexpr PropCarDef Car(float x, float z, float yaw, int variant) { return {{x, z, yaw}, false, variant}; }
 constexpr PropCarDef Truck(float x, float z, float yaw, int colour) { return {{x, z, yaw}, true, colour}; }
 
-// The trucks flank every nose-in bay of level 6; a few cars fill other bays.
+// The trucks flank every nose-in bay of level 6 ("don't mind the trucks")...
 const PropCarDef kCarParkProps[] = {
     Truck(RowX(22), kRowN1, 0, 0),   Truck(RowX(24), kRowN1, 0, 1),   Truck(RowX(26), kRowN1, 0, 2),
     Truck(RowX(28), kRowN1, 0, 0),   Truck(RowX(30), kRowN1, 0, 1),   Truck(RowX(32), kRowN1, 0, 2),
     Truck(RowX(24), kRowS1, 180, 1), Truck(RowX(26), kRowS1, 180, 2), Truck(RowX(28), kRowS1, 180, 0),
     Truck(RowX(30), kRowS1, 180, 1),
+    // and the kerbside pair on the east wall is parallel parking between two more.
+    Truck(kKerbE, 20.2f, 180, 2),    Truck(kKerbE, -3.0f, 180, 0),
     Car(RowX(0), kRowN1, 0, 3),      Car(RowX(12), kRowN1, 180, 7),   Car(RowX(3), kRowS1, 180, 5),
     Car(RowX(7), kRowS1, 0, 10),     Car(RowX(18), kRowS1, 180, 1),   Car(RowX(0), kRowS2, 180, 8),
     Car(RowX(20), kRowS2, 0, 4),     Car(RowX(24), kRowS2, 180, 6),
@@ -194,7 +198,7 @@ std::span<const BoxDef> CarParkPillars() { return kCarParkPillars; }
 std::span<const PropCarDef> CarParkProps() { return kCarParkProps; }
 FuelStationDef CarParkFuelStation() {
     // At the west end of the middle divider; the trigger covers the west connector beside it.
-    return {{-52.0f, 9.5f, 1.2f, 0.3f, 3.0f}, {-55.5f, 9.5f, 5.0f, 2.0f, 6.0f}};
+    return {{-52.0f, kDivider, 1.2f, 0.3f, 3.0f}, {-55.5f, kDivider, 5.0f, 2.0f, 6.0f}};
 }
 std::vector<Pose> CarParkRowSlots() {
     std::vector<Pose> out;
@@ -206,7 +210,7 @@ std::vector<Pose> CarParkRowSlots() {
     return out;
 }
 
-Rect2 CarParkFloor() { return {-59.0f, -9.5f, 62.0f, 25.5f}; }
+Rect2 CarParkFloor() { return {-59.0f, -9.5f, 62.0f, 26.1f}; }
 
 std::vector<std::string_view> StageOneOrder(int level) {
     switch (level) {

@@ -54,7 +54,7 @@ TEST(CarPark, DrivingAlongTheAisleParksNothing) {
     // Stop in the aisle level with a nose-in bay, and on the kerbside lane's edge.
     f.Teleport({BayPose("P1").x, 0.0f, 90});
     f.Frames(10);
-    f.Teleport({BayPose("P7").x, 19.0f, 90});
+    f.Teleport({BayPose("P7").x, 19.6f, 90});
     f.Frames(10);
     EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), 36);
 }
