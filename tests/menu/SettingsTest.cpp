@@ -2,6 +2,8 @@
 // pages and offers, the loader.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "menu/Audio_Background.h"
 #include "menu/Settings.h"
 #include "MenuFixture.h"
@@ -286,6 +288,23 @@ TEST_F(SettingsTest, JoyridePlayButtonsCarryTheirScenes) {
         EXPECT_EQ(engine.scenes().activeBuildIndex(), SceneOfJoyride(choice));
         EXPECT_EQ(prefs().GetInt(keys::Joyride), 1);
     }
+}
+
+TEST_F(SettingsTest, EveryButtonAndLookedUpObjectHasAUniqueName) {
+    Open();
+    std::map<std::string, int> count;
+    for (auto& o : scene().objects()) ++count[o->name()];
+    int buttons = 0;
+    for (auto& o : scene().objects())
+        if (o->GetComponent<cp::Button>() || o->GetComponent<cp::InputField>()) {
+            ++buttons;
+            EXPECT_EQ(count[o->name()], 1) << o->name();
+        }
+    EXPECT_GT(buttons, 60);
+    for (const char* looked : {"MetricsText", "InfoText", "InfoTextS2", "InfoTextBigC", "LoadText", "Qtext", "Vtext",
+                               "Coins", "Xptext", "Leveltext", "Power", "Torque", "Weight", "Fuel", "LevelFuel",
+                               "CostText", "Parkings(how many)"})
+        EXPECT_EQ(count[looked], 1) << looked;
 }
 
 }  // namespace
