@@ -164,6 +164,11 @@ void UiPainter::DrawImage(const Image& img, Rect r) {
         }
     } else if (img.icon == "panel" || img.icon.empty()) {
         RoundRect(r, img.cornerRadius, c);
+    } else if (r.w > r.h * 1.6f && img.icon != "round") {
+        // A wide button with an icon: the button in its colour, the icon at its left end.
+        RoundRect(r, img.cornerRadius, c);
+        float s = r.h * 0.7f;
+        if (!DrawIcon(img.icon, {r.x + r.h * 0.2f, r.y + (r.h - s) * 0.5f, s, s}, Shade(c, 1.6f))) RoundRect(r, img.cornerRadius, c);
     } else if (!DrawIcon(img.icon, r, c)) {
         RoundRect(r, img.cornerRadius, c);
     }

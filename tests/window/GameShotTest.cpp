@@ -1,0 +1,150 @@
+// The game binary writes real pictures of the menu, the garage and a driving level, with the UI
+// where the scenes lay it out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "app/HeadlessRun.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "core/Keys.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    const char* name;
+    std::vector<std::string> args;
+    const char* script;  // played before the frames ("" for none)
+    const char* widget;  // an image the layout puts on this screen
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+};
+
+class GameShotTest : public ::testing::TestWithParam<Shot> {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("carpark-shot-" + std::to_string(::getpid()) + "-" + GetParam().name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::vector<std::string> Args(const Shot& s) const {
+        std::vector<std::string> a = s.args;
+        a.insert(a.end(), {"--data-dir", (dir / "data").string()});
+        if (*s.script) a.insert(a.end(), {"--script", (dir / "script.txt").string()});
+        return a;
+    }
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
+    const Shot& shot = GetParam();
+    const char* bin = std::getenv("CARPARK_BINARY");
+    if (!bin) GTEST_SKIP() << "CARPARK_BINARY is not set (CTest sets it)";
+    if (*shot.script) std::ofstream(dir / "script.txt") << shot.script << "\n";
+
+    fs::path png = dir / "shot.png";
+    std::string cmd = Quote(bin) + " --screenshot " + Quote(png.string()) + " --frames 20";
+    for (const auto& a : Args(shot)) cmd += " " + Quote(a);
+    cmd += " > " + Quote((dir / "out.txt").string()) + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
+    if (WEXITSTATUS(rc) == 2 && out.find("no display") != std::string::npos) GTEST_SKIP() << "no display: " << out;
+    ASSERT_EQ(WEXITSTATUS(rc), 0) << out;
+
+    Picture pic;
+    int n = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &pic.w, &pic.h, &n, 4);
+    ASSERT_NE(data, nullptr) << "not a PNG: " << png;
+    pic.rgba.assign(data, data + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 4);
+    stbi_image_free(data);
+    EXPECT_EQ(pic.w, 1280);
+    EXPECT_EQ(pic.h, 720);
+
+    // A real picture: many distinct colours, not a cleared screen or a single flat panel.
+    std::set<unsigned> colours;
+    for (size_t i = 0; i < pic.rgba.size(); i += 4) colours.insert(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 300u) << shot.name;
+
+    // Where the scene's layout puts the widget, the picture has the widget's colour.
+    carpark::Options o;
+    o.dataDir = (dir / "data").string();
+    for (size_t i = 0; i + 1 < shot.args.size(); i += 2)
+        if (shot.args[i] == "--level") o.level = std::stoi(shot.args[i + 1]);
+    auto engine = carpark::MakeGameEngine(o, true);
+    engine->log().SetEcho(false);
+    std::string error;
+    int scene = carpark::StartSceneOf(o, engine->scenes(), error);
+    ASSERT_GE(scene, 0) << error;
+    carpark::WriteStartKeys(o, engine->prefs());
+    engine->scenes().LoadScene(scene);
+    carpark::ScriptRunner runner(*engine, "script");
+    runner.Frame();
+    if (*shot.script) {
+        auto parsed = carpark::ParseScript(shot.script, carpark::keys::kRegistry);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        std::ostringstream err;
+        ASSERT_EQ(runner.Run(parsed.actions, err), 0) << err.str();
+    }
+    for (int i = 0; i < 20; ++i) runner.Frame();
+    cp::GameObject* w = engine->activeScene()->Find(shot.widget);
+    ASSERT_NE(w, nullptr) << shot.widget;
+    ASSERT_TRUE(cp::UiSystem::IsShown(*w)) << shot.widget;
+    auto* img = w->GetComponent<cp::Image>();
+    auto* rt = w->GetComponent<cp::RectTransform>();
+    ASSERT_TRUE(img && rt);
+    cp::Rect r = rt->WorldRect(cp::kCanvasHeight * 1280.0f / 720.0f);
+    const float k = 720.0f / cp::kCanvasHeight;
+    int inside = 0, like = 0;
+    for (int y = static_cast<int>(r.y * k) + 2; y < static_cast<int>((r.y + r.h) * k) - 2; ++y)
+        for (int x = static_cast<int>(r.x * k) + 2; x < static_cast<int>((r.x + r.w) * k) - 2; ++x) {
+            if (x < 0 || y < 0 || x >= pic.w || y >= pic.h) continue;
+            const unsigned char* p = &pic.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pic.w) + static_cast<size_t>(x)) * 4];
+            ++inside;
+            auto near = [](unsigned char a, float b) { return std::abs(a - b * 255.0f) < 40.0f; };
+            if (near(p[0], img->color.r) && near(p[1], img->color.g) && near(p[2], img->color.b)) ++like;
+        }
+    ASSERT_GT(inside, 100) << shot.widget;
+    EXPECT_GT(like, inside / 4) << shot.widget << " at " << r.x << "," << r.y << " " << r.w << "×" << r.h;
+    engine->Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameShotTest,
+                         ::testing::Values(Shot{"menu", {"--scene", "0"}, "", "CareerButton"},
+                                           Shot{"garage", {"--scene", "0"}, "press GarageButton", "SelectButton"},
+                                           Shot{"level", {"--level", "1"}, "", "StartEngineButton"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
