@@ -306,7 +306,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
 
     auto centres = layout::SensorCentres(pose);
     auto sensor = [&](int i) -> cp::GameObject& {
-        auto& o = scene.CreateObject("B" + std::to_string(i + 1), &bay);
+        auto& o = scene.CreateObject(name + "B" + std::to_string(i + 1), &bay);
         o.transform().SetLocalPosition(Local(pose, centres[static_cast<size_t>(i)]));
         auto& c = o.AddComponent<cp::BoxCollider>();
         c.isTrigger = true;
@@ -318,7 +318,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     spot.b3 = &sensor(2).AddComponent<B3>();
     spot.b4 = &sensor(3).AddComponent<B4>();
 
-    auto& arrow = scene.CreateObject("Arrow", &bay);
+    auto& arrow = scene.CreateObject(name + "Arrow", &bay);
     arrow.transform().SetLocalPosition({0, 3.0f, 0});
     auto& ar = arrow.AddComponent<cp::MeshRenderer>();
     ar.mesh = cp::MeshKind::Arrow;
@@ -326,7 +326,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     ar.material = pal.arrow;
     spot.Arrow = &arrow;
 
-    auto& cube = scene.CreateObject("Cube", &bay);
+    auto& cube = scene.CreateObject(name + "Cube", &bay);
     cube.transform().SetLocalPosition({0, 0.02f, 0});
     auto& cr = cube.AddComponent<cp::MeshRenderer>();
     cr.mesh = cp::MeshKind::Box;
@@ -336,7 +336,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     spot.Cube = &cube;
 
     // A sign at the far end of the bay that swings when the bay is done.
-    auto& gate = scene.CreateObject("Gate", &bay);
+    auto& gate = scene.CreateObject(name + "Gate", &bay);
     gate.transform().SetLocalPosition({0, 0, size.length * 0.5f + 0.3f});
     auto& gr = gate.AddComponent<cp::MeshRenderer>();
     gr.mesh = cp::MeshKind::Box;
@@ -347,7 +347,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     anim.SetBool("open", false);
     spot.anim = &anim;
 
-    auto& coinObj = scene.CreateObject("Coin", &bay);
+    auto& coinObj = scene.CreateObject(name + "Coin", &bay);
     auto& coin = coinObj.AddComponent<Audio_Coin>();
     coin.coin = &Sound(scene, coinObj, "coin");
     spot.coin = &coin;

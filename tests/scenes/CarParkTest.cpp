@@ -37,12 +37,19 @@ TEST(CarPark, Level1RevealsItsBaysOneAfterAnother) {
     EXPECT_EQ(ActiveBays(f), 1);
     EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), 5);
 
-    ParkIn(f, "P6");
-    EXPECT_EQ(f.prefs().GetInt(keys::NextP), 1);
+    f.Teleport(BayPose("P6"));
+    int frames = 0;
+    while (f.prefs().GetInt(keys::NextP) == 0 && frames < 10) {
+        EXPECT_FALSE(f.Active("P7"));
+        f.Frames(1);
+        ++frames;
+    }
     EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), 4);
-    EXPECT_TRUE(f.Active("P7"));
+    EXPECT_TRUE(f.Active("P7"));  // revealed in the frame that parked P6
     EXPECT_TRUE(f.Active("P6"));  // stays, with its arrow and marker gone
-    EXPECT_FALSE(f.Any("P6")->transform().Find("Arrow")->gameObject().activeSelf());
+    EXPECT_FALSE(f.Active("P6Arrow"));
+    EXPECT_FALSE(f.Active("P6Cube"));
+    EXPECT_FALSE(f.Active("P3"));
     EXPECT_EQ(ActiveBays(f), 2);
     EXPECT_EQ(f.prefs().GetInt(keys::CurrXP), 15);
 }
@@ -147,6 +154,24 @@ TEST(CarPark, ParkingTheLastBayOpensTheCompletePanelWithStarsAndCoins) {
     EXPECT_EQ(f.prefs().GetInt(keys::Coins), 1300);
     EXPECT_EQ(f.TextOf("TotalXP"), "TOTAL XP : 30");
     EXPECT_EQ(f.prefs().GetInt(keys::TotalXP), 30);
+}
+
+TEST(CarPark, TheRatingFollowsTheTimeLeft) {
+    struct Case {
+        int timeLeft, stars, coins;
+    };
+    for (Case c : {Case{150, 3, 300}, Case{101, 3, 300}, Case{100, 2, 200}, Case{40, 2, 200}}) {
+        LevelFixture f;
+        f.Load(kCarParkScene, 2);
+        f.scene().FindObjectOfType<Timer>()->timeLeft = c.timeLeft;
+        f.Frames(2);
+        for (auto bay : layout::StageOneOrder(2)) ParkIn(f, bay);
+        f.Frames(2);
+        EXPECT_EQ(f.prefs().GetInt(keys::LStars[2]), c.stars) << c.timeLeft;
+        EXPECT_EQ(f.prefs().GetInt(keys::Coins), c.coins) << c.timeLeft;
+        EXPECT_EQ(f.Shown("Star3"), c.stars == 3) << c.timeLeft;
+        EXPECT_TRUE(f.Shown("Star2"));
+    }
 }
 
 TEST(CarPark, NextLevelButtonPlaysTheNextLevelOfTheScene) {

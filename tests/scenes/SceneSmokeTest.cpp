@@ -1,6 +1,9 @@
 // Every level scene builds and runs without a fault of its own.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "scenes/LevelFixture.h"
 
 namespace carpark::test {
@@ -20,6 +23,16 @@ TEST_P(EverySceneRuns, BuildsAndRuns120FramesWithoutAnError) {
     EXPECT_EQ(f.ErrorLines(), 0) << f.Errors();
     ASSERT_NE(f.Car(), nullptr);
     EXPECT_EQ(f.scene().buildIndex(), c.scene);
+    // Scripts press buttons by name: every button's name is unique in the scene.
+    std::set<std::string> names;
+    for (const auto& o : f.scene().objects())
+        if (o->GetComponent<cp::Button>()) {
+            EXPECT_TRUE(names.insert(o->name()).second) << "two buttons named " << o->name();
+            EXPECT_EQ(f.scene().FindIncludingInactive(o->name()), o.get()) << o->name() << " shares its name";
+        }
+    for (const char* looked : {"Star11", "Star22", "Star33", "XPtxt", "Speedometer", "TotalXP", "TotalStars", "Star1",
+                               "Star2", "Star3", "Parkings(how many)", "LoadText", "PauseButton", "ResetCarButton"})
+        EXPECT_NE(f.scene().FindIncludingInactive(looked), nullptr) << looked;
     // Nothing fell through the floor.
     EXPECT_GT(f.Car()->transform().position().y, -0.5f);
 }
