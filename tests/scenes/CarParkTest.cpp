@@ -74,15 +74,27 @@ TEST(CarPark, Level8ShowsAll36Bays) {
     EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), 36);
 }
 
-TEST(CarPark, EveryLevelStartsWithItsFirstBayOnly) {
+TEST(CarPark, EveryLevelRevealsItsBaysInOrderAndCompletesAfterTheLast) {
     for (int level = 0; level <= 7; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
         LevelFixture f;
         f.Load(kCarParkScene, level);
+        if (level == 0) {
+            ASSERT_TRUE(f.Press("TutorialCloseButton"));
+        }
         f.Frames(2);
         auto order = layout::StageOneOrder(level);
-        EXPECT_TRUE(f.Active(order.front())) << "level " << level;
-        EXPECT_EQ(ActiveBays(f), 1) << "level " << level;
-        EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), static_cast<int>(order.size())) << "level " << level;
+        EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), static_cast<int>(order.size()));
+        for (size_t k = 0; k < order.size(); ++k) {
+            EXPECT_TRUE(f.Active(order[k])) << order[k];
+            EXPECT_EQ(ActiveBays(f), static_cast<int>(k) + 1);
+            EXPECT_FALSE(f.Shown("PassedBox"));
+            ParkIn(f, order[k]);
+        }
+        EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), 0);
+        EXPECT_EQ(f.prefs().GetInt(keys::CurrXP), 15 * static_cast<int>(order.size()));
+        EXPECT_TRUE(f.Shown("PassedBox"));
+        EXPECT_EQ(f.ErrorLines(), 0) << f.Errors();
     }
 }
 

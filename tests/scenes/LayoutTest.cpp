@@ -2,6 +2,7 @@
 // drives short enough for a careful driver to earn three stars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -117,6 +118,49 @@ TEST(Layout, NothingStandsInALotBay) {
     auto fuel = LotFuelStation().island;
     things.push_back({"pump island", {fuel.x, fuel.z, fuel.yaw}, fuel.sx, fuel.sz});
     ExpectBaysClear(LotBays(), things, LotProps(), LotFloor());
+}
+
+TEST(Layout, EveryCarStartsInTheClear) {
+    // The longest and the widest car of the catalogue, with a hand's breadth around it.
+    float w = 0, l = 0;
+    for (const CarTuning& t : CarTunings()) {
+        w = std::max(w, t.size.x);
+        l = std::max(l, t.size.z);
+    }
+    w += 0.2f;
+    l += 0.2f;
+    auto check = [&](const Pose& spawn, std::vector<Footprint> things, std::span<const PropCarDef> props,
+                     std::span<const BayDef> bays, const char* where) {
+        for (const auto& p : props) {
+            auto s = scenery::SizeOf(p);
+            things.push_back({"parked vehicle", p.pose, s.width, s.length});
+        }
+        for (const auto& t : things)
+            EXPECT_FALSE(Overlap(spawn, w, l, t.pose, t.width, t.length)) << where << " spawn hits a " << t.what;
+        for (const auto& b : bays)
+            EXPECT_LT(SensorsCovered(b.pose, spawn, w, l), 4) << where << " spawn parks " << b.name;
+    };
+    auto park = Blocks(CarParkWalls(), "wall");
+    for (auto& k : Blocks(CarParkKerbs(), "kerb")) park.push_back(k);
+    for (auto& k : Blocks(CarParkPillars(), "pillar")) park.push_back(k);
+    for (int level = 0; level <= 8; ++level) check(CarParkSpawn(level), park, CarParkProps(), CarParkBays(), "car park");
+    check(CarParkJoyrideSpawn(), park, CarParkProps(), CarParkBays(), "car park joyride");
+    auto lot = Blocks(LotWalls(), "wall");
+    for (auto& k : Blocks(LotKerbs(), "kerb")) lot.push_back(k);
+    check(LotSpawn(), lot, LotProps(), LotBays(), "lot");
+    std::vector<Footprint> city;
+    for (const auto& b : CityBuildings()) city.push_back({"building", {b.x, b.z, b.yaw}, b.sx, b.sz});
+    for (const auto& t : CityTrees()) city.push_back({"tree", t, 0.4f, 0.4f});
+    for (int level = kCityFirstLevel; level < kCityFirstLevel + kCityLevelCount; ++level) {
+        check(CitySpawn(level), city, {}, {}, "city");
+        // Not already inside its first checkpoint gate.
+        const Pose first = CityCheckpoint(kCityRouteStarts[static_cast<size_t>(level - kCityFirstLevel)]);
+        EXPECT_FALSE(Overlap(CitySpawn(level), w, l, first, kCarriageway, 1.0f)) << level;
+    }
+    auto ground = GroundWalls();
+    std::vector<Footprint> open = Blocks(ground, "wall");
+    for (const auto& c : GroundCones()) open.push_back({"cone", c, 0.4f, 0.4f});
+    check(GroundSpawn(), open, {}, {}, "proving ground");
 }
 
 TEST(Layout, CityBaysLieOnTheKerbClearOfBuildingsTreesAndJunctions) {
