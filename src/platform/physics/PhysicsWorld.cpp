@@ -277,6 +277,11 @@ struct PhysicsWorld::Impl {
         }
         btCollisionShape* shape = b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get())
                                                      : static_cast<btCollisionShape*>(b.compound.get());
+        // One shape sitting on the centre of mass needs no compound (much cheaper contacts).
+        if (b.children.size() == 1) {
+            const btTransform& only = b.compound->getChildTransform(0);
+            if (only.getOrigin().length2() < 1e-12f && only.getRotation().getAngle() < 1e-6f) shape = b.children[0]->shape.get();
+        }
         b.body->setCollisionShape(shape);
         ApplySettings(b, true);
         Link(b);
@@ -348,27 +353,18 @@ struct PhysicsWorld::Impl {
 
     // ---- lookups for reports and rays ----
 
-    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const {
+    // Bodies carry their record in the user pointer, static colliders and triggers theirs.
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex) {
         void* up = o->getUserPointer();
         if (!up) return nullptr;
-        if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && dynamic_cast<const btRigidBody*>(o)) {
-            // A body: the user pointer is its record; the child index picks the collider.
-            for (auto& b : bodies)
-                if (b->body.get() == o) {
-                    if (b->children.empty()) return nullptr;
-                    if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size())
-                        return b->children[static_cast<size_t>(childIndex)]->collider;
-                    return b->children.front()->collider;
-                }
-            return nullptr;
+        if (btRigidBody::upcast(o)) {
+            auto* b = static_cast<BodyRec*>(up);
+            if (b->children.empty()) return nullptr;
+            if (childIndex >= 0 && static_cast<size_t>(childIndex) < b->children.size())
+                return b->children[static_cast<size_t>(childIndex)]->collider;
+            return b->children.front()->collider;
         }
         return static_cast<ColRec*>(up)->collider;
-    }
-
-    bool IsBodyObject(const btCollisionObject* o) const {
-        for (auto& b : bodies)
-            if (b->body.get() == o) return true;
-        return false;
     }
 
     // ---- reports ----
@@ -438,6 +434,48 @@ struct PhysicsWorld::Impl {
         return b->preStepVelocity + Cross(FromBt(body.getAngularVelocity()), r);
     }
 
+    // Cached contact points of a trigger linger after the other side has left, so every trigger
+    // whose bounds meet a body's is tested afresh, at the poses after the step.
+    void TriggerOverlaps(std::vector<Pair>& out) {
+        struct Touching : btCollisionWorld::ContactResultCallback {
+            const btCollisionObject* trigger = nullptr;
+            std::vector<int> children;  // of the other side that overlap
+            bool any = false;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                     const btCollisionObjectWrapper*, int, int index1) override {
+                if (cp.getDistance() > 0.0f) return 0;
+                any = true;
+                children.push_back(w0->getCollisionObject() == trigger ? index1 : index0);
+                return 0;
+            }
+        };
+        btBroadphasePairArray& pairs = world->getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+            bool ta = (a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && !btRigidBody::upcast(a);
+            bool tb = (b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && !btRigidBody::upcast(b);
+            if (ta == tb) continue;
+            btCollisionObject* trigObj = ta ? a : b;
+            btCollisionObject* otherObj = ta ? b : a;
+            auto* otherBody = btRigidBody::upcast(otherObj);
+            if (!otherBody || !otherBody->getUserPointer()) continue;
+            auto* trigRec = static_cast<ColRec*>(trigObj->getUserPointer());
+            auto* bodyRec = static_cast<BodyRec*>(otherBody->getUserPointer());
+            if (!trigRec || trigRec->body == bodyRec || bodyRec->children.empty()) continue;
+            Touching cb;
+            cb.trigger = trigObj;
+            world->contactPairTest(trigObj, otherObj, cb);
+            if (!cb.any) continue;
+            Collider* trig = trigRec->collider;
+            bool compound = otherObj->getCollisionShape()->isCompound();
+            for (int child : cb.children) {
+                Collider* other = ColliderOf(otherObj, compound ? child : -1);
+                if (other) out.push_back({trig->sequence(), other->sequence(), trig, other});
+            }
+        }
+    }
+
     void Report() {
         struct ContactInfo {
             Pair pair;
@@ -456,16 +494,7 @@ struct PhysicsWorld::Impl {
                 Collider* c0 = ColliderOf(o0, pt.m_index0);
                 Collider* c1 = ColliderOf(o1, pt.m_index1);
                 if (!c0 || !c1 || c0 == c1) break;
-                bool t0 = c0->isTrigger, t1 = c1->isTrigger;
-                if (t0 && t1) break;
-                if (t0 || t1) {
-                    Collider* trig = t0 ? c0 : c1;
-                    Collider* other = t0 ? c1 : c0;
-                    Rigidbody* orb = other->attachedRigidbody();
-                    if (!orb || orb == trig->attachedRigidbody()) break;
-                    triggersNow.push_back({trig->sequence(), other->sequence(), trig, other});
-                    break;
-                }
+                if (c0->isTrigger || c1->isTrigger) break;  // triggers are tested below
                 // Contact between solid colliders: keyed with the lower sequence first.
                 Vec3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from B towards A
                 Vec3 p = FromBt(pt.getPositionWorldOnB());
@@ -476,6 +505,7 @@ struct PhysicsWorld::Impl {
                 break;
             }
         }
+        TriggerOverlaps(triggersNow);
         std::stable_sort(triggersNow.begin(), triggersNow.end());
         triggersNow.erase(std::unique(triggersNow.begin(), triggersNow.end()), triggersNow.end());
         std::stable_sort(contactsNow.begin(), contactsNow.end(),

@@ -81,7 +81,7 @@ TEST(Trigger, EnterOnceStayEveryStepExitOnce) {
     }
     EXPECT_EQ(ev.back().step, ev[ev.size() - 2].step + 1);
     // 2.5 m of overlap at 2 m/s is about 62 steps
-    EXPECT_NEAR(static_cast<double>(ev.size()), 63.0, 4.0);
+    EXPECT_NEAR(static_cast<double>(ev.size()), 63.0, 1.5);
     for (auto& e : ev) EXPECT_EQ(e.other, "Ball");
 }
 
