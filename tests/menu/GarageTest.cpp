@@ -15,6 +15,9 @@
 #include "MenuFixture.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PrefsFile.h"
+
+#include <filesystem>
 
 namespace carpark::test {
 namespace {
@@ -252,6 +255,29 @@ TEST_F(GarageTest, PlateEditorStoresAnyTextAsTypedAndPlatesShowIt) {
     Press("PlateDoneButton");
     Frames(1);
     EXPECT_EQ(Obj("DisplayCar01Plate").GetComponent<cp::TextMesh>()->text, "Korvalen");
+}
+
+TEST_F(GarageTest, TypedPlateSurvivesTheStoreFileExactly) {
+    const auto dir = std::filesystem::temp_directory_path() / "carpark_menu_plate_store";
+    std::filesystem::remove_all(dir);
+    static const char raw[] = "Q\0'\"; DROP TABLE x;--\xF0\x9F\x9A\x97";
+    const std::string plate = std::string(raw, sizeof raw - 1) + std::string(20000, 'Z');
+    {
+        auto opened = cp::OpenStore(keys::kRegistry, dir, engine.log());
+        ASSERT_TRUE(opened.durable);
+        engine.SetPrefs(std::move(opened.prefs));
+        OpenGarage();
+        Press("PlateOpenButton");
+        Obj("PlateInput").GetComponent<cp::InputField>()->SetText(plate);
+        Press("PlateDoneButton");
+        engine.Shutdown();
+    }
+    cp::Log log;
+    log.SetEcho(false);
+    auto reopened = cp::OpenStore(keys::kRegistry, dir, log);
+    EXPECT_EQ(reopened.prefs->GetString(keys::CustomPlate), plate);
+    reopened.prefs.reset();
+    std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- components on their own
