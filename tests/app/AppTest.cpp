@@ -254,13 +254,15 @@ TEST(HeadlessRun, WritesNothingOutsideTheDataDirectory) {
 }
 
 /// The binary itself, for what only a process shows: exit codes and the missing display.
-int RunBinary(const std::string& argsAndEnv, std::string& output) {
+int RunBinary(const std::string& args, std::string& output) {
     const char* bin = std::getenv("CARPARK_BINARY");
     if (!bin) return -1;
     TempDir t;
     fs::path outFile = t.path / "out.txt";
-    std::string cmd = argsAndEnv + " " + bin;
-    int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY " + cmd + " >" + outFile.string() + " 2>&1").c_str());
+    std::string cmd = std::string(bin) + " " + args;
+    // A front end that does not notice the missing display would run forever.
+    int status = std::system(
+        ("env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 5 30 " + cmd + " >" + outFile.string() + " 2>&1").c_str());
     std::ifstream in(outFile);
     std::ostringstream s;
     s << in.rdbuf();
@@ -273,17 +275,14 @@ TEST(Binary, ExitCodesPassThrough) {
     TempDir data;
     std::string out;
     // No display and no --headless: one line naming --headless, exit 2.
-    EXPECT_EQ(RunBinary("", out), 2) << out;
+    int code = RunBinary("--data-dir " + data.str(), out);
+    EXPECT_NE(code, 124) << "the window front end kept running without a display";
+    EXPECT_EQ(code, 2) << out;
     EXPECT_NE(out.find("--headless"), std::string::npos) << out;
-    EXPECT_EQ(RunBinary("", out), 2);
 
     std::string script = WriteFile(data, "f.txt", "expect Lost 1\n");
-    std::string cmd = "--headless --scene 0 --data-dir " + data.str() + " --script " + script;
-    const char* bin = std::getenv("CARPARK_BINARY");
-    int status = std::system((std::string(bin) + " " + cmd + " >/dev/null 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    status = std::system((std::string(bin) + " --bogus >/dev/null 2>&1").c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(RunBinary("--headless --scene 0 --data-dir " + data.str() + " --script " + script, out), 1) << out;
+    EXPECT_EQ(RunBinary("--bogus", out), 2) << out;
 }
 
 }  // namespace
