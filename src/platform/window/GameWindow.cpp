@@ -1,3 +1,4 @@
+#include <string_view>
 #include "platform/window/GameWindow.h"
 
 #include <SDL.h>
@@ -41,6 +42,15 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // Without a display SDL may fall back to a video driver that shows nothing: a game nobody can
+    // see would run for ever. Only a driver asked for by name is taken as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
+        !SDL_getenv("SDL_VIDEODRIVER")) {
+        error = "no display";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
