@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "play/B1.h"
+#include "play/B2.h"
+#include "play/B3.h"
+#include "play/B4.h"
+#include "play/Parkingspot.h"
+#include "play/RestartCurrentScene.h"
+#include "play/StageOne.h"
 #include "play/Tutorial.h"
 
 namespace carpark::test {
 namespace {
 
-/// Stands in for the bays, the stage script and the car's controls, which all resume the game
-/// in their start-ups.
+/// Stands in for the car's controls, which resume the game in their start-up.
 class ResumesOnStart : public cp::Component {
 public:
     void Start() override {
@@ -31,9 +37,23 @@ struct Overlay {
     }
 };
 
+/// A bay, which resumes the game when it starts.
+void AddBay(cp::Scene& s, const std::string& name) {
+    auto& p = s.CreateObject(name).AddComponent<Parkingspot>();
+    p.b1 = &p.gameObject().AddComponent<B1>();
+    p.b2 = &p.gameObject().AddComponent<B2>();
+    p.b3 = &p.gameObject().AddComponent<B3>();
+    p.b4 = &p.gameObject().AddComponent<B4>();
+}
+
 Overlay BuildOverlay(cp::Scene& s) {
     Overlay o;
-    s.CreateObject("Bays").AddComponent<ResumesOnStart>();
+    // Everything else that starts with the level and resumes the game: before and after the
+    // overlay in scene order, so the order of creation cannot be what makes it work.
+    auto& stage = s.CreateObject("Stage").AddComponent<StageOne>();
+    AddBay(s, "P1");
+    stage.P1 = s.FindIncludingInactive("P1");
+    s.CreateObject("Replay").AddComponent<RestartCurrentScene>();
     o.root = &s.CreateObject("TutorialOverlay");
     o.tutorial = &o.root->AddComponent<Tutorial>();
     o.tutorial->TutorialSelf = o.root;
@@ -41,7 +61,9 @@ Overlay BuildOverlay(cp::Scene& s) {
     std::vector<cp::Image*>* fields[5] = {&o.tutorial->tutorial1, &o.tutorial->tutorial2, &o.tutorial->tutorial3,
                                           &o.tutorial->tutorial4, &o.tutorial->tutorial5};
     for (int k = 0; k < 5; ++k) o.pages[k] = *fields[k] = MakeImages(s, "Page" + std::to_string(k + 1) + "_", 2);
-    // Scene order must not matter: a controls component made after the overlay resumes too.
+    AddBay(s, "P2");
+    stage.P2 = s.FindIncludingInactive("P2");
+    stage.Tutorial = o.root;
     s.CreateObject("Controls").AddComponent<ResumesOnStart>();
     return o;
 }
