@@ -5,11 +5,11 @@
 //
 // | Page            | Button object            | Calls                                   |
 // |-----------------|--------------------------|-----------------------------------------|
-// | top bar         | SettingsButton           | Settings.SettingsOn                     |
+// | top bar         | FreeCoinsButton          | AdRewardManager.ShowRewardedAd          |
+// | main page       | SettingsButton           | Settings.SettingsOn                     |
 // |                 | InfoButton               | Settings.OpenInfo                       |
 // |                 | ShopButton               | Settings.OpenCoins                      |
-// |                 | FreeCoinsButton          | AdRewardManager.ShowRewardedAd          |
-// | main page       | CareerButton             | Settings.OpenCareer            (tab 0)  |
+// |                 | CareerButton             | Settings.OpenCareer            (tab 0)  |
 // |                 | JoyrideButton            | Settings.JoyrideMenu           (tab 1)  |
 // |                 | GarageButton             | Settings.Garage                (tab 2)  |
 // |                 | GoalsButton              | Settings.OpenGoals             (tab 3)  |
@@ -448,9 +448,6 @@ void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
         .bold = true;
     scene.CreateObject("CoinsDisplay").AddComponent<CoinsCount>();
 
-    MakeButton(scene, bar, "SettingsButton", {{1340, 30}, {100, 90}}, "", [&s] { s.SettingsOn(); }, kAccent, "settings");
-    MakeButton(scene, bar, "InfoButton", {{1220, 30}, {100, 90}}, "i", [&s] { s.OpenInfo(); }, kAccent, "round");
-    MakeButton(scene, bar, "ShopButton", {{1100, 30}, {100, 90}}, "", [&s] { s.OpenCoins(); }, kWarm, "coin");
 
     auto& gift = MakeButton(scene, bar, "FreeCoinsButton", {{960, 30}, {120, 90}}, "", [&ads] { ads.ShowRewardedAd(); },
                             kGo);
@@ -476,6 +473,11 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
 
     auto& menu = MakeCanvas(scene, "MenuCanvas", 2);
     AddTo(s.Menu, menu);
+    // On the main page, not the top bar: the garage hides them, so nothing there can switch
+    // its back button off (SettingsOn does) without a way back.
+    MakeButton(scene, menu, "SettingsButton", {{1340, 30}, {100, 90}}, "", [&s] { s.SettingsOn(); }, kAccent, "settings");
+    MakeButton(scene, menu, "InfoButton", {{1220, 30}, {100, 90}}, "i", [&s] { s.OpenInfo(); }, kAccent, "round");
+    MakeButton(scene, menu, "ShopButton", {{1100, 30}, {100, 90}}, "", [&s] { s.OpenCoins(); }, kWarm, "coin");
     const char* tabNames[5] = {"CareerButton", "JoyrideButton", "GarageButton", "GoalsButton", "StatsButton"};
     const char* tabLabels[5] = {"CAREER", "JOYRIDE", "GARAGE", "GOALS", "STATISTICS"};
     std::function<void()> tabCalls[5] = {[&s] { s.OpenCareer(); }, [&s] { s.JoyrideMenu(); }, [&s] { s.Garage(); },

@@ -226,6 +226,11 @@ TEST_F(SettingsTest, GarageOpensTouchAreaAndBackButtonAndBackClosesThem) {
     EXPECT_TRUE(Shown("BackToMenuButton"));
     EXPECT_FALSE(Shown("MenuBackgroundImage"));
     EXPECT_FALSE(Shown("CareerButton"));
+    // Nothing in the garage can take its back button away.
+    EXPECT_FALSE(Press("SettingsButton"));
+    EXPECT_FALSE(Press("ShopButton"));
+    EXPECT_TRUE(Press("FreeCoinsButton"));
+    EXPECT_TRUE(Shown("BackToMenuButton"));
     Press("BackToMenuButton");
     EXPECT_FALSE(Obj("GarageTouchArea").activeSelf());
     EXPECT_FALSE(Shown("BackToMenuButton"));
