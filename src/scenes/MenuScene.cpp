@@ -562,7 +562,7 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     MakeText(scene, page, "MetricsText", {{1060, row(4)}, {300, 90}}, "", 44).bold = true;
     MakeButton(scene, page, "PrivacyButton", {{560, row(5)}, {460, 90}}, "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
                kCardColor);
-    MakeButton(scene, page, "SettingsCloseButton", {{1700, 40}, {160, 110}}, "", [&s] { s.SettingsOff(); }, kAccent,
+    MakeButton(scene, page, "SettingsCloseButton", {{40, 40}, {130, 110}}, "", [&s] { s.SettingsOff(); }, kAccent,
                "close");
 }
 
