@@ -20,6 +20,17 @@ bool LooksLikeOption(const std::string& a) {
     return a.size() > 1 && a[0] == '-' && std::isdigit(static_cast<unsigned char>(a[1])) == 0 && a[1] != '.';
 }
 
+/// Our own options, with or without `=value`: never taken as the value of `prefs set`.
+bool IsKnownOption(const std::string& a) {
+    static const char* const kNames[] = {"--help", "-h", "--headless", "--fullscreen", "--dump", "--autopilot",
+                                         "--scene", "--level", "--joyride", "--car", "--frames", "--seed",
+                                         "--data-dir", "--script", "--screenshot", "--"};
+    std::string name = a.substr(0, a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos);
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
 struct IntRange {
     long long lo, hi;
     const char* what;  // "a level number 0 to 16"
@@ -59,39 +70,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
 
-    // `--name=value` arrives here split in two; words after `--` are taken as they stand.
-    std::vector<std::string> words;
-    std::vector<bool> literal, joined;  // joined: the value half of a `--name=value`
-    words.reserve(args.size());
-    bool ended = false;
-    for (const std::string& a : args) {
-        if (!ended && a == "--") {
-            ended = true;
-            continue;
-        }
-        size_t eq = a.find('=');
-        if (!ended && a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            words.push_back(a.substr(0, eq));
-            words.push_back(a.substr(eq + 1));
-            literal.insert(literal.end(), {false, true});
-            joined.insert(joined.end(), {false, true});
-            continue;
-        }
-        words.push_back(a);
-        literal.push_back(ended);
-        joined.push_back(false);
-    }
-
-    auto need = [&](size_t& i, const std::string& name) -> const std::string* {
+    bool ended = false;  // after `--` every word is a command word
+    std::optional<std::string> inlineValue;  // the value of a `--name=value`
+    size_t i = 0;
+    auto need = [&](const std::string& name) -> const std::string* {
+        if (inlineValue) return &*inlineValue;
         // `--script --dump` is a forgotten value, not a file named "--dump".
-        if (i + 1 >= words.size() || (!joined[i + 1] && !literal[i + 1] && LooksLikeOption(words[i + 1]))) {
+        if (i + 1 >= args.size() || LooksLikeOption(args[i + 1])) {
             r.error = "option " + name + " needs a value";
             return nullptr;
         }
-        return &words[++i];
+        return &args[++i];
     };
-    auto intOpt = [&](size_t& i, const std::string& name, std::optional<int>& slot, IntRange range) {
-        const std::string* v = need(i, name);
+    auto intOpt = [&](const std::string& name, std::optional<int>& slot, IntRange range) {
+        const std::string* v = need(name);
         if (!v) return false;
         long long n = 0;
         if (!ParseNumber(*v, n) || n < range.lo || n > range.hi) {
@@ -102,16 +94,27 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return true;
     };
 
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& a = words[i];
+    for (; i < args.size(); ++i) {
+        const std::string& word = args[i];
         bool valueOfSet = o.command.size() == 3 && o.command[0] == "prefs" && o.command[1] == "set";
-        if (literal[i] || valueOfSet || !LooksLikeOption(a)) {
-            o.command.push_back(a);
+        // Text that starts with a dash is a value; text that is one of our options needs `--` first.
+        if (ended || (valueOfSet && !IsKnownOption(word)) || !LooksLikeOption(word)) {
+            o.command.push_back(word);
             continue;
+        }
+        if (word == "--") {
+            ended = true;
+            continue;
+        }
+        std::string a = word;
+        inlineValue.reset();
+        if (size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+            a = word.substr(0, eq);
+            inlineValue = word.substr(eq + 1);
         }
         bool isFlag = a == "--help" || a == "-h" || a == "--headless" || a == "--fullscreen" || a == "--dump" ||
                       a == "--autopilot";
-        if (isFlag && i + 1 < words.size() && joined[i + 1]) {
+        if (isFlag && inlineValue) {
             r.error = "option " + a + " takes no value";
             return r;
         }
@@ -121,15 +124,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--dump") o.dump = true;
         else if (a == "--autopilot") o.autopilot = true;
         else if (a == "--scene") {
-            if (!intOpt(i, a, o.scene, {0, INT_MAX, "a build index of 0 or more"})) return r;
+            if (!intOpt(a, o.scene, {0, INT_MAX, "a build index of 0 or more"})) return r;
         } else if (a == "--level") {
-            if (!intOpt(i, a, o.level, {0, 16, "a level number 0 to 16"})) return r;
+            if (!intOpt(a, o.level, {0, 16, "a level number 0 to 16"})) return r;
         } else if (a == "--joyride") {
-            if (!intOpt(i, a, o.joyride, {1, 3, "a joyride choice 1 to 3"})) return r;
+            if (!intOpt(a, o.joyride, {1, 3, "a joyride choice 1 to 3"})) return r;
         } else if (a == "--car") {
-            if (!intOpt(i, a, o.car, {0, 12, "a carousel index 0 to 12"})) return r;
+            if (!intOpt(a, o.car, {0, 12, "a carousel index 0 to 12"})) return r;
         } else if (a == "--frames") {
-            const std::string* v = need(i, a);
+            const std::string* v = need(a);
             long n = 0;
             if (!v) return r;
             if (!ParseNumber(*v, n) || n < 0) {
@@ -138,14 +141,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             o.frames = n;
         } else if (a == "--seed") {
-            const std::string* v = need(i, a);
+            const std::string* v = need(a);
             if (!v) return r;
             if (!ParseNumber(*v, o.seed)) {
                 r.error = "option --seed needs a whole number of 0 or more, not '" + *v + "'";
                 return r;
             }
         } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
-            const std::string* v = need(i, a);
+            const std::string* v = need(a);
             if (!v) return r;
             if (v->empty()) {
                 r.error = "option " + a + " needs a path, not an empty word";

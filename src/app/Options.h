@@ -31,7 +31,8 @@ struct ParseResult {
 };
 
 /// Accepts `--name value` and `--name=value`; `--` ends the options. The word after
-/// `prefs set KEY` is always the value, even when it starts with a dash.
+/// `prefs set KEY` is the value even when it starts with a dash, unless it is one of our own
+/// options (then `--` must come first).
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
 

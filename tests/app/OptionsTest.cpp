@@ -48,11 +48,23 @@ TEST(Options, GoodLinesParseToTheirFields) {
         {{"prefs", "set", "Coins", "-5"}, [](const Options& o) {
              EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "set", "Coins", "-5"}));
          }},
-        {{"prefs", "set", "CustomPlate", "--dump", "--data-dir", "D"}, [](const Options& o) {
-             EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "set", "CustomPlate", "--dump"}));
-             EXPECT_FALSE(o.dump);
+        {{"prefs", "set", "CustomPlate", "-AB", "--data-dir", "D"}, [](const Options& o) {
+             EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "set", "CustomPlate", "-AB"}));
              EXPECT_EQ(o.dataDir, "D");
          }},
+        // A forgotten value is not replaced by the next option; `--` makes an option's name text.
+        {{"prefs", "set", "CustomPlate", "--data-dir", "D"}, [](const Options& o) {
+             EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "set", "CustomPlate"}));
+             EXPECT_EQ(o.dataDir, "D");
+         }},
+        {{"--data-dir", "D", "prefs", "set", "CustomPlate", "--", "--dump"}, [](const Options& o) {
+             EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "set", "CustomPlate", "--dump"}));
+             EXPECT_FALSE(o.dump);
+         }},
+        {{"prefs", "set", "CustomPlate", "--a=b"}, [](const Options& o) {
+             EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "set", "CustomPlate", "--a=b"}));
+         }},
+        {{"--script=--odd name"}, [](const Options& o) { EXPECT_EQ(o.script, "--odd name"); }},
         {{"prefs", "set", "Health", "-.5"}, [](const Options& o) { EXPECT_EQ(o.command.back(), "-.5"); }},
         {{"--", "prefs", "get", "--x"}, [](const Options& o) {
              EXPECT_EQ(o.command, (std::vector<std::string>{"prefs", "get", "--x"}));
