@@ -34,12 +34,13 @@ int32_t Timer::BudgetFor(int32_t level, int32_t fallback) {
 
 void Timer::Start() {
     timeLeft = BudgetFor(prefs().GetInt(keys::Level), timeLeft);
-    if (prefs().GetInt(keys::Joyride) == 1) {
+    int32_t joyride = prefs().GetInt(keys::Joyride);
+    if (joyride == 1) {
         timeLeft = kJoyrideTime;
-        return;
+    } else if (joyride == 0) {
+        running_ = true;
+        StartRoutine("LoseTime", LoseTime());
     }
-    running_ = true;
-    StartRoutine("LoseTime", LoseTime());
 }
 
 cp::Routine Timer::LoseTime() {
