@@ -32,6 +32,9 @@ constexpr float kHoldSlack = 0.1f;
 constexpr float kBumpStop = 10.0f;
 // Largest torque we compute with: keeps "infinite" brakes finite.
 constexpr double kMaxTorque = 1e12;
+// Fastest a wheel may spin (rad/s): well past any car's top speed, short of a wheel spun up
+// without end by more torque than its tyre can put down.
+constexpr double kMaxSpin = 300.0;
 
 double FiniteTorque(float t) {
     if (std::isnan(t)) return 0.0;
@@ -141,7 +144,7 @@ void WheelCollider::SpinFree(float dt) {
     // The brake stops the wheel; it never turns it backwards.
     double dw = std::fabs(FiniteTorque(brakeTorque)) / inertia * dt;
     w = std::fabs(w) <= dw ? 0.0 : w - std::copysign(dw, w);
-    angularVelocity_ = std::isfinite(w) ? static_cast<float>(w) : 0.0f;
+    angularVelocity_ = std::isfinite(w) ? static_cast<float>(std::clamp(w, -kMaxSpin, kMaxSpin)) : 0.0f;
     lastCompression_ = compression_;
     holding_ = false;
     slidingLong_ = slidingLat_ = false;
@@ -162,6 +165,8 @@ struct WheelCollider::Solve {
     double brakeImpulse = 0.0;  // N m s the brake can give this step
     double coefLong, coefLat, coefAll;  // friction limits per unit of load
     double boundLong = 0.0, boundLat = 0.0, boundAll = 0.0;  // impulse limits this pass, N s
+    double latSlope = 0.0;  // sideways force per newton of load per unit of sideways slip (0: rigid)
+    double latRef = 1.0;    // m/s, the speed the sideways slip is measured against
     double targetLong = 0.0, targetLat = 0.0;  // slip speeds wanted at the end of the step
     double impulseLong = 0.0, impulseLat = 0.0;
     Rigidbody* other;          // a body under the wheel, if any (taken as immovable here)
@@ -276,6 +281,9 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
         // A braked car that has come to rest keeps its place: drift from the held point is taken back.
         Vec3 vNow = body.GetPointVelocity(s.p) - s.otherVelocity;
         bool still = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side)) < kHoldSpeed;
+        const WheelFrictionCurve& lat = w.sidewaysFriction;
+        if (lat.extremumSlip > 0.0f && !(s.locked && still)) s.latSlope = 2.0 * Peak(lat) / lat.extremumSlip;
+        s.latRef = std::max(static_cast<double>(std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side))), static_cast<double>(kMinSlipSpeed));
         if (s.locked && still) {
             if (!w.holding_ || (s.p - w.anchor_).Length() > kHoldSlack) w.anchor_ = s.p;
             w.holding_ = true;
@@ -312,10 +320,15 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
                 double old = s.impulseLong;
                 s.impulseLong = std::clamp(old - s.massLong * (u - s.targetLong), -s.boundLong, s.boundLong);
                 double d = s.impulseLong - old;
-                // Across the tyre.
+                // Across the tyre: a stiff spring on the sideways speed (the rising part of the
+                // curve), so that two front wheels steered alike can scrub a little instead of
+                // locking each other; rigid while the car is held still.
                 double uLat = Dot(vp, s.side);
                 double oldLat = s.impulseLat;
-                s.impulseLat = std::clamp(oldLat - s.massLat * (uLat - s.targetLat), -s.boundLat, s.boundLat);
+                double soft = 0.0;
+                if (s.latSlope > 0.0 && s.impulseNormal > 0.0) soft = s.latRef / (s.latSlope * s.impulseNormal);
+                double stepLat = -(uLat - s.targetLat + soft * oldLat) / (1.0 / s.massLat + soft);
+                s.impulseLat = std::clamp(oldLat + stepLat, -s.boundLat, s.boundLat);
                 double dLat = s.impulseLat - oldLat;
                 // Friction circle: together no more than the tyre's peak.
                 double all = std::hypot(s.impulseLong, s.impulseLat);
@@ -396,7 +409,7 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
             body.AddForceAtPosition(force, s.p);
             if (s.other && !s.other->isKinematic) s.other->AddForceAtPosition(-force, s.p);
         }
-        w.angularVelocity_ = std::isfinite(s.spin) ? static_cast<float>(s.spin) : 0.0f;
+        w.angularVelocity_ = std::isfinite(s.spin) ? static_cast<float>(std::clamp(s.spin, -kMaxSpin, kMaxSpin)) : 0.0f;
         w.spinAngle_ = std::fmod(w.spinAngle_ + w.angularVelocity_ * dt * kRad2Deg, 360.0f);
         w.rpm_ = w.angularVelocity_ * 60.0f / (2.0f * kPi);
     }
