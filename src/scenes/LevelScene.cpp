@@ -115,7 +115,8 @@ void BuildPlayerCars(Rig& rig, const Options& options) {
 void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     cp::Scene& scene = *rig.scene;
     auto& hud = uikit::MakeCanvas(scene, "LevelHud", 20);
-    timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", {{1420, 20}, {280, 90}}, "", 64.0f);
+    // Under the light switches, clear of the star preview at the top right.
+    timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", {{810, 120}, {300, 80}}, "", 64.0f);
     timer.countdownText->bold = true;
     uikit::MakeButton(scene, hud, "PauseButton", {{1800, 120}, {100, 100}}, "II", [&pause] { pause.PauseOn(); }, kGrey);
     cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", {{1680, 120}, {100, 100}}, "RESET",
@@ -270,6 +271,12 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     auto& warnObj = scene.CreateObject("CountdownWarning", rig.logic);
     auto& warn = warnObj.AddComponent<AudioTimer>();
     warn.sound = &Sound(scene, warnObj, "countdown_warning");
+
+    // The filling station switches the refill button by its images; its label goes with them.
+    if (ds.refillButton)
+        if (cp::Transform* l = ds.refillButton->transform().Find("RefillButtonLabel"))
+            if (auto* img = ds.refillButton->GetComponent<cp::Image>())
+                rig.labels->labels.emplace_back(l->gameObject().GetComponent<cp::Text>(), img);
 
     auto& timer = rig.logic->AddComponent<Timer>();
     timer.timesound = &warn;

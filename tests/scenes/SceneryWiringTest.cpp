@@ -37,11 +37,13 @@ TEST_P(FuelStation, OffersTheRefillButtonOnlyWhileTheCarStandsInIt) {
     f.Load(GetParam().scene, GetParam().level, GetParam().scene >= kJoyrideParkScene ? 1 : 0);
     f.Frames(2);
     EXPECT_FALSE(f.Shown("RefillButton"));
+    EXPECT_FALSE(f.Shown("RefillButtonLabel"));
     const cp::Vec3 start = f.Car()->transform().position();
     const auto& t = GetParam().def.trigger;
     f.Teleport({t.x, t.z, 0});
     f.Frames(6);
     EXPECT_TRUE(f.Shown("RefillButton"));
+    EXPECT_TRUE(f.Shown("RefillButtonLabel"));
     f.Teleport({start.x, start.z, 0});
     f.Frames(6);
     EXPECT_FALSE(f.Shown("RefillButton"));
