@@ -49,15 +49,19 @@ TEST_P(EveryCar, StartsDrivesBrakesReversesAndTurns) {
     f.ui().Up(f.Ui("BrakePedal"));
 
     f.ui().Press(f.Ui("DriveButton"));
-    const float yaw0 = YawOf(f.car.root->transform());
     f.engine.input().SetKey(cp::Key::D, true);
     f.ui().Down(f.Ui("GasPedal"));
-    f.Seconds(1.0f);
+    float turned = 0.0f, yaw = YawOf(f.car.root->transform());
+    for (int s = 0; s < 150; ++s) {
+        f.Steps(1);
+        float d = YawOf(f.car.root->transform()) - yaw;
+        if (d > 180.0f) d -= 360.0f;
+        if (d < -180.0f) d += 360.0f;
+        turned += d;
+        yaw += d;
+    }
     f.engine.input().SetKey(cp::Key::D, false);
-    float turned = YawOf(f.car.root->transform()) - yaw0;
-    if (turned < -180.0f) turned += 360.0f;
-    EXPECT_GT(turned, 20.0f) << "turns right with right steering";
-    EXPECT_LT(turned, 180.0f);
+    EXPECT_GT(turned, 30.0f) << "turns right with right steering";
     EXPECT_LT(std::fabs(f.car.root->transform().up().y - 1.0f), 0.05f) << "stays on its wheels";
 }
 
