@@ -615,8 +615,12 @@ struct PhysicsWorld::Impl {
             if (rb.isKinematic || !(p == b.lastPos) || !(q == b.lastRot)) {
                 btTransform x = BodyPoseFromObject(b);
                 b.body->setWorldTransform(x);
-                b.body->setInterpolationWorldTransform(x);
-                if (!rb.isKinematic) world->updateSingleAabb(b.body.get());
+                // A kinematic body keeps its previous pose as the interpolation pose: Bullet takes
+                // its velocity from the two, and pushes what it drives into at that speed.
+                if (!rb.isKinematic) {
+                    b.body->setInterpolationWorldTransform(x);
+                    world->updateSingleAabb(b.body.get());
+                }
                 b.lastPos = p;
                 b.lastRot = q;
             }

@@ -134,6 +134,7 @@ TEST(Body, KinematicBodiesFollowTheirObjectAndPush) {
         Steps(f, 1);
     }
     EXPECT_NEAR(pusher->transform().position().x, 0.96f, 1e-4f);
+    EXPECT_NEAR(pusher->velocity().x, 2.0f, 0.05f) << "its speed comes from how it was moved";
     EXPECT_GT(crate->transform().position().x, 1.2f);
 }
 
