@@ -12,7 +12,8 @@ namespace cp {
 
 class Log;
 
-/// `$XDG_DATA_HOME/carpark`, else `~/.local/share/carpark`.
+/// `$XDG_DATA_HOME/carpark`, else `~/.local/share/carpark` (a relative XDG_DATA_HOME is ignored);
+/// empty when no home directory is known.
 std::filesystem::path DefaultDataDir();
 
 struct StoreOpenResult {
@@ -21,9 +22,11 @@ struct StoreOpenResult {
     std::filesystem::path file;    ///< the SQLite file (`prefs.sqlite` in the data directory)
 };
 
-/// Opens (creating when needed) `prefs.sqlite` in `dataDir` (empty: the default). A corrupt or
-/// unreadable file is renamed aside (`prefs.sqlite.corrupt-<time>`) with one log line and a fresh
-/// store starts; a directory that cannot be written gives one clear log line and a store in memory.
+/// Opens (creating when needed) `prefs.sqlite` in `dataDir` (empty: the default) and loads it; the
+/// only call that touches the file on the calling thread. A corrupt or unreadable file is renamed
+/// aside (`prefs.sqlite.corrupt-<time>`, with its -wal/-shm companions) with one log line and a
+/// fresh store starts; a directory that cannot be made or written gives one log line and a store
+/// in memory (holding what could still be read). `registry` must outlive the store.
 StoreOpenResult OpenStore(std::span<const KeyDef> registry, const std::filesystem::path& dataDir, Log& log);
 
 }  // namespace cp
