@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/Keys.h"
@@ -109,7 +110,15 @@ ap::CarState Autopilot::State() const {
     return s;
 }
 
-std::vector<ap::Box2> Autopilot::Obstacles() const {
+std::vector<ap::Box2> Autopilot::Obstacles() {
+    // The ground under the wheels, for telling scenery in the way from the floor and roofs.
+    float sum = 0;
+    int n = 0;
+    for (auto* w : car_->GetComponentsInChildren<cp::WheelCollider>()) {
+        cp::WheelHit hit;
+        if (w->GetGroundHit(hit)) sum += hit.point.y, ++n;
+    }
+    if (n > 0) groundY_ = sum / static_cast<float>(n);
     std::vector<ap::Box2> out;
     for (auto* b : scene().FindObjectsOfType<cp::BoxCollider>()) {
         if (b->isTrigger || b->gameObject().transform().IsChildOf(car_->transform())) continue;
@@ -221,6 +230,16 @@ bool Autopilot::MakePlan() {
     r.boundsMin = {std::min(r.start.p.x, g.pose.p.x) - 30, std::min(r.start.p.z, g.pose.p.z) - 30};
     r.boundsMax = {std::max(r.start.p.x, g.pose.p.x) + 30, std::max(r.start.p.z, g.pose.p.z) + 30};
     r.clearance = attempts_ >= 3 ? 0.15f : 0.3f;
+    if (std::getenv("CARPARK_AUTOPILOT_TRACE")) {
+        std::fprintf(stderr, "plan to %s: start (%.1f, %.1f, %.2f) goal (%.1f, %.1f, %.2f) car %.1fx%.1f wb %.2f R %.1f, %zu obstacles\n",
+                     TargetName().c_str(), double(r.start.p.x), double(r.start.p.z), double(r.start.heading), double(g.pose.p.x),
+                     double(g.pose.p.z), double(g.pose.heading), double(shape_.length), double(shape_.width),
+                     double(shape_.wheelbase), double(shape_.TurnRadius()), r.obstacles.size());
+        if (std::getenv("CARPARK_AUTOPILOT_TRACE")[0] == '2')
+            for (auto& o : r.obstacles)
+                std::fprintf(stderr, "  box (%.1f, %.1f) half %.1f x %.1f heading %.2f\n", double(o.center.x), double(o.center.z),
+                             double(o.halfWidth), double(o.halfLength), double(o.heading));
+    }
     ap::PlanResult plan = ap::Plan(r);
     ++replans;
     if (!plan.found) {
@@ -322,7 +341,7 @@ void Autopilot::FixedUpdate() {
         if (!MakePlan()) {
             if (++attempts_ > 6) {
                 gaveUp = true;
-                stuckAt = TargetName();
+                stuckAt = TargetName() + " (" + status + ")";
             }
             Apply({0, false, true, prefs().GetInt(keys::Drivesel) < 0 ? -1 : 1});
             return;

@@ -44,7 +44,7 @@ private:
     void Up(const char* name);
     bool Shown(const char* name) const;
     void Steer(float value);
-    std::vector<autopilot::Box2> Obstacles() const;
+    std::vector<autopilot::Box2> Obstacles();
     std::string TargetName() const;
 
     cp::GameObject* car_ = nullptr;

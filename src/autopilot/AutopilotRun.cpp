@@ -1,5 +1,8 @@
 #include "autopilot/AutopilotRun.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -56,7 +59,17 @@ AutopilotResult RunAutopilotLevel(cp::Engine& engine, int level, int car) {
     double limit = static_cast<double>(budget) + 15.0;
     double start = engine.time().time();
     int afterEnd = -1;
+    const bool trace = std::getenv("CARPARK_AUTOPILOT_TRACE") != nullptr;
     for (long frame = 0; frame < 2000000; ++frame) {
+        if (trace && frame % 60 == 0) {
+            cp::GameObject* carObj = scene->FindWithTag("Player");
+            cp::Vec3 pos = carObj ? carObj->transform().position() : cp::Vec3{};
+            std::fprintf(stderr, "[%6.1fs] car (%.1f, %.1f, %.1f) yaw %.0f Tleft %d Parkleft %d scale %.0f | %s\n",
+                         engine.time().time() - start, static_cast<double>(pos.x), static_cast<double>(pos.y),
+                         static_cast<double>(pos.z), carObj ? static_cast<double>(carObj->transform().eulerAngles().y) : 0.0,
+                         p.GetInt(keys::Tleft), p.GetInt(keys::Parkleft), static_cast<double>(engine.time().timeScale),
+                         pilot.status.c_str());
+        }
         // The tutorial of the first level holds the game frozen until it is dismissed.
         if (engine.time().timeScale == 0.0f && p.GetInt(keys::Parkleft) != 0 && p.GetInt(keys::Lost) == 0)
             PressAny(*scene, {"TutorialStartButton", "TutorialCloseButton", "STartOK", "Close"});

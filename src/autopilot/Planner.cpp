@@ -295,9 +295,13 @@ PlanResult Plan(const PlanRequest& r) {
                 Pose p = cur.pose;
                 bool ok = true;
                 const int sub = 4;
+                // Close to the start the car may already stand nearer a wall than the clearance
+                // (parked against a kerb): it may leave as it came, and the margin grows with
+                // every metre driven.
+                float clearance = std::min(r.clearance, -0.1f + cur.g * 0.15f);
                 for (int s = 0; s < sub; ++s) {
                     p = Advance(p, k, kArc / sub * static_cast<float>(dir));
-                    if (!Free(dm, fp, r.clearance, p)) {
+                    if (!Free(dm, fp, clearance, p)) {
                         ok = false;
                         break;
                     }
