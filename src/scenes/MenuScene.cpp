@@ -312,7 +312,9 @@ CarSelection& BuildShowroom(cp::Scene& scene, Audio_Click* click) {
         body.material->color = kPaint[i];
         body.material->smoothness = 0.7f;
         auto& plate = scene.CreateObject(std::string(name) + "Plate", &car);
-        plate.transform().SetLocalPosition({0.0f, 0.55f, -2.27f});
+        // On the rear, facing out of the car.
+        plate.transform().SetLocalPosition({0.0f, 0.5f, -2.26f});
+        plate.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
         auto& plateText = plate.AddComponent<cp::TextMesh>();
         plateText.characterSize = 0.08f;
         plate.AddComponent<CustomPlate>().PlateNo = &plateText;
