@@ -1,5 +1,6 @@
 #include "scenes/LevelScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/CarTable.h"
@@ -337,7 +338,9 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     cube.transform().SetLocalPosition({0, 0.02f, 0});
     auto& cr = cube.AddComponent<cp::MeshRenderer>();
     cr.mesh = cp::MeshKind::Box;
-    cr.size = {size.width - 0.4f, 0.02f, size.length - 0.4f};
+    // The marker shows where to stop: any car of the catalogue that covers it (as far as its
+    // length allows) covers all four corner sensors too.
+    cr.size = {size.width - 0.8f, 0.02f, std::min(size.length - 0.4f, 4.0f)};
     cr.material = pal.marker;
     cr.castShadows = false;
     spot.Cube = &cube;
