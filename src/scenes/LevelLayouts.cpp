@@ -148,6 +148,11 @@ BaySize SizeOf(BayKind kind) {
     return kind == BayKind::NoseIn ? BaySize{3.0f, 6.0f} : BaySize{3.0f, 7.5f};
 }
 
+BaySize MarkerOf(BayKind kind) {
+    const BaySize bay = SizeOf(kind);
+    return {bay.width - 0.8f, std::min(bay.length - 0.4f, 4.0f)};
+}
+
 cp::Quat YawRotation(float yawDeg) { return cp::Quat::AngleAxis(yawDeg, cp::Vec3::Up()); }
 
 std::array<cp::Vec3, 4> SensorCentres(const Pose& bay) {

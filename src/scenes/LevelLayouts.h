@@ -32,6 +32,9 @@ struct BaySize {
     float length;
 };
 BaySize SizeOf(BayKind kind);
+/// The marker painted in a bay shows where to stop: a car that covers it as far as its size
+/// allows covers all four corner sensors.
+BaySize MarkerOf(BayKind kind);
 
 /// The four corner sensors of a bay: small trigger columns inset from the painted corners.
 /// A car covers all four only when it stands (mostly) inside the lines: the columns sit inside

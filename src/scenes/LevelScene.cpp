@@ -338,9 +338,8 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     cube.transform().SetLocalPosition({0, 0.02f, 0});
     auto& cr = cube.AddComponent<cp::MeshRenderer>();
     cr.mesh = cp::MeshKind::Box;
-    // The marker shows where to stop: any car of the catalogue that covers it (as far as its
-    // length allows) covers all four corner sensors too.
-    cr.size = {size.width - 0.8f, 0.02f, std::min(size.length - 0.4f, 4.0f)};
+    const layout::BaySize marker = layout::MarkerOf(kind);
+    cr.size = {marker.width, 0.02f, marker.length};
     cr.material = pal.marker;
     cr.castShadows = false;
     spot.Cube = &cube;

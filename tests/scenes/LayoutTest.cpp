@@ -57,6 +57,12 @@ TEST(Layout, EveryCarParkedInABayCoversAllFourCornersAndNothingElseDoes) {
             EXPECT_EQ(SensorsCovered(centre, centre, w, l), 4);
             EXPECT_EQ(SensorsCovered(centre, Offset(centre, 0.3f, 0.5f), w, l), 4);
             EXPECT_EQ(SensorsCovered(centre, Offset(centre, -0.3f, -0.5f, 4.0f), w, l), 4);
+            // Standing over the marker, as far as it can cover it, is always enough.
+            const BaySize m = MarkerOf(kind);
+            const float slackAcross = std::fabs(w - m.width) * 0.5f, slackAlong = std::fabs(l - m.length) * 0.5f;
+            for (float sa : {-1.0f, 1.0f})
+                for (float sl : {-1.0f, 1.0f})
+                    EXPECT_EQ(SensorsCovered(centre, Offset(centre, sa * slackAcross, sl * slackAlong), w, l), 4);
             // Lying across the bay, or half in the aisle, it does not.
             EXPECT_LT(SensorsCovered(centre, Offset(centre, 0, 0, 90.0f), w, l), 4);
             EXPECT_LT(SensorsCovered(centre, Offset(centre, 0, l * 0.5f + 0.5f), w, l), 4);
