@@ -1,5 +1,6 @@
 #include "menu/CarStats.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -97,7 +98,11 @@ void CarStats::Update() {
         default: break;
     }
     const float tank = p.GetFloat(TankKeyOf(idx));
-    SetText(FuelLevel, "FUEL LEVEL : " + std::to_string(static_cast<long>(std::lround(tank))) + "%");
+    char buf[48] = "FUEL LEVEL : ";
+    constexpr size_t kPrefix = sizeof("FUEL LEVEL : ") - 1;
+    char* at = std::to_chars(buf + kPrefix, buf + sizeof buf - 1, std::isfinite(tank) ? std::lround(tank) : 0L).ptr;
+    *at++ = '%';
+    SetText(FuelLevel, std::string_view(buf, static_cast<size_t>(at - buf)));
 
     if (idx == 0) {
         Activate(SelectButton, true);

@@ -1,6 +1,8 @@
 #include "menu/CoinsCount.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "core/Keys.h"
 #include "platform/engine/GameObject.h"
@@ -21,7 +23,11 @@ void CoinsCount::FixedUpdate() {
         log().ErrorOnce("CoinsCount.Coins", "CoinsCount: no text object named \"Coins\" in this scene");
         return;
     }
-    Coins->text = std::to_string(coins);
+    // Formatted on the stack and written only when it changes: this runs every physics step.
+    char buf[16];
+    auto end = std::to_chars(buf, buf + sizeof buf, coins).ptr;
+    std::string_view shown(buf, static_cast<size_t>(end - buf));
+    if (Coins->text != shown) Coins->text.assign(shown);
     if (coins < 0) prefs().SetInt(keys::Coins, 0);
 }
 

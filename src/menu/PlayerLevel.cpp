@@ -1,6 +1,8 @@
 #include "menu/PlayerLevel.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <cmath>
 #include <string>
 
@@ -44,8 +46,17 @@ void PlayerLevel::FixedUpdate() {
         log().ErrorOnce("PlayerLevel.texts", "PlayerLevel: no text object named \"Xptext\" or \"Leveltext\"");
         return;
     }
-    XPtext->text = std::to_string(p.GetInt(keys::TotalXP)) + " XP";
-    lvl->text = "LEVEL " + std::to_string(p.GetInt(keys::PLevel));
+    // Formatted on the stack and written only when it changes: this runs every physics step.
+    char buf[32];
+    auto put = [&](cp::Text& t, std::string_view prefix, int value, std::string_view suffix) {
+        char* at = std::copy(prefix.begin(), prefix.end(), buf);
+        at = std::to_chars(at, buf + sizeof buf - suffix.size(), value).ptr;
+        at = std::copy(suffix.begin(), suffix.end(), at);
+        std::string_view shown(buf, static_cast<size_t>(at - buf));
+        if (t.text != shown) t.text.assign(shown);
+    };
+    put(*XPtext, "", p.GetInt(keys::TotalXP), " XP");
+    put(*lvl, "LEVEL ", p.GetInt(keys::PLevel), "");
     const float bar = p.GetFloat(keys::TotalXPbar);
     LVL = std::isfinite(bar) ? std::clamp(bar, 0.0f, MAX_LVL) : 0.0f;
     if (LVLBar) LVLBar->fillAmount = LVL / MAX_LVL;
