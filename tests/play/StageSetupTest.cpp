@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "PlayFixture.h"
+#include "CarParkFixture.h"
 #include "platform/physics/Physics.h"
 #include "play/B1.h"
 #include "play/B2.h"
@@ -19,36 +19,6 @@ namespace carpark::test {
 namespace {
 
 // ---------------------------------------------------------------- stage 1
-
-struct CarPark {
-    StageOne* stage = nullptr;
-    cp::GameObject* bays[37] = {};  // 1-based
-    cp::GameObject* tutorial = nullptr;
-
-    std::set<int> Visible() const {
-        std::set<int> out;
-        for (int n = 1; n <= 36; ++n)
-            if (bays[n]->activeSelf()) out.insert(n);
-        return out;
-    }
-};
-
-CarPark BuildCarPark(cp::Scene& s) {
-    CarPark c;
-    c.stage = &s.CreateObject("Stage").AddComponent<StageOne>();
-    for (int n = 1; n <= 36; ++n) c.bays[n] = &s.CreateObject("P" + std::to_string(n));
-    c.stage->P1 = c.bays[1], c.stage->P2 = c.bays[2], c.stage->P3 = c.bays[3], c.stage->P4 = c.bays[4];
-    c.stage->P5 = c.bays[5], c.stage->P6 = c.bays[6], c.stage->P7 = c.bays[7], c.stage->P8 = c.bays[8];
-    c.stage->P9 = c.bays[9], c.stage->P10 = c.bays[10], c.stage->P11 = c.bays[11], c.stage->P12 = c.bays[12];
-    c.stage->P13 = c.bays[13], c.stage->P14 = c.bays[14], c.stage->P15 = c.bays[15], c.stage->P16 = c.bays[16];
-    c.stage->P17 = c.bays[17], c.stage->P18 = c.bays[18], c.stage->P19 = c.bays[19], c.stage->P20 = c.bays[20];
-    c.stage->P21 = c.bays[21], c.stage->P22 = c.bays[22], c.stage->P23 = c.bays[23], c.stage->P24 = c.bays[24];
-    c.stage->P25 = c.bays[25], c.stage->P26 = c.bays[26], c.stage->P27 = c.bays[27], c.stage->P28 = c.bays[28];
-    c.stage->P29 = c.bays[29], c.stage->P30 = c.bays[30], c.stage->P31 = c.bays[31], c.stage->P32 = c.bays[32];
-    c.stage->P33 = c.bays[33], c.stage->P34 = c.bays[34], c.stage->P35 = c.bays[35], c.stage->P36 = c.bays[36];
-    c.tutorial = c.stage->Tutorial = &s.CreateObject("TutorialOverlay");
-    return c;
-}
 
 TEST(StageOneTest, EveryLevelRevealsItsBaysInOrderFromTheCounter) {
     const std::vector<std::vector<int>> orders = {
@@ -136,20 +106,10 @@ TEST(StageOneTest, ParkingABayRevealsTheNextInTheFollowingFrame) {
     PlayFixture f;
     f.prefs().SetInt(keys::Level, 1);
     CarPark c;
-    Parkingspot* spots[37] = {};
-    f.Load([&](cp::Scene& s) {
-        c = BuildCarPark(s);
-        for (int n = 1; n <= 36; ++n) {
-            auto* p = spots[n] = &c.bays[n]->AddComponent<Parkingspot>();
-            p->b1 = &s.CreateObject("b1", c.bays[n]).AddComponent<B1>();
-            p->b2 = &s.CreateObject("b2", c.bays[n]).AddComponent<B2>();
-            p->b3 = &s.CreateObject("b3", c.bays[n]).AddComponent<B3>();
-            p->b4 = &s.CreateObject("b4", c.bays[n]).AddComponent<B4>();
-        }
-    });
+    f.Load([&](cp::Scene& s) { c = BuildCarPark(s, /*realBays=*/true); });
     EXPECT_EQ(c.Visible(), std::set<int>{6});
     auto park = [&](int n) {
-        spots[n]->b1->ParkOk = spots[n]->b2->ParkOk = spots[n]->b3->ParkOk = spots[n]->b4->ParkOk = 1;
+        c.Cover(n);
         f.Frames(3);
     };
     park(6);
