@@ -37,6 +37,7 @@ struct Run {
     int tleft;
     float health;
     int currXP = 0;
+    float bar = -1.0f;  ///< bar points of the level; negative: the same as the XP (no wall hits)
 };
 
 /// Plays a level up to its last bay and lets the screen run for `frames` frames.
@@ -44,7 +45,7 @@ void Complete(PlayFixture& f, const Run& r, int frames) {
     f.prefs().SetInt(keys::Tleft, r.tleft);
     f.prefs().SetFloat(keys::Health, r.health);
     f.prefs().SetInt(keys::CurrXP, r.currXP);
-    f.prefs().SetFloat(keys::CurrXPbar, static_cast<float>(r.currXP));
+    f.prefs().SetFloat(keys::CurrXPbar, r.bar < 0.0f ? static_cast<float>(r.currXP) : r.bar);
     f.prefs().SetInt(keys::Parkleft, 0);
     f.Frames(frames);
 }
@@ -166,10 +167,13 @@ TEST(LevelPassedTest, XpCountsUpOnePerFrameThenTheTotalsAreStoredOnce) {
 TEST(LevelPassedTest, ABarOfFiveHundredRaisesOneLevelAndLeavesTheRest) {
     PanelFixture f(4);
     f.prefs().SetFloat(keys::TotalXPbar, 470.0f);
+    f.prefs().SetInt(keys::TotalXP, 600);
     f.prefs().SetInt(keys::PLevel, 2);
     f.engine.scenes().LoadScene(0);
     f.Frames(1);
-    Complete(f, {4, 50, 10.0f, 30}, 40);
+    // Two bays and two wall hits: the hits cost XP, never bar points.
+    Complete(f, {4, 50, 10.0f, 26, 30.0f}, 40);
+    EXPECT_EQ(f.prefs().GetInt(keys::TotalXP), 626);
     EXPECT_EQ(f.prefs().GetInt(keys::PLevel), 3);
     EXPECT_EQ(f.prefs().GetFloat(keys::TotalXPbar), 250.0f);
     EXPECT_EQ(f.prefs().GetInt(keys::Coins), 1500);
