@@ -60,7 +60,8 @@ struct StoreOnDisk : ::testing::Test {
 };
 
 TEST_F(StoreOnDisk, ValuesSurviveARestart) {
-    const std::string plate = std::string("it's \"ours\"'); DROP TABLE prefs; --\n\xc3\xa9 \0end", 46);
+    static const char kPlate[] = "it's \"ours\"'); DROP TABLE prefs; --\n\xc3\xa9 \0end";
+    const std::string plate(kPlate, sizeof kPlate - 1);  // with the NUL inside
     const std::string oddKey = "Robert'); DROP TABLE prefs;--";
     {
         auto s = Open();
