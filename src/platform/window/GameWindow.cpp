@@ -1,7 +1,9 @@
-#include <string_view>
 #include "platform/window/GameWindow.h"
 
 #include <SDL.h>
+
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -40,6 +42,13 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     // The mouse is one finger and a touch is a touch: no events made up from the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__linux__)
+    // Nothing to show a window on: say so plainly instead of letting the video back ends probe.
+    if (!s.hidden && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display";
+        return nullptr;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
