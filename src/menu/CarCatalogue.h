@@ -8,7 +8,7 @@
 
 namespace carpark {
 
-struct CarSpec {
+struct CarFigures {
     std::string_view power;
     std::string_view torque;
     std::string_view consumption;
@@ -21,7 +21,7 @@ struct CarSpec {
     int sound;
 };
 
-inline constexpr std::array<CarSpec, kCarCount> kCatalogue = {{
+inline constexpr std::array<CarFigures, kCarCount> kCatalogue = {{
     {"140 HP", "210 NM", "MED", "1695 KGS", "3737 LBS", std::nullopt, "", 1},
     {"118 HP", "190 NM", "MED", "1320 KGS", "2910 LBS", 1500, "1.500", 1},
     {"190 HP", "220 NM", "MED", "1650 KGS", "3637 LBS", std::nullopt, "", 1},

@@ -87,7 +87,7 @@ void CarStats::Update() {
                         "CarStats: a figure text is missing (Power, Torque, Weight, Fuel, LevelFuel, CostText)");
         return;
     }
-    const CarSpec& row = kCatalogue[static_cast<size_t>(idx)];
+    const CarFigures& row = kCatalogue[static_cast<size_t>(idx)];
     auto& p = prefs();
     SetText(Power, row.power);
     SetText(Torque, row.torque);
@@ -146,7 +146,7 @@ void CarStats::Update() {
 void CarStats::BuyCar() {
     const int idx = ShownCar();
     if (idx < 0) return;
-    const CarSpec& row = kCatalogue[static_cast<size_t>(idx)];
+    const CarFigures& row = kCatalogue[static_cast<size_t>(idx)];
     const auto& buyKey = kCars[static_cast<size_t>(idx)].buyKey;
     if (!row.price || !buyKey) return;
     auto& p = prefs();

@@ -100,7 +100,7 @@ TEST_F(GarageTest, FiguresOfEveryCarFollowTheCatalogue) {
     prefs().SetInt(keys::Speedmeasure, 1);
     for (int i = 0; i < kCarCount; ++i) {
         ShowCar(i);
-        const CarSpec& row = kCatalogue[static_cast<size_t>(i)];
+        const CarFigures& row = kCatalogue[static_cast<size_t>(i)];
         EXPECT_EQ(TextOf("Power").text, row.power) << i;
         EXPECT_EQ(TextOf("Torque").text, row.torque) << i;
         EXPECT_EQ(TextOf("Fuel").text, row.consumption) << i;
