@@ -191,7 +191,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColRec>> colliders;    // registration order
     std::vector<WheelCollider*> wheels;                 // registration order
     std::vector<Pair> triggerPairs;                     // sorted
-    std::vector<Pair> contactPairs;                     // sorted
+    struct ContactState {
+        Pair pair;
+        long lastSeen;  // step
+    };
+    static constexpr long kContactGraceSteps = 5;
+    std::vector<ContactState> contactPairs;             // sorted by pair
     bool delivering = false;
 
     BodyRec* RecOf(const Rigidbody& rb) const {
@@ -488,22 +493,27 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
-            for (int k = 0; k < m->getNumContacts(); ++k) {
-                const btManifoldPoint& pt = m->getContactPoint(k);
-                if (pt.getDistance() > 0.0f) continue;
-                Collider* c0 = ColliderOf(o0, pt.m_index0);
-                Collider* c1 = ColliderOf(o1, pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) break;
-                if (c0->isTrigger || c1->isTrigger) break;  // triggers are tested below
-                // Contact between solid colliders: keyed with the lower sequence first.
-                Vec3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from B towards A
-                Vec3 p = FromBt(pt.getPositionWorldOnB());
-                if (c0->sequence() < c1->sequence())
-                    contactsNow.push_back({{c0->sequence(), c1->sequence(), c0, c1}, p, normalOnB});
-                else
-                    contactsNow.push_back({{c1->sequence(), c0->sequence(), c1, c0}, p, -normalOnB});
-                break;
-            }
+            // The deepest point stands for the pair. A new contact needs touching points; one that
+            // goes on holds while Bullet keeps its points, so a car leaning on a wall, whose
+            // distance wavers about zero, is not hit again at every step.
+            int best = -1;
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (best < 0 || m->getContactPoint(k).getDistance() < m->getContactPoint(best).getDistance()) best = k;
+            if (best < 0) continue;
+            const btManifoldPoint& pt = m->getContactPoint(best);
+            Collider* c0 = ColliderOf(o0, pt.m_index0);
+            Collider* c1 = ColliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            if (c0->isTrigger || c1->isTrigger) continue;  // triggers are tested below
+            // Keyed with the lower sequence first.
+            Pair key = c0->sequence() < c1->sequence() ? Pair{c0->sequence(), c1->sequence(), c0, c1}
+                                                       : Pair{c1->sequence(), c0->sequence(), c1, c0};
+            bool going = std::binary_search(contactPairs.begin(), contactPairs.end(), ContactState{key, 0},
+                                            [](const ContactState& x, const ContactState& y) { return x.pair < y.pair; });
+            if (pt.getDistance() > (going ? m->getContactBreakingThreshold() : 0.0f)) continue;
+            Vec3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from B towards A
+            Vec3 p = FromBt(pt.getPositionWorldOnB());
+            contactsNow.push_back({key, p, key.ca == c0 ? normalOnB : -normalOnB});
         }
         TriggerOverlaps(triggersNow);
         std::stable_sort(triggersNow.begin(), triggersNow.end());
@@ -531,14 +541,24 @@ struct PhysicsWorld::Impl {
         });
         triggerPairs = triggersNow;
 
+        // Bullet may drop a pair's points for a step while two bodies stay pressed together: a
+        // contact ends only after a few steps without points, so such a gap is no new hit.
         std::vector<ContactInfo> enters;
-        std::vector<Pair> contactKeys;
-        contactKeys.reserve(contactsNow.size());
+        std::vector<ContactState> next;
+        next.reserve(contactsNow.size() + contactPairs.size());
+        auto old = contactPairs.begin();
         for (const ContactInfo& c : contactsNow) {
-            contactKeys.push_back(c.pair);
-            if (!std::binary_search(contactPairs.begin(), contactPairs.end(), c.pair)) enters.push_back(c);
+            while (old != contactPairs.end() && old->pair < c.pair) {
+                if (owner.steps_ - old->lastSeen < kContactGraceSteps) next.push_back(*old);
+                ++old;
+            }
+            if (old != contactPairs.end() && old->pair == c.pair) ++old;
+            else enters.push_back(c);
+            next.push_back({c.pair, owner.steps_});
         }
-        contactPairs = std::move(contactKeys);
+        for (; old != contactPairs.end(); ++old)
+            if (owner.steps_ - old->lastSeen < kContactGraceSteps) next.push_back(*old);
+        contactPairs = std::move(next);
 
         delivering = true;
         for (const TriggerEvent& e : events) {
@@ -570,7 +590,7 @@ struct PhysicsWorld::Impl {
                                           [&](const Pair& p) { return p.ca == &c || p.cb == &c; }),
                            triggerPairs.end());
         contactPairs.erase(std::remove_if(contactPairs.begin(), contactPairs.end(),
-                                          [&](const Pair& p) { return p.ca == &c || p.cb == &c; }),
+                                          [&](const ContactState& p) { return p.pair.ca == &c || p.pair.cb == &c; }),
                            contactPairs.end());
         if (!notify) return;
         for (const Pair& p : ended) DeliverTrigger(*p.ca, *p.cb, 2);

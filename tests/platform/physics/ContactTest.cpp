@@ -174,6 +174,47 @@ TEST(Collision, EnterOncePerContactWithTheOthersTag) {
     EXPECT_GT(w.relativeVelocity.y, 3.0f);
 }
 
+// Leans on whatever is ahead with a steady push.
+class Push : public Component {
+public:
+    Vec3 force{};
+    void FixedUpdate() override { gameObject().GetComponent<Rigidbody>()->AddForce(force); }
+};
+
+TEST(Collision, LeaningOnAWallIsOneContact) {
+    Recorder* crate = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        StaticBox(s, "Wall", {0, 1, 3}, {6, 2, 0.5f}).SetTag("Wall");
+        auto& rb = DynamicBox(s, "Crate", {0, 0.5f, 0}, {1, 1, 1}, 50.0f);
+        crate = &rb.gameObject().AddComponent<Recorder>();
+        rb.gameObject().AddComponent<Push>().force = {0, 0, 400};
+    });
+    Steps(f, 500);  // 10 s against the wall
+    int walls = 0;
+    for (auto& c : crate->collisions) walls += c.tag() == "Wall";
+    EXPECT_EQ(walls, 1);
+    EXPECT_NEAR(f.scene().Find("Crate")->transform().position().z, 3.0f - 0.25f - 0.5f, 0.03f);
+}
+
+TEST(Collision, ACarDrivingOnIntoAWallHitsItOnce) {
+    Chassis car;
+    Recorder* rec = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        StaticBox(s, "Wall", {0, 1, 6}, {8, 2, 0.5f}).SetTag("Wall");
+        car = MakeChassis(s, {0, 0.6f, 0});
+        rec = &car.body->gameObject().AddComponent<Recorder>();
+    });
+    Steps(f, 1);
+    car.Motor(500.0f);  // wheels spinning against the wall, the body rocking on its springs
+    Steps(f, 600);
+    int walls = 0;
+    for (auto& c : rec->collisions) walls += c.tag() == "Wall";
+    EXPECT_EQ(walls, 1);
+    EXPECT_GT(car.body->transform().position().z, 3.0f);
+}
+
 TEST(Collision, ABounceAfterSeparationIsANewContact) {
     Recorder* crate = nullptr;
     Rigidbody* rb = nullptr;
