@@ -154,8 +154,13 @@ struct PhysicsWorld::Impl {
         int groundedWheels = 0;
     };
 
+    // Reports go out in scene order: by the colliders' objects, then by the colliders.
+    static uint64_t Order(const Collider& c) {
+        return (static_cast<uint64_t>(c.gameObject().sequence()) << 32) | c.sequence();
+    }
+
     struct Pair {
-        uint32_t a, b;  // sequences of the two colliders (a: trigger or lower)
+        uint64_t a, b;  // scene order of the two colliders (a: the trigger, or the earlier one)
         Collider* ca;
         Collider* cb;
         bool operator<(const Pair& o) const { return a != o.a ? a < o.a : b < o.b; }
@@ -476,7 +481,7 @@ struct PhysicsWorld::Impl {
             bool compound = otherObj->getCollisionShape()->isCompound();
             for (int child : cb.children) {
                 Collider* other = ColliderOf(otherObj, compound ? child : -1);
-                if (other) out.push_back({trig->sequence(), other->sequence(), trig, other});
+                if (other) out.push_back({Order(*trig), Order(*other), trig, other});
             }
         }
     }
@@ -506,8 +511,7 @@ struct PhysicsWorld::Impl {
             if (!c0 || !c1 || c0 == c1) continue;
             if (c0->isTrigger || c1->isTrigger) continue;  // triggers are tested below
             // Keyed with the lower sequence first.
-            Pair key = c0->sequence() < c1->sequence() ? Pair{c0->sequence(), c1->sequence(), c0, c1}
-                                                       : Pair{c1->sequence(), c0->sequence(), c1, c0};
+            Pair key = Order(*c0) < Order(*c1) ? Pair{Order(*c0), Order(*c1), c0, c1} : Pair{Order(*c1), Order(*c0), c1, c0};
             bool going = std::binary_search(contactPairs.begin(), contactPairs.end(), ContactState{key, 0},
                                             [](const ContactState& x, const ContactState& y) { return x.pair < y.pair; });
             if (pt.getDistance() > (going ? m->getContactBreakingThreshold() : 0.0f)) continue;
@@ -565,7 +569,9 @@ struct PhysicsWorld::Impl {
             // A handler may have switched either side off (its exit was delivered then).
             if (!e.pair.ca->handle || !e.pair.cb->handle) continue;
             if (e.kind != 2 && !std::binary_search(triggerPairs.begin(), triggerPairs.end(), e.pair)) continue;
+            // The trigger's side hears of the other collider, then the other side of the trigger.
             DeliverTrigger(*e.pair.ca, *e.pair.cb, e.kind);
+            if (e.pair.ca->handle && e.pair.cb->handle) DeliverTrigger(*e.pair.cb, *e.pair.ca, e.kind);
         }
         for (const ContactInfo& e : enters) {
             Collider& a = *e.pair.ca;
@@ -593,7 +599,10 @@ struct PhysicsWorld::Impl {
                                           [&](const ContactState& p) { return p.pair.ca == &c || p.pair.cb == &c; }),
                            contactPairs.end());
         if (!notify) return;
-        for (const Pair& p : ended) DeliverTrigger(*p.ca, *p.cb, 2);
+        for (const Pair& p : ended) {
+            DeliverTrigger(*p.ca, *p.cb, 2);
+            DeliverTrigger(*p.cb, *p.ca, 2);
+        }
     }
 
     // ---- the step ----

@@ -101,6 +101,47 @@ TEST(Trigger, ExitWhenTheOtherSideIsSwitchedOffOrDestroyed) {
     }
 }
 
+TEST(Trigger, TheBodySideHearsOfTheTriggerToo) {
+    TriggerWorld w;
+    auto* ball = &w.ball->gameObject().AddComponent<Recorder>();
+    Steps(*w.f, 250);
+    EXPECT_EQ(ball->Count("enter"), 1);
+    EXPECT_EQ(ball->Count("exit"), 1);
+    EXPECT_EQ(ball->Count("stay"), w.sensor->Count("stay"));
+    for (auto& e : ball->events) EXPECT_EQ(e.other, "Sensor");
+}
+
+// Reads like a parking corner: full while stays come, empty after any exit.
+class Corner : public Component {
+public:
+    int full = 0;
+    void OnTriggerStay(Collider&) override { full = 1; }
+    void OnTriggerExit(Collider&) override { full = 0; }
+};
+
+TEST(Trigger, AnExitAfterTheOthersStaysLeavesTheVolumeEmptyForThatStep) {
+    Corner* corner = nullptr;
+    Rigidbody* a = nullptr;
+    EngineFixture f([&](Scene& s) {
+        auto& t = s.CreateObject("Corner");
+        auto& box = t.AddComponent<BoxCollider>();
+        box.size = {2, 2, 2};
+        box.isTrigger = true;
+        corner = &t.AddComponent<Corner>();
+        // b is made second, so its stay would come after a's exit if reports went in pair order
+        a = &DynamicBox(s, "A", {0.4f, 0, 0}, {0.3f, 0.3f, 0.3f});
+        a->useGravity = false;
+        DynamicBox(s, "B", {-0.4f, 0, 0}, {0.3f, 0.3f, 0.3f}).useGravity = false;
+    });
+    Steps(f, 3);
+    ASSERT_EQ(corner->full, 1);
+    a->MovePosition({10, 0, 0});
+    Steps(f, 1);
+    EXPECT_EQ(corner->full, 0) << "the leaving collider's exit comes last";
+    Steps(f, 1);
+    EXPECT_EQ(corner->full, 1) << "the next stay fills it again";
+}
+
 TEST(Trigger, StaticCollidersAndOtherTriggersAreNotReported) {
     Recorder* sensor = nullptr;
     EngineFixture f([&](Scene& s) {
