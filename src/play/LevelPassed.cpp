@@ -100,6 +100,10 @@ void LevelPassed::Update() {
             p.SetInt(keys::Enjoy, 2);
             p.SetInt(keys::AskEnjoy, 0);
         }
+        if (!rated_) {
+            xpAtCompletion_ = p.GetInt(keys::CurrXP);
+            barAtCompletion_ = p.GetFloat(keys::CurrXPbar);
+        }
         Rate();
 
         play::SetShown(Xptext, true);
@@ -117,7 +121,7 @@ void LevelPassed::Update() {
     }
 
     if (i == 1) {
-        StoreTotals();
+        StoreTotals(p.GetInt(keys::CurrXP), p.GetFloat(keys::CurrXPbar));
         i = 0;
     }
 
@@ -151,14 +155,20 @@ void LevelPassed::Rate() {
     if (award > 0) p.SetInt(keys::Coins, p.GetInt(keys::Coins) + award);
 }
 
-void LevelPassed::StoreTotals() {
+void LevelPassed::OnDestroy() {
+    // Next level, replay (which clears "CurrXP" first), the menu or quitting during the count-up:
+    // the XP was earned when the last bay was parked, so it is not lost with the animation.
+    if (rated_ && !counted_ && xpAtCompletion_ >= 1) StoreTotals(xpAtCompletion_, barAtCompletion_);
+}
+
+void LevelPassed::StoreTotals(int32_t levelXp, float levelBar) {
     // The counter stays at "CurrXP", so this is asked for every frame after the count-up;
     // the totals and the level-up bonus belong to the completion, once.
     if (counted_) return;
     counted_ = true;
     auto& p = prefs();
-    p.SetInt(keys::TotalXP, TotalXP + p.GetInt(keys::CurrXP));
-    float bar = p.GetFloat(keys::CurrXPbar) + TotalXPbar;
+    p.SetInt(keys::TotalXP, TotalXP + levelXp);
+    float bar = levelBar + TotalXPbar;
     if (bar >= kBarPerLevel) {
         p.SetInt(keys::PLevel, Level + 1);
         p.SetInt(keys::Coins, p.GetInt(keys::Coins) + kLevelUpCoins);

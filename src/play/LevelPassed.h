@@ -53,6 +53,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// Leaving the screen before the count-up has finished still adds the level's XP to the totals.
+    void OnDestroy() override;
 
     /// Goes on to the next level: requests `Sceneindex`, stores the next level number, then requests
     /// a reload of this scene. The newer request wins, so the level scene reloads with the new number.
@@ -69,10 +71,13 @@ public:
 
 private:
     void Rate();
-    void StoreTotals();
+    void StoreTotals(int32_t levelXp, float levelBar);
     bool inert_ = false;
     bool rated_ = false;    // rating and its coins: once per completion
     bool counted_ = false;  // totals and the level-up bonus: once per completion
+    // The level's XP as it stood when the panel opened: the count-up is only a display.
+    int32_t xpAtCompletion_ = 0;
+    float barAtCompletion_ = 0.0f;
 };
 
 }  // namespace carpark

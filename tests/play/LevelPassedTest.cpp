@@ -164,6 +164,37 @@ TEST(LevelPassedTest, XpCountsUpOnePerFrameThenTheTotalsAreStoredOnce) {
     EXPECT_TRUE(f.panel.stars->enabled());
 }
 
+TEST(LevelPassedTest, LeavingDuringTheCountUpStillAddsTheLevelsXpOnce) {
+    enum class Exit { NextLevel, Replay, Menu, AfterCountUp };
+    for (Exit exit : {Exit::NextLevel, Exit::Replay, Exit::Menu, Exit::AfterCountUp}) {
+        SCOPED_TRACE(static_cast<int>(exit));
+        PanelFixture f(5);
+        f.engine.scenes().Register(7, "Menu", [](cp::Scene&) {});
+        f.prefs().SetInt(keys::TotalXP, 1000);
+        f.prefs().SetFloat(keys::TotalXPbar, 240.0f);
+        f.prefs().SetInt(keys::PLevel, 6);
+        f.engine.scenes().LoadScene(0);
+        f.Frames(1);
+        Complete(f, {5, 150, 80.0f, 75}, exit == Exit::AfterCountUp ? 100 : 10);
+        EXPECT_EQ(f.prefs().GetInt(keys::TotalXP), exit == Exit::AfterCountUp ? 1075 : 1000);
+        switch (exit) {
+            case Exit::NextLevel: f.panel.passed->NextLevel(7); break;
+            case Exit::Replay:  // the replay button drops "CurrXP" before it reloads
+                f.prefs().SetInt(keys::CurrXP, 0);
+                f.engine.scenes().LoadScene(0);
+                break;
+            case Exit::Menu:
+            case Exit::AfterCountUp: f.engine.scenes().LoadScene(7); break;
+        }
+        f.prefs().SetInt(keys::Parkleft, 5);
+        f.Frames(2);
+        EXPECT_EQ(f.prefs().GetInt(keys::TotalXP), 1075);
+        EXPECT_EQ(f.prefs().GetFloat(keys::TotalXPbar), 65.0f);
+        EXPECT_EQ(f.prefs().GetInt(keys::PLevel), 7);
+        EXPECT_EQ(f.prefs().GetInt(keys::Coins), 1000 + 300 + 500);
+    }
+}
+
 TEST(LevelPassedTest, ABarOfFiveHundredRaisesOneLevelAndLeavesTheRest) {
     PanelFixture f(4);
     f.prefs().SetFloat(keys::TotalXPbar, 470.0f);
