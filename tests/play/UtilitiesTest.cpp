@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "platform/physics/Physics.h"
 #include "play/ParkingTimes.h"
 #include "play/PauseScript.h"
 #include "play/PlayedGameTime.h"
@@ -148,6 +149,33 @@ TEST(resetCarTest, SceneFaultsAreLoggedAndNeverLoseTheButton) {
         for (auto* c : f.cars) EXPECT_EQ(c->transform().position(), cp::Vec3{});
         EXPECT_TRUE(f.engine.log().Contains("carousel index 7"));
     }
+}
+
+TEST(resetCarTest, APhysicsCarFollowsTheResetAndDropsBackOntoItsWheels) {
+    PlayFixture f;
+    resetCar* reset = nullptr;
+    cp::GameObject* car = nullptr;
+    f.Load([&](cp::Scene& s) {
+        auto& ground = s.CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<cp::BoxCollider>().size = {100, 1, 100};
+        car = &s.CreateObject("Car0");
+        car->transform().SetPosition({3, 0.6f, 4});
+        car->transform().SetEulerAngles({0, 40, 180});  // on its roof
+        car->AddComponent<cp::Rigidbody>().mass = 1200.0f;
+        car->AddComponent<cp::BoxCollider>().size = {1.8f, 1.2f, 4.2f};
+        reset = &s.CreateObject("ResetHost").AddComponent<resetCar>();
+        reset->Cars = {car};
+        reset->Button = &s.CreateObject("ResetButton");
+    });
+    f.Seconds(1);
+    reset->ResCar();
+    f.Frames(2);
+    EXPECT_GT(car->transform().position().y, 8.0f);  // the body took the new pose, not the old one
+    EXPECT_NEAR(car->transform().position().z, 2.0f, 0.1f);
+    f.Seconds(4);
+    EXPECT_NEAR(car->transform().position().y, 0.6f, 0.1f);  // landed upright
+    EXPECT_GT(car->transform().up().y, 0.99f);
 }
 
 TEST(ParkingTimesTest, ShowsTheLifetimeCountFromTheStore) {
