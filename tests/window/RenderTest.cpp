@@ -147,4 +147,43 @@ TEST_F(RenderTest, DrawDistanceFollowsQuality) {
     EXPECT_EQ(renderer->stats().culled, 0);
 }
 
+TEST_F(RenderTest, PlateTextIsReadableFromTheSideItFaces) {
+    OPEN_WINDOW_OR_SKIP();
+    cp::TextMesh* plate = nullptr;
+    Load([&plate](cp::Scene& s) {
+        AddCamera(s, {0, 0, -1}, {0, 0, 0});
+        auto& o = s.CreateObject("Plate");
+        // Turned to face the camera, as a rear plate faces out of the car.
+        o.transform().SetEulerAngles({0, 180, 0});
+        plate = &o.AddComponent<cp::TextMesh>();
+        plate->text = "ABC 123";
+        plate->characterSize = 0.1f;
+    });
+    Frames(1);
+    auto count = [&](auto pred) {
+        int n = 0;
+        for (int y = height / 2 - 40; y < height / 2 + 40; ++y)
+            for (int x = width / 2 - 200; x < width / 2 + 200; ++x) n += pred(At(x, y));
+        return n;
+    };
+    auto dark = [](Rgba p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    auto white = [](Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_GT(count(dark), 300);
+    EXPECT_GT(count(white), 3000);
+    plate->text = "M";
+    plate->text.append(6, ' ');
+    Frames(1);
+    int mLeft = 0, mRight = 0;
+    for (int y = height / 2 - 30; y < height / 2 + 30; ++y) {
+        for (int x = width / 2 - 200; x < width / 2; ++x) mLeft += dark(At(x, y));
+        for (int x = width / 2; x < width / 2 + 200; ++x) mRight += dark(At(x, y));
+    }
+    // "M" followed by spaces sits at the left end of the line, seen from the front.
+    EXPECT_GT(mLeft, 50);
+    EXPECT_EQ(mRight, 0);
+    plate->text.clear();
+    Frames(1);
+    EXPECT_EQ(count(white), 0);
+}
+
 }  // namespace

@@ -116,7 +116,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, bufs);
     unsigned vaos[] = {fxVao_, uiVao_, skyVao_};
     glDeleteVertexArrays(3, vaos);
-    for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_}) glDeleteProgram(p);
+    for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_, textProgram_}) glDeleteProgram(p);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
@@ -131,7 +131,8 @@ bool GlRenderer::Init(std::string& error) {
     skyProgram_ = depthProgram_ ? Link(shaders::kSkyVs, shaders::kSkyFs, error) : 0;
     fxProgram_ = skyProgram_ ? Link(shaders::kFxVs, shaders::kFxFs, error) : 0;
     uiProgram_ = fxProgram_ ? Link(shaders::kUiVs, shaders::kUiFs, error) : 0;
-    if (!uiProgram_) return false;
+    textProgram_ = uiProgram_ ? Link(shaders::kFxVs, shaders::kWorldTextFs, error) : 0;
+    if (!textProgram_) return false;
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
@@ -504,6 +505,7 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
     glDepthMask(GL_FALSE);
     DrawBatches(false, true);
     DrawEffects(scene, viewProj, right, up, tier.smoke);
+    DrawWorldText(scene, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -547,6 +549,57 @@ void GlRenderer::DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     ++stats_.drawCalls;
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawWorldText(Scene& scene, const Mat4& viewProj) {
+    if (!font_.loaded()) return;
+    std::vector<float> plates, glyphs;
+    auto vert = [](std::vector<float>& v, Vec3 p, Color c, float u, float w) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, w}); };
+    for (auto* tm : scene.FindObjectsOfType<TextMesh>()) {
+        if (!tm->enabled() || tm->text.empty()) continue;
+        Transform& t = tm->gameObject().transform();
+        Mat4 m = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+        const float h = tm->characterSize;  // letter height, metres
+        const float k = h / font_.pixelHeight();
+        const float width = font_.Measure(tm->text, h, true);
+        // The text faces its object's forward: seen from there, the line runs along local −x.
+        auto local = [&](float x, float y, float z) { return m.TransformPoint({-x, y, z}); };
+        const float padX = h * 0.35f, padY = h * 0.3f;
+        Vec3 q[4] = {local(-width * 0.5f - padX, -h * 0.5f - padY, 0.004f), local(width * 0.5f + padX, -h * 0.5f - padY, 0.004f),
+                     local(width * 0.5f + padX, h * 0.5f + padY, 0.004f), local(-width * 0.5f - padX, h * 0.5f + padY, 0.004f)};
+        for (int i : {0, 1, 2, 0, 2, 3}) vert(plates, q[i], {0.95f, 0.95f, 0.92f, 1}, -10, -10);
+        float x = -width * 0.5f;
+        const float baseline = h * 0.5f - font_.ascent() * h;
+        for (size_t i = 0; i < tm->text.size();) {
+            const FontAtlas::Glyph& g = font_.Find(FontAtlas::NextCodepoint(tm->text, i), true);
+            float x0 = x + g.x0 * k, x1 = x + g.x1 * k;
+            float y0 = baseline - g.y0 * k, y1 = baseline - g.y1 * k;
+            Vec3 a = local(x0, y0, 0.008f), b = local(x1, y0, 0.008f), c = local(x1, y1, 0.008f), d = local(x0, y1, 0.008f);
+            vert(glyphs, a, tm->color, g.s0, g.t0);
+            vert(glyphs, b, tm->color, g.s1, g.t0);
+            vert(glyphs, c, tm->color, g.s1, g.t1);
+            vert(glyphs, a, tm->color, g.s0, g.t0);
+            vert(glyphs, c, tm->color, g.s1, g.t1);
+            vert(glyphs, d, tm->color, g.s0, g.t1);
+            x += g.advance * k;
+        }
+    }
+    if (plates.empty()) return;
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    glUseProgram(fxProgram_);
+    glUniformMatrix4fv(U(fxProgram_, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plates.size() * sizeof(float)), plates.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plates.size() / 9));
+    glUseProgram(textProgram_);
+    glUniformMatrix4fv(U(textProgram_, "uViewProj"), 1, GL_FALSE, viewProj.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTex_);
+    glUniform1i(U(textProgram_, "uFont"), 0);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glyphs.size() * sizeof(float)), glyphs.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphs.size() / 9));
+    stats_.drawCalls += 2;
     glBindVertexArray(0);
 }
 

@@ -82,12 +82,13 @@ private:
     void DrawScene(Engine& engine, Scene& scene, int w, int h);
     void DrawBatches(bool shadowPass, bool transparent);
     void DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, Vec3 camUp, bool smoke);
+    void DrawWorldText(Scene& scene, const Mat4& viewProj);
     void DrawUi(Engine& engine, Scene* scene, int w, int h);
     void DrawSky(const Mat4& invViewProj, Vec3 camPos);
 
     std::string fontDir_;
     bool ready_ = false;
-    unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0;
+    unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, textProgram_ = 0;
     unsigned instanceVbo_ = 0, fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
     unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;

@@ -160,6 +160,18 @@ void main() {
 }
 )";
 
+inline constexpr const char* kWorldTextFs = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    float a = texture(uFont, vUv).r * vColor.a;
+    if (a <= 0.01) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
 inline constexpr const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aCanvas;
