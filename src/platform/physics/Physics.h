@@ -5,7 +5,11 @@
 // One PhysicsWorld per scene (a SceneSystem): a fresh Bullet world on every load, stepped once per
 // fixed step (0.02 s, no substeps) after every FixedUpdate, then trigger enter/stay/exit and
 // collision-enter reports are delivered in a sorted, stable order to the components of the
-// collider's object and of its rigid body's object.
+// collider's object and of its rigid body's object, on both sides.
+//
+// Triggers report overlaps with solid colliders of bodies: enters, then stays (every step), then
+// exits, each in scene order; a side switched off or destroyed gets its exit at once. A contact
+// between solid colliders is entered once; a few steps without contact points do not end it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +30,8 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;  ///< the other body, if dynamic
     Vec3 point{};                    ///< a contact point, world space
     Vec3 normal{};                   ///< contact normal pointing towards this object
+    /// m/s: this object's speed at the point minus the other's, as they met (before the step
+    /// that stopped them), so a hard hit reads large.
     Vec3 relativeVelocity{};
     /// Tag of the other collider's object.
     const std::string& tag() const;

@@ -145,7 +145,6 @@ void WheelCollider::SpinFree(float dt) {
     double dw = std::fabs(FiniteTorque(brakeTorque)) / inertia * dt;
     w = std::fabs(w) <= dw ? 0.0 : w - std::copysign(dw, w);
     angularVelocity_ = std::isfinite(w) ? static_cast<float>(std::clamp(w, -kMaxSpin, kMaxSpin)) : 0.0f;
-    lastCompression_ = compression_;
     holding_ = false;
     slidingLong_ = slidingLat_ = false;
 }
@@ -227,7 +226,6 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
         // Suspension: spring about the target position and damper, solved implicitly (as a soft
         // contact) so that a stiff spring or a strong damper cannot ring at the step rate.
         float x = w.compression_;
-        w.lastCompression_ = x;
         double k = std::max(w.suspensionSpring.spring, 0.0f);
         double c = std::max(w.suspensionSpring.damper, 0.0f);
         double spring = k * (x - w.suspensionSpring.targetPosition * travel);

@@ -32,8 +32,12 @@ struct WheelHit {
     Vec3 normal{};
     Vec3 forwardDir{};
     Vec3 sidewaysDir{};
-    /// Negative when the wheel drives (spins faster than the ground), positive when it brakes.
+    /// Negative when the wheel drives (spins faster than the ground), positive when it brakes;
+    /// about −1..1 (a locked wheel sliding forward reads 1). A gripping tyre reports the slip its
+    /// curve needs for the force it gives, so it stays below the extremum slip.
     float forwardSlip = 0.0f;
+    /// Sideways ground speed over the speed at the contact (at least 1 m/s), signed like the
+    /// sideways direction; same rule while gripping.
     float sidewaysSlip = 0.0f;
     float force = 0.0f;  // N, suspension force
     Collider* collider = nullptr;
@@ -92,7 +96,6 @@ private:
     bool grounded_ = false;
     WheelHit hit_{};
     float compression_ = 0.0f;  // metres
-    float lastCompression_ = 0.0f;
     float angularVelocity_ = 0.0f;  // rad/s
     float spinAngle_ = 0.0f;        // degrees
     float rpm_ = 0.0f;
