@@ -296,6 +296,11 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
 
     // Sequential impulses on the predicted motion; a few passes settle four wheels. A wheel taken
     // as held whose brake turns out too weak for the road's pull is solved again as a turning one.
+    // The body's inverse inertia, read once: the passes below use it many times.
+    const Vec3 ix = body.InverseInertiaTimes({1, 0, 0});
+    const Vec3 iy = body.InverseInertiaTimes({0, 1, 0});
+    const Vec3 iz = body.InverseInertiaTimes({0, 0, 1});
+    auto invInertia = [&](Vec3 t) { return ix * t.x + iy * t.y + iz * t.z; };
     auto solvePasses = [&] {
         constexpr int kPasses = 8;
         for (int pass = 0; pass < kPasses; ++pass) {
@@ -307,7 +312,7 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
                     s.impulseNormal = std::max(0.0, oldN - (un + s.springBias + s.softness * oldN) / (s.respNormal + s.softness));
                     Vec3 jn = s.n * static_cast<float>(s.impulseNormal - oldN);
                     v += jn * static_cast<float>(invMass);
-                    av += body.InverseInertiaTimes(Cross(s.r, jn));
+                    av += invInertia(Cross(s.r, jn));
                 }
                 s.boundLong = s.coefLong * s.impulseNormal;
                 s.boundLat = s.coefLat * s.impulseNormal;
@@ -329,7 +334,7 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
                 s.impulseLat = std::clamp(oldLat + stepLat, -s.boundLat, s.boundLat);
                 double dLat = s.impulseLat - oldLat;
                 // Friction circle: together no more than the tyre's peak.
-                double all = std::hypot(s.impulseLong, s.impulseLat);
+                double all = std::sqrt(s.impulseLong * s.impulseLong + s.impulseLat * s.impulseLat);
                 if (all > s.boundAll && all > 0.0) {
                     double k = s.boundAll / all;
                     double nl = s.impulseLong * k, nt = s.impulseLat * k;
@@ -340,7 +345,7 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
                 }
                 Vec3 j = s.fwd * static_cast<float>(d) + s.side * static_cast<float>(dLat);
                 v += j * static_cast<float>(invMass);
-                av += body.InverseInertiaTimes(Cross(s.r, j));
+                av += invInertia(Cross(s.r, j));
                 if (!s.locked) s.spin -= d * s.radius / s.inertia;
             }
         }
