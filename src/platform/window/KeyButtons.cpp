@@ -25,7 +25,6 @@ const std::vector<KeyBinding>& DefaultKeyBindings() {
         {Key::X, {"HazardButton"}, false, "hazard lights"},
         {Key::G, {"SportButton"}, false, "sport mode"},
         {Key::T, {"TCSButton"}, false, "traction control"},
-        {Key::V, {"CameraButton"}, false, "change camera"},
         {Key::Escape, {"PauseButton", "ResumeButton"}, false, "pause / resume"},
         {Key::P, {"PauseButton", "ResumeButton"}, false, "pause / resume"},
     };
@@ -37,7 +36,7 @@ std::vector<KeyHelp> KeyHelpLines() {
             {"F", "drive"},                 {"R", "reverse"},                {"E", "start the engine"},
             {"H", "horn"},                  {"L", "low beam"},               {"B", "high beam (held)"},
             {"Z / C", "indicators"},        {"X", "hazard lights"},          {"G", "sport mode"},
-            {"T", "traction control"},      {"V", "change camera"},          {"Esc / P", "pause / resume"}};
+            {"T", "traction control"},      {"Esc / P", "pause / resume"}};
 }
 
 const KeyBinding* KeyButtons::Find(Key k) const {
