@@ -44,7 +44,7 @@ public:
     ~Rigidbody() override;
     float mass = 1.0f;           // kg
     float linearDamping = 0.0f;  // 1/s
-    float angularDamping = 0.05f;
+    float angularDamping = 0.05f;  // 1/s
     bool isKinematic = false;
     bool useGravity = true;
 

@@ -151,7 +151,6 @@ struct PhysicsWorld::Impl {
         bool kinematic = false, gravity = true, settingsKnown = false;
         Vec3 com{};
         Vec3 preStepVelocity{};
-        int groundedWheels = 0;
     };
 
     // Reports go out in scene order: by the colliders' objects, then by the colliders.
@@ -202,7 +201,6 @@ struct PhysicsWorld::Impl {
     };
     static constexpr long kContactGraceSteps = 5;
     std::vector<ContactState> contactPairs;             // sorted by pair
-    bool delivering = false;
 
     BodyRec* RecOf(const Rigidbody& rb) const {
         if (!rb.handle) return nullptr;
@@ -250,8 +248,9 @@ struct PhysicsWorld::Impl {
         body.setFlags(rb.useGravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
                                     : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
         body.setGravity(rb.useGravity && !rb.isKinematic ? world->getGravity() : btVector3(0, 0, 0));
-        body.setDamping(std::max(rb.linearDamping, 0.0f) / (1.0f + std::max(rb.linearDamping, 0.0f)),
-                        std::clamp(rb.angularDamping, 0.0f, 1.0f));
+        // Ours are rates (1/s, v' = -k v); Bullet's are the share lost per second.
+        auto share = [](float k) { return std::isfinite(k) && k > 0.0f ? 1.0f - std::exp(-k) : 0.0f; };
+        body.setDamping(share(rb.linearDamping), share(rb.angularDamping));
         body.updateInertiaTensor();
         body.setActivationState(DISABLE_DEACTIVATION);
     }
@@ -293,6 +292,11 @@ struct PhysicsWorld::Impl {
             if (only.getOrigin().length2() < 1e-12f && only.getRotation().getAngle() < 1e-6f) shape = b.children[0]->shape.get();
         }
         b.body->setCollisionShape(shape);
+        // Bullet keeps one surface per body: the body's first collider gives it.
+        if (!b.children.empty()) {
+            b.body->setFriction(b.children.front()->collider->friction);
+            b.body->setRestitution(b.children.front()->collider->restitution);
+        }
         ApplySettings(b, true);
         Link(b);
     }
@@ -564,7 +568,6 @@ struct PhysicsWorld::Impl {
             if (owner.steps_ - old->lastSeen < kContactGraceSteps) next.push_back(*old);
         contactPairs = std::move(next);
 
-        delivering = true;
         for (const TriggerEvent& e : events) {
             // A handler may have switched either side off (its exit was delivered then).
             if (!e.pair.ca->handle || !e.pair.cb->handle) continue;
@@ -584,7 +587,6 @@ struct PhysicsWorld::Impl {
             Collision toB{&a, &a.gameObject(), a.attachedRigidbody(), e.point, -e.normalOnA, -rel};
             DeliverCollision(b, toB);
         }
-        delivering = false;
     }
 
     // Pairs that end because a side leaves the world: exits now, while both sides still exist.
