@@ -17,6 +17,7 @@
 #include "scenes/CarPrefab.h"
 #include "scenes/DrivingScreen.h"
 #include "vehicle/CarFuel.h"
+#include "vehicle/CarUserControl.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr int kBoxes = 40;
 /// Box i of the 40: a ring of obstacles round the middle of the ground.
 btVector3 BoxCentre(int i) {
     const float a = static_cast<float>(i) * (6.2831853f / kBoxes);
-    return {60.0f * std::cos(a), 1.0f, 60.0f * std::sin(a)};
+    return {120.0f * std::cos(a), 1.0f, 120.0f * std::sin(a)};
 }
 
 void BM_SceneStep(benchmark::State& state) {
@@ -49,18 +50,24 @@ void BM_SceneStep(benchmark::State& state) {
         screen = carpark::BuildDrivingScreen(s, *car.controls);
     });
     engine.scenes().LoadScene(0);
-    engine.Frame(0.02f);
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
     auto& ui = engine.activeScene()->System<cp::UiSystem>();
-    ui.Press(*screen.startEngineButton);
-    engine.Frame(0.02f);
-    ui.Down(*screen.gasPedal);
+    if (!ui.Press(*screen.startEngineButton)) state.SkipWithError("the engine did not start");
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    if (!ui.Down(*screen.gasPedal)) state.SkipWithError("the accelerator is not shown");
     engine.input().SetKey(cp::Key::D, true);  // drive in circles inside the ring
     for (int i = 0; i < 100; ++i) engine.Frame(0.02f);
 
     long n = 0;
     for (auto _ : state) {
         engine.Frame(0.02f);
-        if (++n % 1000 == 0) car.fuel->FuelAmount = 100.0f;
+        // Back to the middle now and then, so the car keeps driving circles inside the ring.
+        if (++n % 1500 == 0) {
+            car.fuel->FuelAmount = 100.0f;
+            car.body->MovePosition({0, 0.05f, 0});
+            car.body->MoveRotation(cp::Quat::Identity());
+            car.body->SetVelocity({0, 0, 0});
+        }
     }
     state.counters["speed_mps"] = car.body->velocity().Length();
 }
@@ -96,6 +103,7 @@ void BM_BulletStep(benchmark::State& state) {
     const btVector3 mounts[4] = {{-0.8f, 0, 1.45f}, {0.8f, 0, 1.45f}, {-0.8f, 0, -1.45f}, {0.8f, 0, -1.45f}};
     const float rest = 0.6f, spring = 38000.0f, damper = 4400.0f;
     float lastCompression[4] = {0, 0, 0, 0};
+    long n = 0;
     for (auto _ : state) {
         const btTransform& t = chassis->getWorldTransform();
         const btVector3 down = t.getBasis() * btVector3(0, -1, 0);
@@ -113,11 +121,17 @@ void BM_BulletStep(benchmark::State& state) {
             lastCompression[w] = compression;
             // Grip and thrust as a push at the contact: enough to keep the body driving round.
             const btVector3 fwd = t.getBasis() * btVector3(0, 0, 1);
-            chassis->applyForce(-down * std::max(force, 0.0f) + fwd * 1500.0f, hit.m_hitPointWorld - t.getOrigin());
+            chassis->applyForce(-down * std::max(force, 0.0f) + fwd * 1500.0f + t.getBasis() * btVector3(600.0f, 0, 0), hit.m_hitPointWorld - t.getOrigin());
         }
         world.stepSimulation(0.02f, 0);
         benchmark::DoNotOptimize(chassis->getLinearVelocity());
+        if (++n % 1500 == 0) {
+            chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, 0.9f, 0}));
+            chassis->setLinearVelocity({0, 0, 0});
+            chassis->setAngularVelocity({0, 0, 0});
+        }
     }
+    state.counters["speed_mps"] = chassis->getLinearVelocity().length();
     for (auto& b : bodies) world.removeRigidBody(b.get());
 }
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@ void Speedometer::Start() {
     speedReading = o ? o->GetComponent<cp::Text>() : nullptr;
     if (!speedReading) log().ErrorOnce("Speedometer.label", "Speedometer: no text named 'Speedometer'");
     Speedtype = prefs().GetInt(keys::Speedmeasure);
+    body_ = gameObject().GetComponent<cp::Rigidbody>();
 }
 
 void Speedometer::FixedUpdate() {
@@ -27,9 +28,8 @@ void Speedometer::FixedUpdate() {
         SpeedMeasure = KMH;
         SpeedWrite = "/KMH";
     }
-    auto* body = gameObject().GetComponent<cp::Rigidbody>();
-    if (!speedReading || !body) return;
-    const float v = body->velocity().Length();
+    if (!speedReading || !body_) return;
+    const float v = body_->velocity().Length();
     speedReading->text = std::to_string(std::lround(v * SpeedMeasure)) + SpeedWrite;
 }
 

@@ -6,7 +6,8 @@
 
 namespace cp {
 class Text;
-}
+class Rigidbody;
+}  // namespace cp
 
 namespace carpark {
 
@@ -22,6 +23,9 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+
+private:
+    cp::Rigidbody* body_ = nullptr;  // the car's own body: dies with this component
 };
 
 }  // namespace carpark
