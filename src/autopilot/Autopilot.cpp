@@ -209,10 +209,15 @@ bool Autopilot::MakePlan() {
         std::sort(pairs.begin(), pairs.end(), [](const PairLen& a, const PairLen& b) { return a.l < b.l; });
         axis = pairs[2].d * (1.0f / std::max(1e-3f, pairs[2].l));
         float bayLen = pairs[2].l, bayWidth = pairs[0].l;
+        if (std::getenv("CARPARK_AUTOPILOT_TRACE"))
+            std::fprintf(stderr, "bay %s corners (%.2f,%.2f) (%.2f,%.2f) (%.2f,%.2f) (%.2f,%.2f) length %.2f width %.2f\n",
+                         targetObject_->name().c_str(), double(c[0].x), double(c[0].z), double(c[1].x), double(c[1].z),
+                         double(c[2].x), double(c[2].z), double(c[3].x), double(c[3].z), double(bayLen), double(bayWidth));
         float heading = std::atan2(axis.x, axis.z);
         g.pose.heading = heading;
         g.pose.p = centre - ap::Dir(heading) * fromRear;
-        g.eitherWay = true;
+        // Nose in or tail in: each way has its own rear-axle point.
+        g.eitherWay = false;
         // Tighter on later tries: the first arrival may miss a corner by a little.
         float shrink = attempts_ >= 2 ? 0.5f : 1.0f;
         g.alongTolerance = std::clamp((bayLen - shape_.length) * 0.25f, 0.12f, 0.35f) * shrink;
@@ -227,6 +232,13 @@ bool Autopilot::MakePlan() {
         follower_.stopAtEnd = target_ == Target::Fuel;
     }
     r.goals = {g};
+    if (target_ == Target::Bay) {
+        ap::Goal back = g;
+        ap::P2 centre = g.pose.p + ap::Dir(g.pose.heading) * fromRear;
+        back.pose.heading = ap::WrapPi(g.pose.heading + kPi);
+        back.pose.p = centre - ap::Dir(back.pose.heading) * fromRear;
+        r.goals.push_back(back);
+    }
     r.boundsMin = {std::min(r.start.p.x, g.pose.p.x) - 30, std::min(r.start.p.z, g.pose.p.z) - 30};
     r.boundsMax = {std::max(r.start.p.x, g.pose.p.x) + 30, std::max(r.start.p.z, g.pose.p.z) + 30};
     r.clearance = attempts_ >= 3 ? 0.15f : 0.3f;

@@ -72,7 +72,7 @@ AutopilotResult RunAutopilotLevel(cp::Engine& engine, int level, int car) {
         }
         // The tutorial of the first level holds the game frozen until it is dismissed.
         if (engine.time().timeScale == 0.0f && p.GetInt(keys::Parkleft) != 0 && p.GetInt(keys::Lost) == 0)
-            PressAny(*scene, {"TutorialStartButton", "TutorialCloseButton", "STartOK", "Close"});
+            PressAny(*scene, {"TutorialCloseButton", "STartOKButton"});
         engine.Frame(kFrame);
         if (afterEnd < 0 && (p.GetInt(keys::Parkleft) == 0 || p.GetInt(keys::Lost) == 1 || pilot.gaveUp)) afterEnd = 3;
         if (afterEnd >= 0 && afterEnd-- == 0) break;
