@@ -147,6 +147,43 @@ TEST_F(RenderTest, DrawDistanceFollowsQuality) {
     EXPECT_EQ(renderer->stats().culled, 0);
 }
 
+TEST_F(RenderTest, GateWithAnOpenAnimatorSwingsAboutItsBaseAndBack) {
+    OPEN_WINDOW_OR_SKIP();
+    cp::Animator* anim = nullptr;
+    Load([&anim](cp::Scene& s) {
+        AddCamera(s, {0, 1, -5}, {0, 1, 0});
+        auto& gate = s.CreateObject("Gate");
+        anim = &gate.AddComponent<cp::Animator>();
+        auto& post = s.CreateObject("Post", &gate);
+        auto& m = post.AddComponent<cp::MeshRenderer>();
+        m.size = {0.3f, 2.0f, 0.3f};
+        m.offset = {0, 1, 0};
+        m.material->color = {0, 1, 0, 1};
+    });
+    auto green = [&](int x, int y) {
+        Rgba p = At(x, y);
+        return p.g > 120 && p.r < 80 && p.b < 80;
+    };
+    // Screen points (about 62 px a metre at the post): the top of the upright post, and the
+    // strip either side of its base where the swung post lies.
+    const int top = height / 2 - 30, cx = width / 2;
+    auto lying = [&] {
+        int n = 0;
+        for (int y = height / 2 + 25; y <= height / 2 + 65; y += 4) n += green(cx - 80, y) + green(cx + 80, y);
+        return n;
+    };
+    Frames(1);
+    EXPECT_TRUE(green(cx, top));
+    anim->SetBool("open", true);
+    Frames(60);
+    EXPECT_FALSE(green(cx, top));
+    EXPECT_GT(lying(), 0);
+    anim->SetBool("open", false);
+    Frames(60);
+    EXPECT_TRUE(green(cx, top));
+    EXPECT_EQ(lying(), 0);
+}
+
 TEST_F(RenderTest, PlateTextIsReadableFromTheSideItFaces) {
     OPEN_WINDOW_OR_SKIP();
     cp::TextMesh* plate = nullptr;

@@ -359,6 +359,22 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
     std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
     if (static_cast<int>(lamps.size()) > tier.lamps) lamps.resize(static_cast<size_t>(tier.lamps));
 
+    // Gates and signs with an "open" animator swing about their base (their own z axis).
+    {
+        std::map<const Animator*, float> next;
+        const float dt = engine.time().unscaledDeltaTime();
+        for (Animator* a : scene.FindObjectsOfType<Animator>()) {
+            auto it = swing_.find(a);
+            float phase = it != swing_.end() ? it->second : 0.0f;
+            float target = a->GetBool("open") ? 1.0f : 0.0f;
+            const float speed = 1.5f;  // a full swing in two thirds of a second
+            phase = phase < target ? std::min(target, phase + speed * dt) : std::max(target, phase - speed * dt);
+            next[a] = phase;
+        }
+        swing_.swap(next);
+    }
+    constexpr float kSwingDegrees = 80.0f;
+
     // Gather the instances, batched by mesh.
     for (auto& [k, b] : batches_) {
         b.opaque.clear();
@@ -372,6 +388,14 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
             GpuMesh& mesh = MeshFor(mr->mesh, mr->variant);
             Transform& t = o->transform();
             Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
+            if (!swing_.empty())
+                if (Animator* a = o->GetComponentInParent<Animator>(); a && swing_.count(a) && swing_[a] > 0) {
+                    // Turn about the animated object's own origin and z axis.
+                    Transform& at = a->gameObject().transform();
+                    Quat turn = at.rotation() * Quat::AngleAxis(kSwingDegrees * swing_[a], Vec3::Forward()) * at.rotation().Inverse();
+                    Vec3 p0 = at.position();
+                    model = Mat4::TRS(p0, turn, {1, 1, 1}) * Mat4::TRS(p0 * -1.0f, Quat::Identity(), {1, 1, 1}) * model;
+                }
             Vec3 centre = model.TransformPoint(mesh.centre);
             float sx = std::sqrt(model.at(0, 0) * model.at(0, 0) + model.at(1, 0) * model.at(1, 0) + model.at(2, 0) * model.at(2, 0));
             float sy = std::sqrt(model.at(0, 1) * model.at(0, 1) + model.at(1, 1) * model.at(1, 1) + model.at(2, 1) * model.at(2, 1));

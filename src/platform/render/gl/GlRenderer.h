@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/Mat4.h"
 #include "platform/render/gl/MeshLibrary.h"
@@ -105,6 +106,8 @@ private:
     };
     std::map<std::pair<int, int>, Batch> batches_;
     std::vector<Instance> upload_;
+    // How far each animated gate or sign has swung open, 0..1 (only live animators are kept).
+    std::map<const Animator*, float> swing_;
     FrameStats stats_;
     Overlay overlay_;
 };
