@@ -128,7 +128,7 @@ int RunWindowed(const Options& o) {
     }
 
     if (!actions.empty()) {
-        // A script plays first, in view; then the player takes over.
+        // A script plays first, at script speed and without being shown; then the player takes over.
         ScriptRunner runner(*engine, o.script);
         runner.Frame();
         code = runner.Run(actions, std::cerr);

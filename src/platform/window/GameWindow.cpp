@@ -183,6 +183,12 @@ bool GameWindow::PumpEvents(Engine& engine) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+                    auto* w = static_cast<SDL_Window*>(window_);
+                    bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    break;
+                }
                 Key k = FromSdl(e.key.keysym.sym);
                 if (k == Key::None) break;
                 bool down = e.type == SDL_KEYDOWN;

@@ -36,7 +36,7 @@ std::vector<KeyHelp> KeyHelpLines() {
             {"F", "drive"},                 {"R", "reverse"},                {"E", "start the engine"},
             {"H", "horn"},                  {"L", "low beam"},               {"B", "high beam (held)"},
             {"Z / C", "indicators"},        {"X", "hazard lights"},          {"G", "sport mode"},
-            {"T", "traction control"},      {"Esc / P", "pause / resume"}};
+            {"T", "traction control"},      {"Esc / P", "pause / resume"}, {"F11", "full screen"}};
 }
 
 const KeyBinding* KeyButtons::Find(Key k) const {
