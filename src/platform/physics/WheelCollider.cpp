@@ -166,6 +166,7 @@ struct WheelCollider::Solve {
     double boundLong = 0.0, boundLat = 0.0, boundAll = 0.0;  // impulse limits this pass, N s
     double latSlope = 0.0;  // sideways force per newton of load per unit of sideways slip (0: rigid)
     double latRef = 1.0;    // m/s, the speed the sideways slip is measured against
+    double latPull = 0.0;   // N s, this wheel's share of gravity across the tyre, held at rest
     double targetLong = 0.0, targetLat = 0.0;  // slip speeds wanted at the end of the step
     double impulseLong = 0.0, impulseLat = 0.0;
     Rigidbody* other;          // a body under the wheel, if any (taken as immovable here)
@@ -281,7 +282,9 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
         bool still = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side)) < kHoldSpeed;
         const WheelFrictionCurve& lat = w.sidewaysFriction;
         if (lat.extremumSlip > 0.0f && !(s.locked && still)) s.latSlope = 2.0 * Peak(lat) / lat.extremumSlip;
-        s.latRef = std::max(static_cast<double>(std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side))), static_cast<double>(kMinSlipSpeed));
+        double speedNow = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side));
+        s.latRef = std::max(speedNow, static_cast<double>(kMinSlipSpeed));
+        if (speedNow < kHoldSpeed) s.latPull = -Dot(gravity, s.side) / invMass / count * dt;
         if (s.locked && still) {
             if (!w.holding_ || (s.p - w.anchor_).Length() > kHoldSlack) w.anchor_ = s.p;
             w.holding_ = true;
@@ -330,7 +333,10 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
                 double oldLat = s.impulseLat;
                 double soft = 0.0;
                 if (s.latSlope > 0.0 && s.impulseNormal > 0.0) soft = s.latRef / (s.latSlope * s.impulseNormal);
-                double stepLat = -(uLat - s.targetLat + soft * oldLat) / (1.0 / s.massLat + soft);
+                // Standing on a cross slope the spring would give way slowly; aim off by the
+                // pull it has to hold, so a car at rest does not creep sideways.
+                double target = s.targetLat + soft * s.latPull;
+                double stepLat = -(uLat - target + soft * oldLat) / (1.0 / s.massLat + soft);
                 s.impulseLat = std::clamp(oldLat + stepLat, -s.boundLat, s.boundLat);
                 double dLat = s.impulseLat - oldLat;
                 // Friction circle: together no more than the tyre's peak.

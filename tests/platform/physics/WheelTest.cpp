@@ -17,9 +17,9 @@ float Horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 struct Drive {
     Chassis car;
     std::unique_ptr<EngineFixture> f;
-    explicit Drive(float slopeDeg = 0.0f) {
-        f = std::make_unique<EngineFixture>([this, slopeDeg](Scene& s) {
-            Quat tilt = Quat::AngleAxis(slopeDeg, Vec3::Right());
+    explicit Drive(float slopeDeg = 0.0f, Vec3 axis = Vec3::Right()) {
+        f = std::make_unique<EngineFixture>([this, slopeDeg, axis](Scene& s) {
+            Quat tilt = Quat::AngleAxis(slopeDeg, axis);
             Ground(s, tilt);
             car = MakeChassis(s, tilt * Vec3{0, 0.6f, 0}, tilt);
         });
@@ -31,34 +31,50 @@ struct Drive {
 
 }  // namespace
 
-TEST(Wheel, RestsWithBrakesHeldWithoutCreeping) {
-    for (float slope : {0.0f, 5.0f, -5.0f}) {
-        SCOPED_TRACE(slope);
-        Drive d(slope);
-        d.car.Brake(3000.0f);
+TEST(Wheel, RestsWithBrakesHeldWithoutCreepingOrJitter) {
+    struct Case {
+        float slope;
+        Vec3 axis;  // Right: nose up or down the slope; Forward: parked across it
+        float brake;
+    };
+    const Case cases[] = {{0, Vec3::Right(), 3000},    {5, Vec3::Right(), 3000},
+                          {-5, Vec3::Right(), 3000},   {5, Vec3::Right(), 3.4028235e38f},
+                          {5, Vec3::Forward(), 3000}, {0, Vec3::Right(), 3.4028235e38f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slope << " deg about (" << c.axis.x << "," << c.axis.z << "), brake " << c.brake);
+        Drive d(c.slope, c.axis);
+        d.car.Brake(c.brake);
         Steps(*d.f, 100);  // settle on the springs
         for (auto* w : d.car.wheels) ASSERT_TRUE(w->isGrounded());
         Vec3 start = d.pos();
-        float worst = 0.0f;
+        float worst = 0.0f, fastest = 0.0f;
         for (int i = 0; i < 500; ++i) {  // 10 s
             Steps(*d.f, 1);
             worst = std::max(worst, (d.pos() - start).Length());
+            fastest = std::max(fastest, Horizontal(d.car.body->velocity()));
         }
         EXPECT_LT(worst, 0.01f) << "moved " << worst << " m";
-        EXPECT_LT(Horizontal(d.car.body->velocity()), 0.1f);
+        EXPECT_LT(fastest, 0.05f) << "jitters at " << fastest << " m/s";
         WheelHit hit;
         ASSERT_TRUE(d.car.wheels[0]->GetGroundHit(hit));
         EXPECT_GT(hit.force, 1000.0f) << "the wheels carry the car";
         EXPECT_LT(std::fabs(hit.forwardSlip), 0.1f);
         EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.1f);
+        EXPECT_TRUE(std::isfinite(d.car.wheels[0]->rpm()));
     }
 }
 
-TEST(Wheel, UnbrakedCarRollsDownASlope) {
+TEST(Wheel, UnbrakedCarRollsDownASlopeButNotSideways) {
     Drive d(5.0f);
     Steps(*d.f, 300);
-    // the slope rises towards +Z (rotated about X by +5 degrees tips +Z down)... either way it rolls
-    EXPECT_GT(std::fabs(d.forwardSpeed()), 1.0f);
+    // a 5 degree turn about X lowers the +Z end: it rolls away nose first
+    EXPECT_GT(d.forwardSpeed(), 1.0f);
+    // parked across the slope it has nowhere to roll, and the tyres hold it
+    Drive across(5.0f, Vec3::Forward());
+    Steps(*across.f, 100);
+    Vec3 start = across.pos();
+    Steps(*across.f, 500);
+    EXPECT_LT((across.pos() - start).Length(), 0.01f);
 }
 
 TEST(Wheel, MotorDrivesForwardWithNegativeSlip) {
