@@ -219,10 +219,19 @@ bool Autopilot::MakePlan() {
         // Nose in or tail in: each way has its own rear-axle point.
         g.eitherWay = false;
         // Tighter on later tries: the first arrival may miss a corner by a little.
+        // How far the body may sit off the bay's centre and still cover all four sensors.
+        float sensorAcross = 0.1f, sensorAlong = 0.1f;
+        if (auto* box = bay->b1->gameObject().GetComponent<cp::BoxCollider>()) {
+            cp::Vec3 s = box->size * 0.5f;
+            sensorAcross = std::max(s.x, s.z);
+            sensorAlong = sensorAcross;
+        }
+        float slackAcross = shape_.width * 0.5f - (bayWidth * 0.5f + sensorAcross);
+        float slackAlong = shape_.length * 0.5f - (bayLen * 0.5f + sensorAlong);
         float shrink = attempts_ >= 2 ? 0.5f : 1.0f;
-        g.alongTolerance = std::clamp((bayLen - shape_.length) * 0.25f, 0.12f, 0.35f) * shrink;
-        g.lateralTolerance = std::clamp((bayWidth - shape_.width) * 0.25f, 0.08f, 0.25f) * shrink;
-        g.headingTolerance = 0.06f * shrink;
+        g.alongTolerance = std::clamp(slackAlong * 0.5f, 0.1f, 0.6f) * shrink;
+        g.lateralTolerance = std::clamp(slackAcross * 0.5f, 0.06f, 0.3f) * shrink;
+        g.headingTolerance = 0.05f * shrink;
         follower_.stopAtEnd = true;
     } else {
         cp::Vec3 pos = targetObject_->transform().position();
@@ -239,8 +248,18 @@ bool Autopilot::MakePlan() {
         back.pose.p = centre - ap::Dir(back.pose.heading) * fromRear;
         r.goals.push_back(back);
     }
-    r.boundsMin = {std::min(r.start.p.x, g.pose.p.x) - 30, std::min(r.start.p.z, g.pose.p.z) - 30};
-    r.boundsMax = {std::max(r.start.p.x, g.pose.p.x) + 30, std::max(r.start.p.z, g.pose.p.z) + 30};
+    // A small search area first; on a retry the whole scene (the way round may be far).
+    float margin = attempts_ == 0 ? 30.0f : 60.0f;
+    r.boundsMin = {std::min(r.start.p.x, g.pose.p.x) - margin, std::min(r.start.p.z, g.pose.p.z) - margin};
+    r.boundsMax = {std::max(r.start.p.x, g.pose.p.x) + margin, std::max(r.start.p.z, g.pose.p.z) + margin};
+    if (attempts_ >= 1) {
+        for (const auto& o : r.obstacles) {
+            float e = std::max(o.halfWidth, o.halfLength);
+            if (e > 150.0f) continue;  // the floor of the city, say
+            r.boundsMin = {std::min(r.boundsMin.x, o.center.x - e - 5), std::min(r.boundsMin.z, o.center.z - e - 5)};
+            r.boundsMax = {std::max(r.boundsMax.x, o.center.x + e + 5), std::max(r.boundsMax.z, o.center.z + e + 5)};
+        }
+    }
     r.clearance = attempts_ >= 3 ? 0.15f : 0.3f;
     if (std::getenv("CARPARK_AUTOPILOT_TRACE")) {
         std::fprintf(stderr, "plan to %s: start (%.1f, %.1f, %.2f) goal (%.1f, %.1f, %.2f) car %.1fx%.1f wb %.2f R %.1f, %zu obstacles\n",

@@ -74,7 +74,7 @@ Command Follower::Step(const CarState& s) {
     }
 
     // Pure pursuit on the point one look-ahead along the path.
-    float look = std::clamp(1.4f + 0.45f * std::fabs(s.speed), 1.6f, 5.0f);
+    float look = std::clamp(1.0f + 0.45f * std::fabs(s.speed), 1.2f, 5.0f);
     P2 target = last.p;
     float acc = 0;
     bool found = false;
@@ -117,7 +117,7 @@ Command Follower::Step(const CarState& s) {
     float vBend = kAhead > 1e-3f ? std::sqrt(lateralAccel / kAhead) : vmax;
     float vStop = (!stopAtEnd && lastSegment) ? vmax : std::sqrt(2.0f * stopDecel * std::max(0.0f, left - 0.3f)) + 0.3f;
     float vTarget = std::min({vmax, vBend, std::max(creepSpeed, vStop)});
-    if (left < 1.0f && (stopAtEnd || !lastSegment)) vTarget = std::min(vTarget, creepSpeed * 0.8f);
+    if (left < 2.5f && (stopAtEnd || !lastSegment)) vTarget = std::min(vTarget, creepSpeed * 0.8f);
     if (std::fabs(c.steer) > 0.85f) vTarget = std::min(vTarget, 2.5f);
 
     float v = s.speed * dirSign;  // speed in the wanted direction

@@ -153,7 +153,20 @@ struct Heuristic {
         int x = dm->Ix(p.x), z = dm->Iz(p.z);
         if (x < 0 || z < 0 || x >= dm->nx || z >= dm->nz) return 1e9f;
         float c = cost[dm->Index(x, z)];
-        return c > 1e8f ? 1e9f : c;
+        if (c < 1e8f) return c;
+        // A car standing close to a wall (or in a tight bay) is on a cell the grid cannot use:
+        // take the nearest usable cell within a few metres.
+        const int reach = static_cast<int>(3.0f / kCell);
+        float best = 1e9f;
+        for (int dz = -reach; dz <= reach; ++dz)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                int X = x + dx, Z = z + dz;
+                if (X < 0 || Z < 0 || X >= dm->nx || Z >= dm->nz) continue;
+                float v = cost[dm->Index(X, Z)];
+                if (v > 1e8f) continue;
+                best = std::min(best, v + kCell * std::sqrt(static_cast<float>(dx * dx + dz * dz)));
+            }
+        return best;
     }
 };
 
