@@ -1,5 +1,6 @@
 #include "camera/CarCam.h"
 
+#include "camera/CarCamAnchor.h"
 #include "core/Keys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -13,6 +14,22 @@ void CarCam::Awake() {
     rootNode = &transform();
     car = rootNode->parent();
     carPhysics = car ? car->gameObject().GetComponent<cp::Rigidbody>() : nullptr;
+    if (car) {
+        anchor_ = &car->gameObject().AddComponent<CarCamAnchor>();
+        anchor_->rig = this;
+    }
+}
+
+void CarCam::OnDestroy() {
+    if (anchor_) anchor_->rig = nullptr;
+    anchor_ = nullptr;
+}
+
+void CarCam::CarGone() {
+    // An attached rig dies with the car; a free one stays where it is.
+    car = nullptr;
+    carPhysics = nullptr;
+    anchor_ = nullptr;
 }
 
 void CarCam::Start() {
@@ -30,7 +47,7 @@ cp::Routine CarCam::LoseTime() {
 
 void CarCam::FixedUpdate() {
     if (!car || !carPhysics) {
-        log().ErrorOnce("CarCam.car", "CarCam: the rig did not start as a child of a car with a rigid body");
+        log().ErrorOnce("CarCam.car", "CarCam: no car with a rigid body to follow");
         return;
     }
     const int touch = prefs().GetInt(keys::Touch);

@@ -10,6 +10,8 @@ class Rigidbody;
 
 namespace carpark {
 
+class CarCamAnchor;
+
 class CarCam : public cp::Component {
 public:
     cp::Transform* rootNode = nullptr;
@@ -24,8 +26,12 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
+    /// The car is being destroyed: stop following it.
+    void CarGone();
 
 private:
+    CarCamAnchor* anchor_ = nullptr;
     cp::Routine LoseTime();
 };
 

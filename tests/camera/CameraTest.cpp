@@ -133,6 +133,28 @@ TEST(CarCam, LooksAlongTheNoseWhenSlowAndAlongTheTravelWhenFaster) {
     }
 }
 
+TEST(CarCam, OutlivesTheCarItFollowed) {
+    RigFixture f;
+    f.Seconds(0.5f);
+    ASSERT_FALSE(f.attached());
+    cp::Scene& s = *f.engine.activeScene();
+    s.Destroy(*f.car);
+    f.Seconds(1.0f);
+    EXPECT_EQ(f.cam->car, nullptr);
+    EXPECT_EQ(f.cam->carPhysics, nullptr);
+    EXPECT_TRUE(f.engine.log().Contains("no car with a rigid body to follow"));
+}
+
+TEST(CarCam, AnAttachedRigGoesWithItsCar) {
+    RigFixture f;
+    f.Touch(1);
+    f.Seconds(0.5f);
+    ASSERT_TRUE(f.attached());
+    f.engine.activeScene()->Destroy(*f.car);
+    f.Seconds(0.5f);
+    EXPECT_EQ(f.engine.activeScene()->FindIncludingInactive("Rig"), nullptr);
+}
+
 TEST(CameraTouch, AHeldOffsetKeepsTurningAndOnlyYawIsApplied) {
     cp::GameObject* pivot = nullptr;
     CameraTouch* orbit = nullptr;
