@@ -839,6 +839,8 @@ void PhysicsWorld::RemoveBodyImpl(Rigidbody& rb, bool rehome) {
     Impl::BodyRec* rec = m.RecOf(rb);
     if (!rec) return;
     rb.StoreVelocities(FromBt(rec->body->getLinearVelocity()), FromBt(rec->body->getAngularVelocity()));
+    for (WheelCollider* w : m.wheels)
+        if (w->attachedRigidbody() == &rb) w->DetachBody();
     m.Unlink(*rec);
     rb.handle = nullptr;
     // Its colliders fall back to an outer body or become static.

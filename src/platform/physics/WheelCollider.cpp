@@ -106,15 +106,14 @@ void WheelCollider::Simulate(float dt) {
 }
 
 void WheelCollider::CastSuspension() {
-    if (!body_ || !body_->handle) {
-        body_ = nullptr;
-        for (Transform* t = &transform(); t && !body_; t = t->parent())
-            for (auto* rb : t->gameObject().GetComponents<Rigidbody>())
-                if (rb->handle) {
-                    body_ = rb;
-                    break;
-                }
-    }
+    // Looked up every step: the car may have been rebuilt or re-parented since.
+    body_ = nullptr;
+    for (Transform* t = &transform(); t && !body_; t = t->parent())
+        for (auto* rb : t->gameObject().GetComponents<Rigidbody>())
+            if (rb->handle) {
+                body_ = rb;
+                break;
+            }
     grounded_ = false;
     hit_ = WheelHit{};
     if (!world_ || !body_) {

@@ -80,6 +80,12 @@ public:
     static void SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt, Vec3 gravity);
     /// The world is going away.
     void detachFromWorld() { world_ = nullptr; }
+    /// Its body left the world: nothing to push until the next cast finds one.
+    void DetachBody() {
+        body_ = nullptr;
+        grounded_ = false;
+        hit_ = WheelHit{};
+    }
 
 private:
     struct Solve;

@@ -190,3 +190,16 @@ TEST(WheelFriction, CurveRisesToTheExtremumAndSettlesAtTheAsymptote) {
     EXPECT_TRUE(std::isfinite(c.Evaluate(INFINITY)));
     EXPECT_TRUE(std::isfinite(c.Evaluate(NAN)));
 }
+
+TEST(Wheel, AWheelThatOutlivesItsCarIsHarmless) {
+    Drive d;
+    Steps(*d.f, 20);
+    WheelCollider* w = d.car.wheels[0];
+    w->transform().SetParent(nullptr);  // taken off before the car goes
+    d.f->scene().Destroy(d.car.body->gameObject());
+    Steps(*d.f, 5);
+    EXPECT_EQ(w->attachedRigidbody(), nullptr);
+    EXPECT_FALSE(w->isGrounded());
+    WheelHit hit;
+    EXPECT_FALSE(w->GetGroundHit(hit));
+}
