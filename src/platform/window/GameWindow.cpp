@@ -49,7 +49,19 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
         return nullptr;
     }
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+#if defined(__linux__)
+    // An X display and no Wayland one: go straight to X, not through probes that may fall back
+    // to a driver that shows nothing.
+    if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+    // A busy X server now and then refuses a connection: try again briefly before giving up.
+    bool up = false;
+    for (int attempt = 0; attempt < 6 && !up; ++attempt) {
+        up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!up) SDL_Delay(static_cast<Uint32>(25 * (attempt + 1)));
+    }
+    if (!up) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
     }
