@@ -57,9 +57,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
 #endif
     // A busy X server now and then refuses a connection: try again briefly before giving up.
     bool up = false;
-    for (int attempt = 0; attempt < 6 && !up; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !up; ++attempt) {
         up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (!up) SDL_Delay(static_cast<Uint32>(25 * (attempt + 1)));
+        if (!up) SDL_Delay(static_cast<Uint32>(40 * (attempt + 1)));
     }
     if (!up) {
         error = std::string("no display (") + SDL_GetError() + ")";
