@@ -103,6 +103,14 @@ struct Footprint {
     }
 };
 
+/// The least distance from the car's footprint to any obstacle at this pose.
+float Clearance(const DistanceMap& dm, const Footprint& fp, const Pose& p) {
+    P2 d = Dir(p.heading), s = Side(p.heading);
+    float least = 1e9f;
+    for (P2 o : fp.samples) least = std::min(least, dm.At(p.p + d * o.z + s * o.x));
+    return least;
+}
+
 bool Free(const DistanceMap& dm, const Footprint& fp, float clearance, const Pose& p) {
     P2 d = Dir(p.heading), s = Side(p.heading);
     if (dm.At(p.p + d * fp.centreAlong) >= fp.halfDiagonal + clearance) return true;
@@ -230,9 +238,8 @@ PlanResult Plan(const PlanRequest& r) {
     DistanceMap dm;
     dm.Build(r);
     Footprint fp(r.car);
-    if (!Free(dm, fp, r.clearance * 0.5f, r.start)) {
-        // Starting against something: plan anyway with less clearance, or the car stays stuck.
-    }
+    // Starting against something (parked a hair from a truck): the way out may start that close.
+    const float startFloor = std::min(-0.1f, Clearance(dm, fp, r.start) - 0.05f);
     Heuristic h;
     h.Build(dm, r.goals, r.car.width * 0.5f);
     if (h.At(r.start.p) > 1e8f) {
@@ -311,7 +318,7 @@ PlanResult Plan(const PlanRequest& r) {
                 // Close to the start the car may already stand nearer a wall than the clearance
                 // (parked against a kerb): it may leave as it came, and the margin grows with
                 // every metre driven.
-                float clearance = std::min(r.clearance, -0.1f + cur.g * 0.15f);
+                float clearance = std::min(r.clearance, startFloor + cur.g * 0.05f);
                 for (int s = 0; s < sub; ++s) {
                     p = Advance(p, k, kArc / sub * static_cast<float>(dir));
                     if (!Free(dm, fp, clearance, p)) {
