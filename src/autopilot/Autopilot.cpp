@@ -164,11 +164,15 @@ bool Autopilot::ChooseTarget() {
     if (p.GetInt(keys::Joyride) == 0 && level >= 10 && level <= 16) {
         int cpIndex = p.GetInt(keys::BigCityCheckpoint);
         if (cpIndex < StretchEnd(level)) {
-            for (auto* cl : scene().FindObjectsOfType<CheckpointLevel>()) {
-                targetObject_ = &cl->gameObject();
-                target_ = Target::Checkpoint;
-                checkpointIndex_ = cpIndex;
-                return true;
+            // By index: the route shows the new checkpoint only at its next step.
+            for (auto* city : scene().FindObjectsOfType<BigCityLevels>()) {
+                if (cpIndex < 0 || cpIndex >= static_cast<int>(city->Checkpoints.size())) break;
+                if (cp::GameObject* o = city->Checkpoints[static_cast<size_t>(cpIndex)]) {
+                    targetObject_ = o;
+                    target_ = Target::Checkpoint;
+                    checkpointIndex_ = cpIndex;
+                    return true;
+                }
             }
         }
     }
