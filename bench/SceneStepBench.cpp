@@ -121,8 +121,13 @@ void BM_BulletStep(benchmark::State& state) {
             lastCompression[w] = compression;
             // Grip and thrust as a push at the contact: enough to keep the body driving round.
             const btVector3 fwd = t.getBasis() * btVector3(0, 0, 1);
-            chassis->applyForce(-down * std::max(force, 0.0f) + fwd * 1500.0f + t.getBasis() * btVector3(600.0f, 0, 0), hit.m_hitPointWorld - t.getOrigin());
+            chassis->applyForce(-down * std::max(force, 0.0f) + fwd * 1500.0f, hit.m_hitPointWorld - t.getOrigin());
         }
+        // Steering and the speed cap, as the drive model does them: a circle of about 30 m.
+        btVector3 v = chassis->getLinearVelocity().rotate({0, 1, 0}, 0.5f * 0.02f);
+        if (v.length() > 15.0f) v *= 15.0f / v.length();
+        chassis->setLinearVelocity(v);
+        chassis->setAngularVelocity({0, 0.5f, 0});
         world.stepSimulation(0.02f, 0);
         benchmark::DoNotOptimize(chassis->getLinearVelocity());
         if (++n % 1500 == 0) {
