@@ -156,6 +156,9 @@ Verdict Examine(sqlite3* db) {
                 rc = SQLITE_OK;
             }
         }
+        // A schema SQLite cannot read at all (an unknown format number) is a plain error, not
+        // a busy or failing disk: the file is unusable.
+        if ((rc & 0xff) == SQLITE_ERROR) return {Status::Corrupt, ErrorOf(db, rc), false};
         if (rc != SQLITE_OK && rc != SQLITE_DONE) return {StatusOfOpenError(rc, true), ErrorOf(db, rc), false};
     }
     {

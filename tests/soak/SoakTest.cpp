@@ -1,0 +1,100 @@
+// An hour of play on the game's own engine and store, driven by a seeded random player through
+// the menu, the garage and the levels: nothing crashes, no transform or body goes non-finite,
+// memory stays flat, and the store stays consistent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "monkey/Monkey.h"
+
+namespace carpark {
+namespace {
+
+using namespace monkey;
+
+constexpr long kHour = 216000;  // frames of 1/60 s
+
+TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
+    DataDir dir;
+    auto e = GameOn(dir.path(), 7);
+    Player player(20260101);
+    const auto wallStart = std::chrono::steady_clock::now();
+
+    std::map<int, long> framesIn, frozenIn;  // build index -> frames played there (frozen)
+    std::map<int, float> topSpeed;           // build index -> fastest body seen, m/s
+    std::set<std::string> states;
+    Memory atStart{}, atTenMinutes{};
+    long nextAct = 0, lastAct = -100, sceneSince = 0;
+    int lastScene = -1, switches = 0;
+    for (long f = 0; f < kHour; ++f) {
+        if (f == kHour / 60) atStart = ReadMemory();  // after the first minute: every scene kind warmed up
+        if (f == kHour / 6) atTenMinutes = ReadMemory();
+        if (f == nextAct) {
+            player.Act(*e);
+            if (player.Chance(0.5)) player.Steer(*e);
+            lastAct = f;
+            // Mostly quick taps, now and then a long hold of a pedal while the car moves.
+            nextAct = f + (player.Chance(0.2) ? player.Uniform(60, 600) : player.Uniform(5, 40));
+        }
+        e->Frame(kFrame);
+        cp::Scene* s = e->activeScene();
+        ASSERT_NE(s, nullptr) << "frame " << f;
+        if (s->buildIndex() != lastScene) {
+            lastScene = s->buildIndex();
+            sceneSince = f;
+            ++switches;
+            player.ReleaseAll(*e);
+        }
+        ++framesIn[lastScene];
+        if (e->time().timeScale == 0) ++frozenIn[lastScene];
+        if (f % 10 == 0)
+            for (auto* rb : s->FindObjectsOfType<cp::Rigidbody>()) {
+                const cp::Vec3 v = rb->velocity();
+                topSpeed[lastScene] = std::max(topSpeed[lastScene], std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
+            }
+        if (f % 30 == 0) states.insert(StateOf(*e));
+
+        if (lastScene == 0 && f - lastAct >= 3 && f - sceneSince >= 3 && e->time().timeScale > 0) {
+            ASSERT_GE(e->prefs().GetInt(keys::Coins), 0) << "frame " << f << ": the coin display left coins negative";
+        }
+        if (f % 120 == 0) {
+            const std::string bad = FirstNonFinite(*s);
+            ASSERT_EQ(bad, "") << "frame " << f << " in scene " << lastScene;
+            ASSERT_EQ(FirstMistypedKey(e->prefs()), "") << "frame " << f;
+        }
+    }
+    const Memory atEnd = ReadMemory();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    e->Shutdown();
+
+    std::printf("soak: %.2f h simulated in %.1f s wall; %ld presses; %d scene switches; %zu states\n",
+                kHour / 60.0 / 3600.0, wall, player.presses, switches, states.size());
+    std::printf("soak: peak RSS %ld kB after 1 min, %ld kB after 10 min, %ld kB at the end (RSS %ld kB)\n",
+                atStart.peakKb, atTenMinutes.peakKb, atEnd.peakKb, atEnd.rssKb);
+    for (auto [scene, frames] : framesIn)
+        std::printf("soak: scene %d: %ld frames, %ld frozen, top speed %.1f m/s\n", scene, frames, frozenIn[scene],
+                    topSpeed[scene]);
+
+    // The player reached the garage's scene and at least one level in the hour.
+    EXPECT_GT(framesIn[0], 0);
+    EXPECT_GE(framesIn.size(), 2u);
+    // Flat: what the last fifty minutes added to the peak is small beside the game itself.
+    EXPECT_LT(atEnd.peakKb - atTenMinutes.peakKb, 32 * 1024) << "memory grew over the hour";
+
+    // The store on disk after the hour opens and holds the same typed values.
+    cp::Log log;
+    log.SetEcho(false);
+    auto reopened = OpenGameStore(dir.path().string(), log);
+    ASSERT_TRUE(reopened.durable);
+    EXPECT_EQ(FirstMistypedKey(*reopened.prefs), "");
+    EXPECT_GE(reopened.prefs->GetInt(keys::Coins), 0);
+}
+
+}  // namespace
+}  // namespace carpark
