@@ -61,7 +61,8 @@ void SteeringWheelControl::OnPointerUp(const PointerEvent&) { held_ = false; }
 
 void SteeringWheelControl::Update() {
     if (!held_) angle_ = MoveTowards(angle_, 0.0f, returnSpeed * time().unscaledDeltaTime());
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->rotation = angle_;
+    // Drawn rotations turn counter-clockwise on screen; the wheel turns clockwise to the right.
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->rotation = -angle_;
     // A wheel at rest leaves the axis to the other controls (arrows, keys), and a returning one
     // gives way to a control that took the axis meanwhile.
     float v = value();

@@ -62,6 +62,8 @@ TEST(SteeringWheel, DraggingRoundTheCentreTurnsAndReleaseReturnsToCentre) {
     for (float a = 10; a <= 90; a += 10) c.Move(OnRim(a));
     EXPECT_NEAR(c.wheel->angle(), 90.0f, 0.5f);
     EXPECT_NEAR(c.axis(), 0.5f, 0.01f) << "a quarter turn of a half-turn lock: half right";
+    // the image turns with the finger: clockwise, which the painter takes as a negative angle
+    EXPECT_NEAR(c.f->scene().Find("Wheel")->GetComponent<RectTransform>()->rotation, -90.0f, 0.5f);
     // turning back past the top steers left
     for (float a = 80; a >= -45; a -= 5) c.Move(OnRim(a));
     EXPECT_NEAR(c.axis(), -0.25f, 0.01f);
