@@ -97,8 +97,7 @@ void BuildPlayerCars(Rig& rig, const Options& options) {
     rig.carHolder = &holder;
     holder.transform().SetPosition({options.spawn.x, 0.0f, options.spawn.z});
     holder.transform().SetRotation(layout::YawRotation(options.spawn.yaw));
-    auto& carousel = holder.AddComponent<CarSelection>();
-    (void)carousel;
+    holder.AddComponent<CarSelection>();
     // Only the selected car is live from the first frame, so the others never wake.
     const int selected = scene.engine().prefs().GetInt(keys::Character);
     for (int i = 0; i < kCarCount; ++i) {
@@ -172,7 +171,8 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
 }
 
 void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, RestartCurrentScene& replay,
-                      int sceneIndex) {
+                      const Options& options) {
+    const int sceneIndex = options.sceneIndex;
     cp::Scene& scene = *rig.scene;
     auto& root = uikit::MakeNode(scene, canvas, "PassedPanel", {{0, 0}, {1920, 1080}});
     rig.passedPanel = &root;
@@ -194,7 +194,7 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     // last one of a scene lives in another scene, and after the last level there is none.
     const int next = rig.level + 1;
     const int nextScene = SceneOfLevel(next);
-    if (nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
+    if (!options.joyrideScene && nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
         cp::Engine* engine = &scene.engine();
         PanelButton(rig, root, "NextLevelButton", {{760, 560}, {400, 100}}, "NEXT LEVEL",
                     [&passed, engine, sceneIndex, nextScene] {
@@ -296,9 +296,8 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     auto& panels = uikit::MakeCanvas(scene, "LevelPanels", 30);
     BuildPausePanel(rig, panels, pause, replay);
     BuildFailedPanel(rig, panels, failed, replay);
-    BuildPassedPanel(rig, panels, passed, replay, options.sceneIndex);
+    BuildPassedPanel(rig, panels, passed, replay, options);
     BuildRatingPrompt(rig, passed);
-    rig.overlay = &uikit::MakeCanvas(scene, "LevelOverlay", 50);
     return rig;
 }
 

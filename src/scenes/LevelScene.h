@@ -112,7 +112,6 @@ struct Rig {
     cp::GameObject* failedPanel = nullptr;
     cp::GameObject* passedPanel = nullptr;
     cp::GameObject* logic = nullptr;       ///< holds the level's script components
-    cp::GameObject* overlay = nullptr;     ///< canvas for level-specific overlays (tutorial, instructions)
     cp::GameObject* carHolder = nullptr;
     std::vector<cp::GameObject*> cars;     ///< by carousel index
     std::vector<CarUserControl*> controls;
