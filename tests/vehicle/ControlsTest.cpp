@@ -194,3 +194,35 @@ TEST(Controls, TiltSteersWithADeadZoneAndLessAtSpeed) {
         EXPECT_NEAR(f.car.controller->m_SteerAngle, c.steering * f.car.controller->m_MaximumSteerAngle, 1e-4f);
     }
 }
+
+TEST(Controls, TheScreenDrivesWhicheverCarIsActive) {
+    cp::Engine engine;
+    engine.log().SetEcho(false);
+    carpark::CarParts a, b;
+    carpark::DrivingScreen screen;
+    engine.scenes().Register(0, "TwoCars", [&](cp::Scene& s) {
+        cp::GameObject& ground = s.CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<cp::BoxCollider>().size = {100, 1, 100};
+        carpark::CarPrefabOptions left, right;
+        left.position = {-5, 0, 0};
+        left.active = false;
+        right.position = {5, 0, 0};
+        a = carpark::BuildCar(s, 2, left);
+        b = carpark::BuildCar(s, 7, right);
+        carpark::CarUserControl* cars[] = {a.controls, b.controls};
+        screen = carpark::BuildDrivingScreen(s, cars);
+    });
+    engine.scenes().LoadScene(0);
+    for (int i = 0; i < 3; ++i) engine.Frame(0.02f);
+    auto& ui = engine.activeScene()->System<cp::UiSystem>();
+    EXPECT_EQ(screen.ActiveCar(), b.controls);
+    EXPECT_EQ(carpark::ForwardButton::instance->car, b.controls) << "the car that started claims the pedal";
+    ASSERT_TRUE(ui.Press(*screen.startEngineButton));
+    EXPECT_EQ(b.controls->EngineON, 1);
+    EXPECT_EQ(a.controls->EngineON, 0);
+    engine.Frame(0.02f);
+    ASSERT_TRUE(ui.Down(*screen.gasPedal));
+    EXPECT_EQ(b.controls->input, 1);
+    EXPECT_EQ(a.controls->input, 0);
+}

@@ -163,15 +163,17 @@ TEST(DriveModel, GearsChangeAtMostOnePerStepAndStayBelowTheLast) {
     }
 }
 
-TEST(DriveModel, RevsFollowGearAndGearFactor) {
+TEST(DriveModel, RevsRiseWithinTheGearsShareOfTheRange) {
     RuleFixture f;
-    f.cc.m_GearNum = 0;
-    f.cc.m_GearFactor = 0.0f;
-    f.cc.m_RevRangeBoundary = 1.0f;
-    f.Velocity({0, 0, 0});
+    f.cc.m_GearNum = 2;  // of 5: the band 0.4 .. 0.6 of top speed
+    f.cc.m_GearFactor = 0.5f;
+    f.cc.m_RevRangeBoundary = 0.5f;
+    f.Velocity(f.Forward() * (0.5f * f.cc.m_Topspeed / 2.23693629f));
     f.cc.Move(0.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_FLOAT_EQ(f.cc.Revs(), 0.0f);
-    EXPECT_FLOAT_EQ(CarController::CurveFactor(0.4f), 0.64f);
+    EXPECT_EQ(f.cc.m_GearNum, 2);
+    EXPECT_NEAR(f.cc.m_GearFactor, 0.5f, 1e-4f);
+    // min = 0.5 × (1 − 0.6²) = 0.32, max = 0.5 + 0.5 × 0.4 = 0.7, halfway between them.
+    EXPECT_NEAR(f.cc.Revs(), 0.51f, 1e-4f);
     EXPECT_FLOAT_EQ(CarController::ULerp(2.0f, 4.0f, 1.5f), 5.0f);  // no clamping
 }
 

@@ -5,6 +5,7 @@
 
 #include "CarFixture.h"
 #include "platform/input/Input.h"
+#include "platform/services/WheelEffects.h"
 #include "scenes/CarTuning.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
@@ -128,4 +129,27 @@ TEST(Driving, TheSameInputsGiveTheSamePathBitForBit) {
         EXPECT_EQ(a[i].z, b[i].z) << i;
     }
     EXPECT_GT((a.back() - a.front()).Length(), 5.0f);
+}
+
+TEST(Driving, LockedWheelsSkidWithOneSkidSoundForTheCar) {
+    CarFixture f(5);
+    f.Seconds(0.5f);
+    f.car.body->SetVelocity(f.car.root->transform().forward() * 15.0f);
+    f.ui().Down(f.Ui("BrakePedal"));
+    bool smoked = false;
+    for (int s = 0; s < 20; ++s) {
+        f.Steps(1);
+        int playing = 0;
+        for (auto* fx : f.car.wheelEffects) {
+            playing += fx->PlayingAudio() ? 1 : 0;
+            smoked = smoked || !fx->puffs().empty();
+        }
+        EXPECT_LE(playing, 1);
+        if (s > 2) {
+            EXPECT_EQ(playing, 1) << "step " << s;
+        }
+    }
+    EXPECT_TRUE(smoked);
+    f.Seconds(5.0f);  // stopped: nothing slips any more
+    for (auto* fx : f.car.wheelEffects) EXPECT_FALSE(fx->PlayingAudio());
 }
