@@ -12,11 +12,11 @@ namespace {
 
 using namespace cp;
 
-void BuildParkingLot(Scene& s, std::vector<WheelCollider*>& wheels, int dynamicBoxes) {
+void BuildParkingLot(Scene& s, std::vector<WheelCollider*>& wheels, int staticBoxes, int dynamicBoxes) {
     auto& ground = s.CreateObject("Ground");
     ground.transform().SetPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().size = {400, 1, 400};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < staticBoxes; ++i) {
         auto& wall = s.CreateObject("Wall");
         wall.SetTag("Wall");
         wall.transform().SetPosition({static_cast<float>(i % 8) * 6.0f - 21.0f, 0.5f, static_cast<float>(i / 8) * 8.0f + 6.0f});
@@ -43,13 +43,14 @@ void BuildParkingLot(Scene& s, std::vector<WheelCollider*>& wheels, int dynamicB
     }
 }
 
-// range(0): dynamic boxes besides the car.
+// range(0): static boxes (walls, kerbs); range(1): dynamic boxes besides the car.
 void BM_WheeledWorldStep(benchmark::State& state) {
     Engine engine;
     engine.log().SetEcho(false);
     std::vector<WheelCollider*> wheels;
-    int boxes = static_cast<int>(state.range(0));
-    engine.scenes().Register(0, "Lot", [&](Scene& s) { BuildParkingLot(s, wheels, boxes); });
+    int statics = static_cast<int>(state.range(0));
+    int boxes = static_cast<int>(state.range(1));
+    engine.scenes().Register(0, "Lot", [&](Scene& s) { BuildParkingLot(s, wheels, statics, boxes); });
     engine.scenes().LoadScene(0);
     engine.Frame(0.02f);
     PhysicsWorld& world = PhysicsOf(*engine.activeScene());
@@ -65,6 +66,6 @@ void BM_WheeledWorldStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_WheeledWorldStep)->Arg(0)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheeledWorldStep)->Args({40, 0})->Args({40, 40})->Args({400, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -174,6 +174,8 @@ struct PhysicsWorld::Impl {
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                           config.get());
         world->getDispatchInfo().m_deterministicOverlappingPairs = true;
+        // Only what moves gets new bounds in a step; we refresh moved scenery ourselves.
+        world->setForceUpdateAllAabbs(false);
         world->setGravity(btVector3(0, -9.81f, 0));
     }
 
@@ -331,13 +333,13 @@ struct PhysicsWorld::Impl {
         c.object->setFriction(col.friction);
         c.object->setRestitution(col.restitution);
         PlaceOwnObject(c);
-        if (col.isTrigger) {
-            c.object->setCollisionFlags(c.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world->addCollisionObject(c.object.get(), kGroupTrigger, kGroupDynamic);
-        } else {
-            c.object->setCollisionFlags(c.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-            world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);
-        }
+        // Scenery and trigger objects are static to Bullet: their bounds are refreshed only when they move
+        // (PlaceOwnObject callers), not in every step.
+        int flags = btCollisionObject::CF_STATIC_OBJECT | (col.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+        c.object->setCollisionFlags(c.object->getCollisionFlags() | flags);
+        c.object->setActivationState(ISLAND_SLEEPING);
+        if (col.isTrigger) world->addCollisionObject(c.object.get(), kGroupTrigger, kGroupDynamic);
+        else world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);
     }
 
     void DetachCollider(ColRec& c) {

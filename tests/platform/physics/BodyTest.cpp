@@ -222,3 +222,18 @@ TEST(Raycast, HitsTheNearestSolidColliderAndSkipsTriggersAndTheIgnoredBody) {
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, 0, 0}, 20, hit)) << "no direction";
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 2, hit)) << "too short";
 }
+
+TEST(Body, SceneryMovedByAScriptIsMetWhereItNowIs) {
+    Rigidbody* crate = nullptr;
+    GameObject* shelf = nullptr;
+    EngineFixture f([&](Scene& s) {
+        shelf = &StaticBox(s, "Shelf", {20, 0, 0}, {2, 0.2f, 2});
+        crate = &DynamicBox(s, "Crate", {0, 2, 0}, {0.5f, 0.5f, 0.5f});
+        crate->useGravity = false;
+    });
+    Steps(f, 5);
+    shelf->transform().SetPosition({0, 0, 0});  // slid under the crate
+    crate->useGravity = true;
+    Steps(f, 150);
+    EXPECT_NEAR(crate->transform().position().y, 0.35f, 0.03f) << "it lands on the shelf, not through it";
+}
