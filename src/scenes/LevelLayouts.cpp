@@ -329,14 +329,24 @@ std::vector<BoxDef> CityBuildings() {
 std::vector<Pose> CityTrees() {
     std::vector<Pose> out;
     const float off = kCarriageway * 0.5f + kSidewalk * 0.5f;
+    // No tree near a final bay, on either pavement: a long car swings wide, across the street
+    // and over the kerb, to park there.
+    std::vector<Pose> bays;
+    for (int l = 0; l < kCityLevelCount; ++l) bays.push_back(CityFinalBay(kCityFirstLevel + l));
+    const float keepOut = SizeOf(BayKind::Kerbside).length * 0.5f + kCarriageway;
+    auto plant = [&](float x, float z) {
+        for (const Pose& b : bays)
+            if (std::hypot(x - b.x, z - b.z) < keepOut) return;
+        out.push_back({x, z, 0});
+    };
     for (int i = 0; i + 1 < kStreetLines; ++i)
         for (int j = 0; j + 1 < kStreetLines; ++j) {
             float x0 = kStreetPitch * static_cast<float>(i), z0 = kStreetPitch * static_cast<float>(j);
             for (float t : {20.0f, 32.0f, 44.0f}) {
-                out.push_back({x0 + t, z0 + off, 0});
-                out.push_back({x0 + t, z0 + kStreetPitch - off, 0});
-                out.push_back({x0 + off, z0 + t, 0});
-                out.push_back({x0 + kStreetPitch - off, z0 + t, 0});
+                plant(x0 + t, z0 + off);
+                plant(x0 + t, z0 + kStreetPitch - off);
+                plant(x0 + off, z0 + t);
+                plant(x0 + kStreetPitch - off, z0 + t);
             }
         }
     return out;

@@ -178,6 +178,9 @@ TEST(Layout, CityBaysLieOnTheKerbClearOfBuildingsTreesAndJunctions) {
         const Pose p = CityFinalBay(level);
         for (const auto& t : things)
             EXPECT_FALSE(Overlap(p, bay.width, bay.length, t.pose, t.width, t.length)) << level << " " << t.what;
+        // Room to swing in: no tree on either pavement beside the bay.
+        for (const auto& t : CityTrees())
+            EXPECT_GT(std::hypot(t.x - p.x, t.z - p.z), bay.length * 0.5f + kCarriageway) << "level " << level << " tree";
         // On a carriageway: within 7 m of a street centreline one way, well inside a block the other.
         for (auto c : Corners(p, bay.width, bay.length)) {
             auto offLine = [](float v) {
