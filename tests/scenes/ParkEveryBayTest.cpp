@@ -1,5 +1,6 @@
 // The bays fit the cars: the longest and the shortest car of the catalogue, driven through the
-// real controls by the autopilot, park every stage 1 and stage 2 level with three stars.
+// real controls by the autopilot, park every stage 1 and stage 2 level with three stars, and
+// the longest one also ends every city level at its kerbside bay.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,8 @@ std::vector<Run> Runs() {
     std::vector<Run> out;
     for (int car : {10, 1})  // the ambulance (5.4 m) and the jeep (3.9 m)
         for (int level = 0; level <= 9; ++level) out.push_back({level, car});
+    // The city's kerbside bays with the car that swings widest.
+    for (int level = 10; level <= 16; ++level) out.push_back({level, 10});
     return out;
 }
 
