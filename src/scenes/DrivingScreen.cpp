@@ -81,7 +81,7 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     }
 
     // ---- pedals, selector, engine start (bottom right) ----
-    cp::Button& start = uikit::MakeButton(scene, canvas, "StartEngineButton", {{1560, 700}, {260, 260}}, "START",
+    cp::Button& start = uikit::MakeButton(scene, canvas, "StartEngineButton", {{1600, 390}, {230, 230}}, "START",
                                           onCar(&CarUserControl::StartEngineSound), {0.8f, 0.15f, 0.1f, 0.95f}, "round");
     ui.startEngineButton = &start.gameObject();
 

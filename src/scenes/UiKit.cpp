@@ -50,8 +50,12 @@ cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::stri
     cp::Image& img = MakeImage(scene, parent, name, at, color, icon);
     auto& b = img.gameObject().AddComponent<cp::Button>();
     if (onClick) b.onClick.push_back(std::move(onClick));
-    if (!label.empty())
-        MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, std::min(40.0f, at.size.y * 0.45f));
+    if (!label.empty()) {
+        cp::Text& t = MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, std::min(40.0f, at.size.y * 0.45f));
+        auto& follow = t.gameObject().AddComponent<LabelFollowsImage>();
+        follow.image = &img;
+        follow.label = &t;
+    }
     return b;
 }
 

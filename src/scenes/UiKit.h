@@ -15,6 +15,18 @@ class GameObject;
 
 namespace carpark::uikit {
 
+/// Keeps a button's label shown exactly while the button's image is: scripts hide a button by
+/// disabling its image, and a label left floating would name a control that is not there.
+class LabelFollowsImage : public cp::Component {
+public:
+    cp::Image* image = nullptr;
+    cp::Text* label = nullptr;
+    void Start() override { LateUpdate(); }
+    void LateUpdate() override {
+        if (image && label) label->SetEnabled(image->enabled());
+    }
+};
+
 struct Placement {
     cp::Vec2 position;      // offset from the anchor, canvas units
     cp::Vec2 size;
