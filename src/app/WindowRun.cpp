@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "app/HeadlessRun.h"
+#include "autopilot/Autopilot.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "core/Keys.h"
+#include "scenes/SceneList.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -136,8 +138,14 @@ int RunWindowed(const Options& o) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     long frame = 0;
+    // The demo: the autopilot drives the level a person watches (it joins each scene that opens).
+    cp::Scene* piloted = nullptr;
     while (!engine->quitRequested) {
         if (!window->PumpEvents(*engine)) break;
+        if (o.autopilot && engine->activeScene() && engine->activeScene() != piloted && engine->activeScene()->buildIndex() != kMenuScene) {
+            piloted = engine->activeScene();
+            piloted->CreateObject("Autopilot").AddComponent<Autopilot>();
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;

@@ -335,6 +335,15 @@ void Autopilot::Apply(const ap::Command& c) {
     }
 }
 
+void Autopilot::Update() {
+    if (time().timeScale != 0.0f) return;
+    for (const char* name : {"TutorialCloseButton", "STartOKButton"})
+        if (Shown(name)) {
+            Press(name);
+            return;
+        }
+}
+
 void Autopilot::FixedUpdate() {
     if (gaveUp) return;
     if (!FindCar()) {

@@ -25,6 +25,8 @@ public:
     Autopilot() { SetExecutionOrder(-50); }  // its controls reach the car before the car's step
 
     void FixedUpdate() override;
+    /// Dismisses the first level's tutorial, which holds the game frozen (no fixed steps run).
+    void Update() override;
 
     /// What it is doing, and where it got stuck (for the result table).
     std::string status;

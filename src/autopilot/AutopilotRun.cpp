@@ -22,12 +22,6 @@ int StarsFor(int timeLeft, float health) {
     return h ? (t ? 3 : 2) : (t ? 1 : 0);
 }
 
-/// Presses the first shown object of these names; true when one was pressed.
-bool PressAny(cp::Scene& s, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (cp::GameObject* o = s.Find(n); o && cp::UiSystem::IsShown(*o)) return s.System<cp::UiSystem>().Press(*o);
-    return false;
-}
 }  // namespace
 
 AutopilotResult RunAutopilotLevel(cp::Engine& engine, int level, int car) {
@@ -70,9 +64,6 @@ AutopilotResult RunAutopilotLevel(cp::Engine& engine, int level, int car) {
                          p.GetInt(keys::Tleft), p.GetInt(keys::Parkleft), static_cast<double>(engine.time().timeScale),
                          pilot.status.c_str());
         }
-        // The tutorial of the first level holds the game frozen until it is dismissed.
-        if (engine.time().timeScale == 0.0f && p.GetInt(keys::Parkleft) != 0 && p.GetInt(keys::Lost) == 0)
-            PressAny(*scene, {"TutorialCloseButton", "STartOKButton"});
         engine.Frame(kFrame);
         if (afterEnd < 0 && (p.GetInt(keys::Parkleft) == 0 || p.GetInt(keys::Lost) == 1 || pilot.gaveUp)) afterEnd = 3;
         if (afterEnd >= 0 && afterEnd-- == 0) break;
