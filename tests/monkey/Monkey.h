@@ -149,6 +149,7 @@ public:
         auto shown = ShownWidgets(*s);
         if (shown.empty()) return false;
         cp::GameObject* o = Pick(shown, s->buildIndex());
+        last = o->name();
         if (auto* field = o->GetComponent<cp::InputField>()) {
             ui.Press(*o);
             field->Type(RandomText());
@@ -188,6 +189,7 @@ public:
     size_t heldCount() const { return held_.size(); }
 
     long presses = 0;
+    std::string last;  ///< the widget of the latest act
 
 private:
     struct Hold {
