@@ -496,6 +496,7 @@ struct PhysicsWorld::Impl {
         struct ContactInfo {
             Pair pair;
             Vec3 point, normalOnA;  // normal pointing towards a
+            size_t found;           // order found in, so the first of equal pairs is kept
         };
         std::vector<Pair> triggersNow;
         std::vector<ContactInfo> contactsNow;
@@ -523,13 +524,15 @@ struct PhysicsWorld::Impl {
             if (pt.getDistance() > (going ? m->getContactBreakingThreshold() : 0.0f)) continue;
             Vec3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from B towards A
             Vec3 p = FromBt(pt.getPositionWorldOnB());
-            contactsNow.push_back({key, p, key.ca == c0 ? normalOnB : -normalOnB});
+            contactsNow.push_back({key, p, key.ca == c0 ? normalOnB : -normalOnB, contactsNow.size()});
         }
         TriggerOverlaps(triggersNow);
-        std::stable_sort(triggersNow.begin(), triggersNow.end());
+        // Plain sorts with full keys: as stable as a stable sort, without its scratch buffer.
+        std::sort(triggersNow.begin(), triggersNow.end());
         triggersNow.erase(std::unique(triggersNow.begin(), triggersNow.end()), triggersNow.end());
-        std::stable_sort(contactsNow.begin(), contactsNow.end(),
-                         [](const ContactInfo& x, const ContactInfo& y) { return x.pair < y.pair; });
+        std::sort(contactsNow.begin(), contactsNow.end(), [](const ContactInfo& x, const ContactInfo& y) {
+            return x.pair == y.pair ? x.found < y.found : x.pair < y.pair;
+        });
         contactsNow.erase(std::unique(contactsNow.begin(), contactsNow.end(),
                                       [](const ContactInfo& x, const ContactInfo& y) { return x.pair == y.pair; }),
                           contactsNow.end());
@@ -546,7 +549,7 @@ struct PhysicsWorld::Impl {
             events.push_back({p, std::binary_search(triggerPairs.begin(), triggerPairs.end(), p) ? 1 : 0});
         // Enters, then stays, then exits: a collider leaving a volume another one still fills
         // leaves it reading empty until the next step's stay.
-        std::stable_sort(events.begin(), events.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
+        std::sort(events.begin(), events.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
             return x.kind != y.kind ? x.kind < y.kind : x.pair < y.pair;
         });
         triggerPairs = triggersNow;

@@ -2,10 +2,11 @@
 //
 // Tyre forces taken straight from the slip are unstable at 50 Hz: a light wheel and a stiff tyre
 // over-correct within one step, and a parked car jitters and creeps. So the tyres of one car are
-// solved together as friction constraints on the predicted motion of the step: a tyre grips (its
-// slip goes to zero) up to the peak of its curve times the load, and once it breaks away it gives
-// the curve's value at the measured slip until the slip falls below the peak again. The slip a
-// gripping tyre reports is the one its curve needs for the force it gives.
+// solved together, with the suspension, as constraints on the predicted motion of the step. Along
+// the tyre it grips (wheel and ground speeds meet) up to the peak of its curve times the load;
+// across it, it is a stiff spring on the sideways speed with the curve's starting slope. Once a
+// tyre breaks away it gives the curve's value at the measured slip until the slip falls below the
+// peak again. The slip a gripping tyre reports is the one its curve needs for the force it gives.
 #include "platform/physics/WheelCollider.h"
 
 #include <algorithm>
