@@ -10,6 +10,7 @@
 #include "app/ScriptRunner.h"
 #include "core/Keys.h"
 #include "platform/audio/Synth.h"
+#include "platform/services/LocalCameraShake.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
@@ -51,6 +52,7 @@ std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
     engine->SetAds(std::make_unique<cp::LocalAds>(*engine));
     engine->SetLeaderboard(std::make_unique<cp::LocalLeaderboard>(dir, engine->log()));
     engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log()));
+    engine->SetCameraShake(std::make_unique<cp::LocalCameraShake>(engine.get()));
     // The clips' real lengths, also headless: a sound "is playing" exactly as long as it would.
     cp::InstallSynth(engine->audio());
     RegisterScenes(engine->scenes());

@@ -163,7 +163,7 @@ void Scene::RunStarts() {
     while (!startQueue_.empty()) {
         auto queue = std::move(startQueue_);
         startQueue_.clear();
-        std::stable_sort(queue.begin(), queue.end(), Earlier);
+        std::sort(queue.begin(), queue.end(), Earlier);  // Earlier is a total order: no ties to keep
         for (Component* c : queue) {
             c->startQueued_ = false;
             if (c->destroyed_ || c->started_) continue;

@@ -187,7 +187,7 @@ std::vector<Graphic*> UiSystem::DrawList() const {
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {  // seq breaks every tie
         return a.canvasOrder != b.canvasOrder ? a.canvasOrder < b.canvasOrder : a.seq < b.seq;
     });
     std::vector<Graphic*> out;
