@@ -185,10 +185,10 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     // then shows the ones earned.
     const char* stars[3] = {"Star1", "Star2", "Star3"};
     for (int s = 0; s < 3; ++s)
-        g.push_back(&uikit::MakeImage(scene, root, stars[s], {{760.0f + 140.0f * static_cast<float>(s), 300}, {120, 120}},
+        g.push_back(&uikit::MakeImage(scene, root, stars[s], {{760.0f + 140.0f * static_cast<float>(s), 320}, {120, 120}},
                                       kStar, "star"));
-    uikit::MakeText(scene, root, "TotalStars", {{560, 240}, {800, 50}}, "YOUR RATING", 34.0f);
-    uikit::MakeText(scene, root, "TotalXP", {{560, 450}, {800, 70}}, "TOTAL XP : 0", 44.0f);
+    uikit::MakeText(scene, root, "TotalStars", {{560, 265}, {800, 50}}, "YOUR RATING", 34.0f);
+    uikit::MakeText(scene, root, "TotalXP", {{560, 460}, {800, 70}}, "TOTAL XP : 0", 44.0f);
     LoadScreen* loader = rig.loader;
     // The next level of the same scene reloads this scene with the new number; the level after the
     // last one of a scene lives in another scene, and after the last level there is none.
