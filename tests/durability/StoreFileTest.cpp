@@ -26,14 +26,20 @@ std::string SavedStore(const TempDir& dir) {
     return ReadBytes(dir / "prefs.sqlite");
 }
 
-TEST(StoreFile, ASchemaOfAnUnknownFormatIsSetAsideAndAFreshStoreOpens) {
-    // The schema format number (at 44) is one SQLite refuses with a plain error.
-    {
-        const size_t at = 44;
+TEST(StoreFile, AHeaderOfAnUnknownFormatIsSetAsideAndAFreshStoreOpens) {
+    // A schema format number (at 44) SQLite refuses with a plain error, and a write version (at
+    // 18, with a rollback-journal read version after it) that makes it open the file for
+    // reading only.
+    const struct {
+        size_t at;
+        std::string bytes;
+    } cases[] = {{44, "\xf9\xf9\xf9\xf9"}, {18, std::string("\x3d\x01", 2)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
         TempDir dir;
         std::string bytes = SavedStore(dir);
         ASSERT_GT(bytes.size(), 100u);
-        bytes.replace(at, 4, "\xf9\xf9\xf9\xf9");
+        bytes.replace(c.at, c.bytes.size(), c.bytes);
         WriteBytes(dir / "prefs.sqlite", bytes);
 
         cp::Log log;

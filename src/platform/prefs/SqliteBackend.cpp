@@ -268,6 +268,9 @@ SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mod
             sqlite3_exec(b->db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
             rc = sqlite3_extended_errcode(b->db_);
             std::string why = ErrorOf(b->db_, rc);
+            // A file that opened for writing yet refuses its first write carries a format
+            // version SQLite only reads: no progress could ever be kept in it.
+            if (existed && rc == SQLITE_READONLY) return fail(Status::Corrupt, why);
             return fail(IsCorruption(rc) ? Status::Corrupt : Status::Unavailable, why);
         }
         b->hasTable_ = true;
