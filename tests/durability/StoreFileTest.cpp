@@ -1,8 +1,10 @@
 // Store files the loader must set aside rather than run on memory: found by fuzzing the loader.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
@@ -26,20 +28,26 @@ std::string SavedStore(const TempDir& dir) {
     return ReadBytes(dir / "prefs.sqlite");
 }
 
-TEST(StoreFile, AHeaderOfAnUnknownFormatIsSetAsideAndAFreshStoreOpens) {
-    // A schema format number (at 44) SQLite refuses with a plain error, and a write version (at
-    // 18, with a rollback-journal read version after it) that makes it open the file for
-    // reading only.
-    const struct {
+TEST(StoreFile, AHeaderSQLiteCannotUseIsSetAsideAndAFreshStoreOpens) {
+    struct Patch {
         size_t at;
         std::string bytes;
-    } cases[] = {{44, "\xf9\xf9\xf9\xf9"}, {18, std::string("\x3d\x01", 2)}};
+    };
+    const struct {
+        const char* what;
+        std::vector<Patch> patches;
+    } cases[] = {
+        // refused with a plain error
+        {"unknown schema format", {{44, "\xf9\xf9\xf9\xf9"}}},
+        // a write version over a rollback-journal read version: SQLite only reads such a file
+        {"read-only format version", {{18, std::string("\x3d\x01", 2)}}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.what);
         TempDir dir;
         std::string bytes = SavedStore(dir);
         ASSERT_GT(bytes.size(), 100u);
-        bytes.replace(c.at, c.bytes.size(), c.bytes);
+        for (const auto& p : c.patches) bytes.replace(p.at, p.bytes.size(), p.bytes);
         WriteBytes(dir / "prefs.sqlite", bytes);
 
         cp::Log log;
@@ -65,6 +73,31 @@ TEST(StoreFile, AHeaderOfAnUnknownFormatIsSetAsideAndAFreshStoreOpens) {
         auto again = cp::OpenStore(keys::kRegistry, dir.path(), log);
         EXPECT_TRUE(again.durable);
         EXPECT_EQ(again.prefs->GetInt(keys::Coins), 12);
+    }
+}
+
+// The files the loader's fuzzing found, kept with its seeds: each is set aside untouched and a
+// durable store opens.
+TEST(StoreFile, FilesFoundByFuzzingAreSetAside) {
+    const char* src = std::getenv("CARPARK_SOURCE_DIR");
+    if (!src) GTEST_SKIP() << "CARPARK_SOURCE_DIR is not set (CTest sets it)";
+    for (const char* name : {"schema_format", "write_version", "header_sizes"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadBytes(fs::path(src) / "tests/fuzz/corpus/StoreFileFuzz" / name);
+        ASSERT_GT(bytes.size(), 100u);
+        TempDir dir;
+        WriteBytes(dir / "prefs.sqlite", bytes);
+        cp::Log log;
+        log.SetEcho(false);
+        auto s = cp::OpenStore(keys::kRegistry, dir.path(), log);
+        EXPECT_TRUE(s.durable) << "the game ran on memory beside an unusable file";
+        int aside = 0;
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            if (const std::string n = f.path().filename().string(); n.rfind("prefs.sqlite.corrupt-", 0) == 0) {
+                ++aside;
+                EXPECT_TRUE(ReadBytes(f.path()) == bytes) << "the file set aside was changed";
+            }
+        EXPECT_EQ(aside, 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -141,6 +142,16 @@ SqliteBackend::Status StatusOfOpenError(int rc, bool existed) {
     return SqliteBackend::Status::Unavailable;
 }
 
+// A store of the game's keys takes kilobytes. SQLite running out of memory on a file this small
+// is reading damage (a header that claims absurd sizes), not a machine short of memory.
+bool SmallFile(sqlite3* db) {
+    constexpr std::uintmax_t kSmall = 64u << 20;
+    const char* name = sqlite3_db_filename(db, "main");
+    std::error_code ec;
+    const std::uintmax_t size = name && *name ? std::filesystem::file_size(name, ec) : 0;
+    return !ec && name && *name && size < kSmall;
+}
+
 // Reads the whole file once (finding a damaged one) and checks the table's shape.
 Verdict Examine(sqlite3* db) {
     using Status = SqliteBackend::Status;
@@ -157,8 +168,10 @@ Verdict Examine(sqlite3* db) {
             }
         }
         // A schema SQLite cannot read at all (an unknown format number) is a plain error, not
-        // a busy or failing disk: the file is unusable.
-        if ((rc & 0xff) == SQLITE_ERROR) return {Status::Corrupt, ErrorOf(db, rc), false};
+        // a busy or failing disk, and a small file it runs out of memory on is damaged: either
+        // way the file is unusable.
+        if ((rc & 0xff) == SQLITE_ERROR || ((rc & 0xff) == SQLITE_NOMEM && SmallFile(db)))
+            return {Status::Corrupt, ErrorOf(db, rc), false};
         if (rc != SQLITE_OK && rc != SQLITE_DONE) return {StatusOfOpenError(rc, true), ErrorOf(db, rc), false};
     }
     {
