@@ -84,8 +84,13 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
     // The player reached the garage's scene and at least one level in the hour.
     EXPECT_GT(framesIn[0], 0);
     EXPECT_GE(framesIn.size(), 2u);
-    // Flat: what the last fifty minutes added to the peak is small beside the game itself.
+    // Flat: what the last fifty minutes added to the peak is small beside the game itself. (The
+    // address checker holds freed memory back on purpose, so there the figure means nothing.)
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("soak: built with the address checker: memory growth not judged\n");
+#else
     EXPECT_LT(atEnd.peakKb - atTenMinutes.peakKb, 32 * 1024) << "memory grew over the hour";
+#endif
 
     // The store on disk after the hour opens and holds the same typed values.
     cp::Log log;
