@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,14 @@ const fs::path& Dir() {
         if (!mkdtemp(tmpl.data())) abort();
         return fs::path(tmpl);
     }();
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Dir(), ec);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return dir;
 }
 
