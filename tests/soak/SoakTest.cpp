@@ -12,6 +12,7 @@
 #include <string>
 
 #include "monkey/Monkey.h"
+#include "scenes/SceneList.h"
 
 namespace carpark {
 namespace {
@@ -23,6 +24,10 @@ constexpr long kHour = 216000;  // frames of 1/60 s
 TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
     DataDir dir;
     auto e = GameOn(dir.path(), 7);
+    // A player well into the game: every stage open and coins for a car or two (the monkey test
+    // plays from a fresh store).
+    e->prefs().SetInt(keys::TotalXP, 20000);
+    e->prefs().SetInt(keys::Coins, 6000);
     Player player(20260101);
     const auto wallStart = std::chrono::steady_clock::now();
 
@@ -81,9 +86,9 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
         std::printf("soak: scene %d: %ld frames, %ld frozen, top speed %.1f m/s\n", scene, frames, frozenIn[scene],
                     topSpeed[scene]);
 
-    // The player reached the garage's scene and at least one level in the hour.
-    EXPECT_GT(framesIn[0], 0);
-    EXPECT_GE(framesIn.size(), 2u);
+    // The player got from the menu into career levels in the hour, through the menu's buttons.
+    EXPECT_GT(framesIn[kMenuScene], 0);
+    EXPECT_TRUE(framesIn.count(kCarParkScene) || framesIn.count(kLotScene) || framesIn.count(kCityScene));
     // Flat: what the last fifty minutes added to the peak is small beside the game itself. (The
     // address checker holds freed memory back on purpose, so there the figure means nothing.)
 #if defined(__SANITIZE_ADDRESS__)
