@@ -318,7 +318,7 @@ PlanResult Plan(const PlanRequest& r) {
                 // Close to the start the car may already stand nearer a wall than the clearance
                 // (parked against a kerb): it may leave as it came, and the margin grows with
                 // every metre driven.
-                float clearance = std::min(r.clearance, startFloor + cur.g * 0.05f);
+                float clearance = std::min(r.clearance, startFloor + std::max(0.0f, cur.g - 4.0f) * 0.05f);
                 for (int s = 0; s < sub; ++s) {
                     p = Advance(p, k, kArc / sub * static_cast<float>(dir));
                     if (!Free(dm, fp, clearance, p)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "autopilot/AutopilotRun.h"
@@ -30,6 +31,13 @@ TEST_P(EveryLevel, IsFinishedByTheAutopilotWithTheDefaultCar) {
     AutopilotResult r = RunAutopilotLevel(*engine, level, 0);
     std::printf("%s  (%.0f s of game time)%s%s\n", r.Line().c_str(), r.gameSeconds, r.stuckAt.empty() ? "" : "  stuck at: ",
                 r.stuckAt.c_str());
+    // The test script collects every shard's lines into one table.
+    if (const char* table = std::getenv("CARPARK_AUTOPILOT_TABLE")) {
+        if (std::FILE* f = std::fopen(table, "a")) {
+            std::fprintf(f, "%s%s%s\n", r.Line().c_str(), r.stuckAt.empty() ? "" : "  stuck at: ", r.stuckAt.c_str());
+            std::fclose(f);
+        }
+    }
     EXPECT_TRUE(r.completed) << "level " << level << " not finished; stuck at " << r.stuckAt;
     EXPECT_FALSE(r.lost);
     if (r.completed && r.stars < 3) std::printf("level %d earns %d stars\n", level, r.stars);
