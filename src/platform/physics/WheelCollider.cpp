@@ -107,14 +107,26 @@ void WheelCollider::Simulate(float dt) {
 }
 
 void WheelCollider::CastSuspension() {
-    // Looked up every step: the car may have been rebuilt or re-parented since.
-    body_ = nullptr;
-    for (Transform* t = &transform(); t && !body_; t = t->parent())
-        for (auto* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->handle) {
-                body_ = rb;
+    // The body is kept while it is still in the world (the world detaches its wheels when it
+    // leaves) and still above this wheel; otherwise it is looked up again, as after a re-parent.
+    bool keep = body_ && body_->handle;
+    if (keep) {
+        keep = false;
+        for (const Transform* t = &transform(); t; t = t->parent())
+            if (&t->gameObject() == &body_->gameObject()) {
+                keep = true;
                 break;
             }
+    }
+    if (!keep) {
+        body_ = nullptr;
+        for (Transform* t = &transform(); t && !body_; t = t->parent())
+            for (auto& comp : t->gameObject().components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->handle) {
+                    body_ = rb;
+                    break;
+                }
+    }
     grounded_ = false;
     hit_ = WheelHit{};
     if (!world_ || !body_) {
