@@ -6,6 +6,7 @@
 
 #include "core/CarTable.h"
 #include "core/Keys.h"
+#include "core/UiGroups.h"
 #include "core/SoundHolders.h"
 #include "menu/CarCatalogue.h"
 #include "menu/CarSelection.h"
@@ -20,26 +21,14 @@
 
 namespace carpark {
 
+using ui::Activate;
+using ui::Enable;
+using ui::FindText;
+using ui::SetText;
+using ui::Show;
+
 namespace {
 
-void Show(const std::vector<cp::Canvas*>& panels, bool on) {
-    for (auto* c : panels)
-        if (c) c->SetEnabled(on);
-}
-void Enable(const std::vector<cp::Image*>& images, bool on) {
-    for (auto* i : images)
-        if (i) i->SetEnabled(on);
-}
-void Activate(cp::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetText(cp::Text* t, std::string_view v) {
-    if (t && t->text != v) t->text = std::string(v);
-}
-cp::Text* FindText(cp::Scene& scene, std::string_view name) {
-    if (auto* o = scene.Find(name)) return o->GetComponent<cp::Text>();
-    return nullptr;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "menu/Settings.h"
 
 #include "core/Keys.h"
+#include "core/UiGroups.h"
 #include "core/LoadScreen.h"
 #include "core/SoundHolders.h"
 #include "platform/audio/Audio.h"
@@ -14,26 +15,17 @@
 
 namespace carpark {
 
+using ui::Activate;
+using ui::Enable;
+using ui::FindText;
+using ui::SetText;
+using ui::Show;
+
 namespace {
 
 constexpr std::string_view kPlacementRewarded = "rewardedVideo";
 constexpr std::string_view kPlacementBanner = "videoBanner";
 
-void Show(const std::vector<cp::Canvas*>& panels, bool on) {
-    for (auto* c : panels)
-        if (c) c->SetEnabled(on);
-}
-void Enable(const std::vector<cp::Image*>& images, bool on) {
-    for (auto* i : images)
-        if (i) i->SetEnabled(on);
-}
-void Activate(cp::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-cp::Text* FindText(cp::Scene& scene, std::string_view name) {
-    if (auto* o = scene.Find(name)) return o->GetComponent<cp::Text>();
-    return nullptr;
-}
 void AddCoins(cp::Prefs& prefs, int amount) { prefs.SetInt(keys::Coins, prefs.GetInt(keys::Coins) + amount); }
 
 }  // namespace
