@@ -65,11 +65,11 @@ cp::Light& MakeLamp(cp::Scene& scene, cp::GameObject& group, const std::string& 
 }
 
 std::vector<cp::Light*> MakeLampSet(cp::Scene& scene, cp::GameObject& root, const std::string& groupName,
-                                    std::initializer_list<LightSpec> specs) {
+                                    std::initializer_list<LightSpec> lamps) {
     cp::GameObject& group = scene.CreateObject(groupName, &root);
     std::vector<cp::Light*> out;
     int i = 0;
-    for (const LightSpec& s : specs) out.push_back(&MakeLamp(scene, group, groupName + std::to_string(++i), s));
+    for (const LightSpec& s : lamps) out.push_back(&MakeLamp(scene, group, groupName + std::to_string(++i), s));
     return out;
 }
 

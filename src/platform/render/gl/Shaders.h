@@ -83,8 +83,8 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 h = normalize(uSunDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * vSmooth) * vSmooth;
-    vec3 c = vAlbedo * (ambient + uSunColor * ndl * shadow) + uSunColor * spec * shadow * 0.4;
+    float highlight = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * vSmooth) * vSmooth;
+    vec3 c = vAlbedo * (ambient + uSunColor * ndl * shadow) + uSunColor * highlight * shadow * 0.4;
     for (int i = 0; i < uLampCount; ++i) {
         vec3 L = uLampPos[i].xyz - vWorld;
         float d = length(L);
