@@ -83,9 +83,8 @@ std::vector<Pose> ShortestArcPath(const Pose& a0, const Pose& b0, float radius, 
         a.heading = WrapPi(a.heading + kPi);
         b.heading = WrapPi(b.heading + kPi);
     }
-    // Classic frame: x, y with theta from +x counter-clockwise; map (x, z, h) -> (z, x, ...)? Use
-    // a reflection that keeps turning senses consistent: X = z, Y = x, theta = h.
-    // Heading h rotates +z towards +x; in (X=z, Y=x) that is counter-clockwise from +X.
+    // Solved in the frame X = z, Y = x: there a heading h is the angle from +X towards +Y, so the
+    // textbook formulas apply unchanged.
     float ax = a.p.z, ay = a.p.x, ath = a.heading;
     float bx = b.p.z, by = b.p.x, bth = b.heading;
     float dx = bx - ax, dy = by - ay;

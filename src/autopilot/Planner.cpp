@@ -257,7 +257,6 @@ PlanResult Plan(const PlanRequest& r) {
     nodes.push_back({r.start, 0.0f, -1, 1, 0.0f});
     open.push({h.At(r.start.p), 0});
     int goalNode = -1;
-    const Goal* reached = nullptr;
     std::vector<Pose> finish;  // exact last piece, when the search ended on one
     int finishDir = 0;
 
@@ -274,7 +273,6 @@ PlanResult Plan(const PlanRequest& r) {
         for (const Goal& g : r.goals)
             if (AtGoal(g, cur.pose)) {
                 goalNode = idx;
-                reached = &g;
                 break;
             }
         if (goalNode >= 0) break;
@@ -346,7 +344,6 @@ PlanResult Plan(const PlanRequest& r) {
         out.why = out.expansions >= r.maxExpansions ? "search limit reached" : "no path";
         return out;
     }
-    (void)reached;
 
     // Walk back and cut the chain of nodes into one segment per direction.
     std::vector<int> chain;
