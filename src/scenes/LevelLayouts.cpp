@@ -60,10 +60,12 @@ const BoxDef kCarParkWalls[] = {
 
 const BoxDef kCarParkKerbs[] = {
     {-0.5f, kDivider, 99.0f, 0.15f, 0.3f},    // between the back-to-back rows
-    {-50.15f, kDivider, 0.3f, 0.15f, 12.6f},  // row ends
-    {49.15f, kDivider, 0.3f, 0.15f, 12.6f},
-    {-50.15f, -6.5f, 0.3f, 0.15f, 6.0f},
-    {49.15f, -6.5f, 0.3f, 0.15f, 6.0f},
+    // Row ends, half a metre clear of the end bays: a wide minibus straightening up in the last
+    // bay must not scrape them.
+    {-50.65f, kDivider, 0.3f, 0.15f, 12.6f},
+    {49.65f, kDivider, 0.3f, 0.15f, 12.6f},
+    {-50.65f, -6.5f, 0.3f, 0.15f, 6.0f},
+    {49.65f, -6.5f, 0.3f, 0.15f, 6.0f},
 };
 
 // In the middle divider, on bay grid lines.
