@@ -22,14 +22,6 @@ namespace {
 
 using namespace levelscene;
 
-constexpr std::array<cp::GameObject* StageOne::*, 36> kStageBays = {
-    &StageOne::P1,  &StageOne::P2,  &StageOne::P3,  &StageOne::P4,  &StageOne::P5,  &StageOne::P6,
-    &StageOne::P7,  &StageOne::P8,  &StageOne::P9,  &StageOne::P10, &StageOne::P11, &StageOne::P12,
-    &StageOne::P13, &StageOne::P14, &StageOne::P15, &StageOne::P16, &StageOne::P17, &StageOne::P18,
-    &StageOne::P19, &StageOne::P20, &StageOne::P21, &StageOne::P22, &StageOne::P23, &StageOne::P24,
-    &StageOne::P25, &StageOne::P26, &StageOne::P27, &StageOne::P28, &StageOne::P29, &StageOne::P30,
-    &StageOne::P31, &StageOne::P32, &StageOne::P33, &StageOne::P34, &StageOne::P35, &StageOne::P36,
-};
 
 struct Page {
     const char* title;
@@ -127,7 +119,7 @@ void BuildCarPark(cp::Scene& scene, bool joyrideScene) {
         return;
     }
     auto& stage = rig.logic->AddComponent<StageOne>();
-    for (size_t n = 0; n < kStageBays.size(); ++n) stage.*kStageBays[n] = bays[n];
+    for (size_t n = 0; n < StageOne::kBayFields.size(); ++n) stage.*StageOne::kBayFields[n] = bays[n];
     BuildTutorial(rig, stage);
 }
 

@@ -13,17 +13,7 @@
 #include "play/PlayedGameTime.h"
 #include "play/Timer.h"
 
-namespace {
-thread_local long t_allocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++t_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace carpark::test {
 namespace {

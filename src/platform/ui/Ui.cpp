@@ -219,12 +219,18 @@ bool UiSystem::IsShown(const GameObject& o) {
     return !hasGraphic;
 }
 
+PointerEvent UiSystem::CentreEvent(const GameObject& o) const {
+    // A scripted press lands on the middle of the element, as a finger would.
+    PointerEvent e{};
+    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    return e;
+}
+
 bool UiSystem::Press(GameObject& o) {
     if (!IsShown(o)) return false;
     PointerHandler* h = HandlerOf(o);
     if (!h) return false;
-    PointerEvent e{};
-    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    PointerEvent e = CentreEvent(o);
     h->OnPointerDown(e);
     // The down handler may have switched the scene or hidden the object; the release still goes out.
     h->OnPointerUp(e);
@@ -236,8 +242,7 @@ bool UiSystem::Down(GameObject& o) {
     if (!IsShown(o)) return false;
     PointerHandler* h = HandlerOf(o);
     if (!h) return false;
-    PointerEvent e{};
-    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    PointerEvent e = CentreEvent(o);
     h->OnPointerDown(e);
     return true;
 }
@@ -245,8 +250,7 @@ bool UiSystem::Down(GameObject& o) {
 bool UiSystem::Up(GameObject& o) {
     PointerHandler* h = HandlerOf(o);
     if (!h || o.destroyed()) return false;
-    PointerEvent e{};
-    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    PointerEvent e = CentreEvent(o);
     h->OnPointerUp(e);
     return true;
 }

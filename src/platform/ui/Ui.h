@@ -201,6 +201,7 @@ public:
     std::vector<Graphic*> DrawList() const;
 
 private:
+    PointerEvent CentreEvent(const GameObject& o) const;
     struct Press_ {
         int fingerId;
         GameObject* target;

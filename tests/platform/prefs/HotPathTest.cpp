@@ -14,17 +14,7 @@
 #include "platform/prefs/SqliteBackend.h"
 #include "platform/prefs/TempDir.h"
 
-// Counts the allocations of the calling thread only: the writer thread may allocate freely.
-namespace {
-thread_local long t_allocations = 0;
-}
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++t_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingAllocator.h"
 
 namespace {
 
