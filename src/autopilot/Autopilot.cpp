@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -35,13 +36,6 @@ constexpr float kLowFuel = 12.0f;
 
 ap::P2 Flat(cp::Vec3 v) { return {v.x, v.z}; }
 float HeadingOf(cp::Vec3 forward) { return std::atan2(forward.x, forward.z); }
-
-/// End of a city level's stretch of the route: where the next level's stretch begins.
-int StretchEnd(int level) {
-    static constexpr int kStarts[7] = {0, 2, 12, 31, 52, 81, 101};
-    if (level < 10 || level > 16) return 0;
-    return level < 16 ? kStarts[level - 9] : BigCityLevels::kRouteLength;
-}
 }  // namespace
 
 std::string AutopilotResult::Line() const {
@@ -160,10 +154,10 @@ bool Autopilot::ChooseTarget() {
             return true;
         }
     }
-    int level = p.GetInt(keys::Level);
-    if (p.GetInt(keys::Joyride) == 0 && level >= 10 && level <= 16) {
+    const int level = p.GetInt(keys::Level);
+    if (p.GetInt(keys::Joyride) == 0 && RouteStretchEnd(level) > 0) {
         int cpIndex = p.GetInt(keys::BigCityCheckpoint);
-        if (cpIndex < StretchEnd(level)) {
+        if (cpIndex < RouteStretchEnd(level)) {
             // By index: the route shows the new checkpoint only at its next step.
             for (auto* city : scene().FindObjectsOfType<BigCityLevels>()) {
                 if (cpIndex < 0 || cpIndex >= static_cast<int>(city->Checkpoints.size())) break;

@@ -1,6 +1,7 @@
 #include "menu/LevelStars.h"
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -43,10 +44,10 @@ void LevelStars::Start() {
 }
 
 void LevelStars::Level(int n) {
-    ShowStars(prefs().GetInt(keys::LStars[static_cast<size_t>(n - 1)]), Star(3 * n - 2), Star(3 * n - 1), Star(3 * n));
+    ShowStars(prefs().GetInt(StageLevel(1, n).starKey), Star(3 * n - 2), Star(3 * n - 1), Star(3 * n));
 }
 
-void LevelStars2::Update() { ShowStars(prefs().GetInt(keys::LStars[8]), S1, S2, S3); }
+void LevelStars2::Update() { ShowStars(prefs().GetInt(StageLevel(2, 1).starKey), S1, S2, S3); }
 
 void LevelStars3::Start() {
     L1Stars();
@@ -59,7 +60,7 @@ void LevelStars3::Start() {
 }
 
 void LevelStars3::Level(int k) {
-    const int stars = prefs().GetInt(keys::LStars[static_cast<size_t>(9 + k - 1)]);
+    const int stars = prefs().GetInt(StageLevel(3, k).starKey);
     if (stars < 0 || stars > 3) return;
     const size_t first = static_cast<size_t>(3 * (k - 1));
     if (Stars.size() < first + 3) {

@@ -1,6 +1,7 @@
 #include "menu/Settings.h"
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "core/UiGroups.h"
 #include "core/LoadScreen.h"
 #include "core/SoundHolders.h"
@@ -523,21 +524,21 @@ void Settings::Stage3Level(bool open, std::string_view lockedText) {
 }
 
 bool Settings::AllStage1UpTo6AtLeast3() const {
-    for (size_t k = 0; k < 6; ++k)
-        if (prefs().GetInt(keys::LStars[k]) < 3) return false;
+    for (int k = 1; k <= 6; ++k)
+        if (prefs().GetInt(StageLevel(1, k).starKey) < 3) return false;
     return true;
 }
 
 void Settings::S1L1() {
     PlayClick();
-    prefs().SetInt(keys::Level, 0);
+    prefs().SetInt(keys::Level, StageLevel(1, 1).number);
     Stage1Level(true, "-1-INTRODUCTION LEVEL.", {});
 }
 
 void Settings::Stage1Step(int n, std::string_view extra) {
     PlayClick();
-    prefs().SetInt(keys::Level, n - 1);
-    const bool open = prefs().GetInt(keys::LStars[static_cast<size_t>(n - 2)]) >= 1;
+    prefs().SetInt(keys::Level, StageLevel(1, n).number);
+    const bool open = prefs().GetInt(StageLevel(1, n - 1).starKey) >= 1;
     Stage1Level(open, Numbered(n, std::string(kImproveText) + std::string(extra)), Numbered(n, kOneStarText));
 }
 
@@ -550,20 +551,20 @@ void Settings::S1L7() { Stage1Step(7, " DON'T MIND THE TRUCKS."); }
 
 void Settings::S1L8() {
     PlayClick();
-    prefs().SetInt(keys::Level, 7);
+    prefs().SetInt(keys::Level, StageLevel(1, 8).number);
     Stage1Level(AllStage1UpTo6AtLeast3(), "-8-PARALLEL PARKING MADNESS!", "-8-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
 }
 
 void Settings::S1L9() {
     PlayClick();
-    prefs().SetInt(keys::Level, 8);
+    prefs().SetInt(keys::Level, StageLevel(1, 9).number);
     Stage1Level(AllStage1UpTo6AtLeast3(), "-SHOW OFF YOUR PARKING SKILLS. GET LOTS OF XP AND COINS!",
                 "-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
 }
 
 void Settings::S2L1() {
     PlayClick();
-    prefs().SetInt(keys::Level, 9);
+    prefs().SetInt(keys::Level, StageLevel(2, 1).number);
     const bool open = prefs().GetInt(keys::TotalXP) >= 600;
     SetText(Infotext2, "InfoTextS2",
             open ? "-FIND ALL PARKING SPACES AND COMPLETE THE LEVEL. GOOD LUCK!" : "-YOU NEED AT LEAST 600XP TO UNLOCK THIS LEVEL.");
@@ -573,15 +574,15 @@ void Settings::S2L1() {
 void Settings::S3L1() {
     PlayClick();
     SetText(Infotext3, "InfoTextBigC", kCheckpointsText);
-    prefs().SetInt(keys::Level, 10);
+    prefs().SetInt(keys::Level, StageLevel(3, 1).number);
     Activate(StartButton3, true);
 }
 
 void Settings::Stage3Step(int k) {
     PlayClick();
-    prefs().SetInt(keys::Level, 9 + k);
+    prefs().SetInt(keys::Level, StageLevel(3, k).number);
     // Stage 3 level k opens with two stars on level k - 1 ("L10Stars" for level 2).
-    const bool open = prefs().GetInt(keys::LStars[static_cast<size_t>(9 + k - 2)]) >= 2;
+    const bool open = prefs().GetInt(StageLevel(3, k - 1).starKey) >= 2;
     Stage3Level(open, kTwoStarText);
 }
 

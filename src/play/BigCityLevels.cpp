@@ -11,16 +11,8 @@
 namespace carpark {
 
 int32_t BigCityLevels::FirstCheckpointOf(int32_t level) {
-    switch (level) {
-        case 10: return 0;
-        case 11: return 2;
-        case 12: return 12;
-        case 13: return 31;
-        case 14: return 52;
-        case 15: return 81;
-        case 16: return 101;
-        default: return -1;
-    }
+    const LevelInfo* l = FindLevel(level);
+    return l ? l->firstCheckpoint : -1;
 }
 
 int32_t BigCityLevels::Usable() {

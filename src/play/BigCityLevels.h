@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Levels.h"
 #include "platform/engine/Component.h"
 
 namespace cp {
@@ -14,7 +15,7 @@ namespace carpark {
 /// route and only the current checkpoint ("BigCityCheckpoint") is shown, re-applied every fixed step.
 class BigCityLevels : public cp::Component {
 public:
-    static constexpr int32_t kRouteLength = 141;
+    static constexpr int32_t kRouteLength = kRouteCheckpoints;
 
     /// "Level", cached at start-up.
     int32_t Level = 0;

@@ -1,6 +1,7 @@
 #include "play/InstructionsCheckpoints.h"
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/prefs/Prefs.h"
 #include "play/PlayKit.h"
 
@@ -8,8 +9,9 @@ namespace carpark {
 
 void InstructionsCheckpoints::Start() {
     auto& p = prefs();
-    bool firstCityLevel = p.GetInt(keys::Joyride) == 0 && p.GetInt(keys::Level) == 10;
-    play::SetActive(InstructionsBlock, firstCityLevel && p.GetInt(keys::Instructions) == 0);
+    const LevelInfo* level = FindLevel(p.GetInt(keys::Level));
+    bool instructionLevel = p.GetInt(keys::Joyride) == 0 && level && level->instructions;
+    play::SetActive(InstructionsBlock, instructionLevel && p.GetInt(keys::Instructions) == 0);
 }
 
 void InstructionsCheckpoints::OK() { play::SetActive(InstructionsBlock, false); }

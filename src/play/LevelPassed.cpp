@@ -19,8 +19,6 @@ namespace {
 
 constexpr int32_t kPromptAfter = 2;  // level starts before the rating prompt opens
 constexpr int32_t kPromptNever = 30;
-constexpr int32_t kEveryTimeLevel = 8;
-constexpr int32_t kEveryTimeCoins = 300;
 
 /// Coins for raising a stored rating to `stars`.
 int32_t CoinsForStars(int stars) {
@@ -143,14 +141,14 @@ void LevelPassed::Rate() {
     rated_ = true;
     if (stars == 0) return;
 
-    auto key = StarKeyOf(CurrentLevel);
+    const LevelInfo* level = FindLevel(CurrentLevel);
     bool improved = false;
-    if (key && p.GetInt(*key) < stars) {
-        p.SetInt(*key, stars);
+    if (level && p.GetInt(level->starKey) < stars) {
+        p.SetInt(level->starKey, stars);
         improved = true;
     }
     int32_t award = 0;
-    if (CurrentLevel == kEveryTimeLevel) award = kEveryTimeCoins;
+    if (level && level->coinsEveryCompletion > 0) award = level->coinsEveryCompletion;
     else if (improved) award = CoinsForStars(stars);
     if (award > 0) p.SetInt(keys::Coins, p.GetInt(keys::Coins) + award);
 }

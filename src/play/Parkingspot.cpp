@@ -1,6 +1,7 @@
 #include "play/Parkingspot.h"
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "core/SoundHolders.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -15,11 +16,6 @@
 
 namespace carpark {
 
-namespace {
-constexpr int32_t kAllBaysLevel = 9;
-constexpr int32_t kFirstCityLevel = 10;
-}  // namespace
-
 void Parkingspot::Start() {
     auto& p = prefs();
     p.SetInt(keys::CurrXP, 0);
@@ -31,9 +27,11 @@ void Parkingspot::Start() {
     if (anim) anim->SetEnabled(true);
 
     int32_t level = p.GetInt(keys::Level);
-    if (level == kAllBaysLevel)
+    const LevelInfo* info = FindLevel(level);
+    if (info && info->kind == LevelKind::AllBays)
         p.SetInt(keys::Parkleft, static_cast<int32_t>(scene().FindGameObjectsWithTag("Parkingspot").size()));
-    if (level >= kFirstCityLevel && p.GetInt(keys::Joyride) == 0) p.SetInt(keys::Parkleft, 1);
+    // A route level ends at its one final bay, whatever else the scene holds.
+    if (level >= kFirstRouteLevel && p.GetInt(keys::Joyride) == 0) p.SetInt(keys::Parkleft, 1);
 }
 
 bool Parkingspot::CheckParking() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -13,20 +14,7 @@ namespace carpark {
 
 namespace {
 
-constexpr int32_t kTutorialLevel = 0;
-constexpr int32_t kAllAtOnceLevel = 8;
-
-// Bays of each sequenced level (numbers 1..36) in order of appearance.
-constexpr int kL0[] = {1, 2};
-constexpr int kL1[] = {6, 7, 3, 4, 5};
-constexpr int kL2[] = {9, 10, 8, 15};
-constexpr int kL3[] = {11, 12, 13, 14, 16};
-constexpr int kL4[] = {17, 20, 21, 19, 18};
-constexpr int kL5[] = {22, 23, 24, 25, 26, 27, 28};
-constexpr int kL6[] = {30, 29, 35, 31, 34, 33, 36, 32};
-// Reuses bays of levels 1, 2, 4, 5 and 6 in a new order.
-constexpr int kL7[] = {9, 8, 7, 15, 19, 18, 20, 21, 22, 23, 24, 28, 29, 30, 35};
-constexpr std::span<const int> kOrders[] = {kL0, kL1, kL2, kL3, kL4, kL5, kL6, kL7};
+static_assert(StageOne::kBayCount == kCarParkBayCount);
 
 /// Bit n-1 set for every bay n of the list.
 constexpr uint64_t MaskOf(std::span<const int> bays) {
@@ -34,8 +22,18 @@ constexpr uint64_t MaskOf(std::span<const int> bays) {
     for (int n : bays) m |= uint64_t{1} << (n - 1);
     return m;
 }
-constexpr uint64_t kMasks[] = {MaskOf(kL0), MaskOf(kL1), MaskOf(kL2), MaskOf(kL3),
-                               MaskOf(kL4), MaskOf(kL5), MaskOf(kL6), MaskOf(kL7)};
+// One mask per level number, so a frame tests membership without searching the order.
+constexpr std::array<uint64_t, kLevelCount> kMasks = [] {
+    std::array<uint64_t, kLevelCount> m{};
+    for (const LevelInfo& l : kLevels) m[static_cast<size_t>(l.number)] = MaskOf(l.bayOrder);
+    return m;
+}();
+
+/// The level's row when StageOne sequences it, else null.
+const LevelInfo* CarParkLevel(int32_t number) {
+    const LevelInfo* l = FindLevel(number);
+    return l && l->kind == LevelKind::CarPark ? l : nullptr;
+}
 
 }  // namespace
 
@@ -55,24 +53,25 @@ cp::GameObject* StageOne::Bay(int n) const {
 
 void StageOne::Start() {
     play::SetRunning(engine(), true);
-    int32_t level = prefs().GetInt(keys::Level);
-    if (level >= 0 && level <= 7) prefs().SetInt(keys::Parkleft, static_cast<int32_t>(kOrders[level].size()));
-    else if (level == kAllAtOnceLevel) prefs().SetInt(keys::Parkleft, kBayCount);
+    if (const LevelInfo* l = CarParkLevel(prefs().GetInt(keys::Level)))
+        prefs().SetInt(keys::Parkleft, static_cast<int32_t>(l->bayOrder.size()));
 }
 
 void StageOne::Update() {
     int32_t level = prefs().GetInt(keys::Level);
-    // Level 0's overlay is the tutorial's own business.
-    if (level != kTutorialLevel) play::SetActive(Tutorial, false);
+    const LevelInfo* info = FindLevel(level);
+    // The tutorial level's overlay is the tutorial's own business.
+    if (!info || !info->tutorial) play::SetActive(Tutorial, false);
 
-    if (level == kAllAtOnceLevel) {
+    info = CarParkLevel(level);
+    if (!info) return;
+    if (info->allBaysAtOnce) {
         for (int n = 1; n <= kBayCount; ++n) play::SetActive(Bay(n), true);
         return;
     }
-    if (level < 0 || level > 7) return;
 
-    std::span<const int> order = kOrders[level];
-    uint64_t mask = kMasks[level];
+    std::span<const int> order = info->bayOrder;
+    uint64_t mask = kMasks[static_cast<size_t>(level)];
     for (int n = 1; n <= kBayCount; ++n)
         if (!(mask & (uint64_t{1} << (n - 1)))) play::SetActive(Bay(n), false);
 

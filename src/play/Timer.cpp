@@ -1,6 +1,7 @@
 #include "play/Timer.h"
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "core/SoundHolders.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Log.h"
@@ -16,20 +17,8 @@ constexpr int32_t kWarnAt = 10;
 }  // namespace
 
 int32_t Timer::BudgetFor(int32_t level, int32_t fallback) {
-    switch (level) {
-        case 0: return 210;
-        case 1: case 2: case 3: case 4: return 400;
-        case 5: case 6: return 500;
-        case 7: return 800;
-        case 8: case 9: return 9999;  // untimed in practice
-        case 10: return 150;
-        case 11: return 180;
-        case 12: return 260;
-        case 13: return 290;
-        case 14: case 15: return 300;
-        case 16: return 390;
-        default: return fallback;
-    }
+    const LevelInfo* l = FindLevel(level);
+    return l ? l->timeBudget : fallback;
 }
 
 void Timer::Start() {

@@ -1,19 +1,17 @@
 #include "play/Tutorial.h"
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
 #include "play/PlayKit.h"
 
 namespace carpark {
 
-namespace {
-constexpr int32_t kTutorialLevel = 0;
-}
-
 void Tutorial::Start() {
     cp::Engine& e = engine();
-    if (prefs().GetInt(keys::Level) != kTutorialLevel) {
+    const LevelInfo* level = FindLevel(prefs().GetInt(keys::Level));
+    if (!level || !level->tutorial) {
         e.time().timeScale = 1.0f;
         time = 1;
         play::SetActive(TutorialSelf, false);

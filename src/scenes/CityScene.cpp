@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -50,7 +51,7 @@ void BuildStreets(Rig& rig) {
 void BuildRoute(Rig& rig, BigCityLevels& city) {
     cp::Scene& scene = *rig.scene;
     auto& route = scene.CreateObject("Checkpoints", rig.levelObjects);
-    for (int i = 0; i < layout::kCheckpointCount; ++i) {
+    for (int i = 0; i < kRouteCheckpoints; ++i) {
         const layout::Pose p = layout::CityCheckpoint(i);
         auto& cpObj = scene.CreateObject("Checkpoint" + std::to_string(i), &route);
         cpObj.transform().SetPositionAndRotation({p.x, 0.0f, p.z}, layout::YawRotation(p.yaw));
@@ -94,7 +95,7 @@ void BuildCity(cp::Scene& scene, bool joyrideScene) {
     Options o;
     o.sceneIndex = joyrideScene ? kJoyrideCityScene : kCityScene;
     o.joyrideScene = joyrideScene;
-    o.spawn = layout::CitySpawn(joyrideScene ? layout::kCityFirstLevel : prefs.GetInt(keys::Level));
+    o.spawn = layout::CitySpawn(joyrideScene ? kFirstRouteLevel : prefs.GetInt(keys::Level));
     Rig rig = BuildCommon(scene, o);
 
     BuildStreets(rig);
@@ -103,8 +104,7 @@ void BuildCity(cp::Scene& scene, bool joyrideScene) {
     BuildRoute(rig, city);
 
     auto& finals = rig.logic->AddComponent<LevelBays>();
-    for (int l = 0; l < layout::kCityLevelCount; ++l) {
-        const int level = layout::kCityFirstLevel + l;
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) {
         const layout::Pose p = layout::CityFinalBay(level);
         PaintBay(rig, rig.world, "CityBayLines" + std::to_string(level), p, layout::BayKind::Kerbside);
         auto& bay = MakeBay(rig, rig.spots, "CityBay" + std::to_string(level), p, layout::BayKind::Kerbside);

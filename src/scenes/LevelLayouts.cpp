@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Levels.h"
+
 namespace carpark::layout {
 
 namespace {
@@ -32,7 +34,7 @@ constexpr BayDef S2(std::string_view n, int k) { return {n, {RowX(k), kRowS2, 18
 constexpr BayDef KN(std::string_view n, float x) { return {n, {x, kKerbN2, 90}, BayKind::Kerbside}; }
 constexpr BayDef KE(std::string_view n, float z) { return {n, {kKerbE, z, 180}, BayKind::Kerbside}; }
 
-const BayDef kCarParkBays[36] = {
+const BayDef kCarParkBays[kCarParkBayCount] = {
     N1("P1", 2),      N1("P2", 5),                                        // level 0
     S2("P3", 8),      S2("P4", 10),   S2("P5", 12),   S2("P6", 2),        // level 1 (with P7)
     KN("P7", -30),    KN("P8", -38),  KN("P9", -46),  S2("P10", 5),       // level 2 (with P15)
@@ -134,6 +136,9 @@ float Yaw2(cp::Vec2 d) {
     return y < 0 ? y + 360.0f : y;
 }
 
+/// The route level nearest to a number (free drive and odd numbers place like a route level).
+int RouteLevel(int level) { return std::clamp(level, kFirstRouteLevel, kLevelCount - 1); }
+
 /// True when a kerbside bay centred at route distance s keeps clear of every junction (the
 /// kerb has gaps there) and of the route's corners.
 bool KerbClear(float s, float halfLength) {
@@ -220,24 +225,12 @@ std::vector<Pose> CarParkRowSlots() {
 Rect2 CarParkFloor() { return {-59.0f, -9.5f, 62.0f, 26.1f}; }
 
 std::vector<std::string_view> StageOneOrder(int level) {
-    switch (level) {
-        case 0: return {"P1", "P2"};
-        case 1: return {"P6", "P7", "P3", "P4", "P5"};
-        case 2: return {"P9", "P10", "P8", "P15"};
-        case 3: return {"P11", "P12", "P13", "P14", "P16"};
-        case 4: return {"P17", "P20", "P21", "P19", "P18"};
-        case 5: return {"P22", "P23", "P24", "P25", "P26", "P27", "P28"};
-        case 6: return {"P30", "P29", "P35", "P31", "P34", "P33", "P36", "P32"};
-        case 7:
-            return {"P9", "P8", "P7", "P15", "P19", "P18", "P20", "P21",
-                    "P22", "P23", "P24", "P28", "P29", "P30", "P35"};
-        case 8: {
-            std::vector<std::string_view> all;
-            for (const BayDef& b : kCarParkBays) all.push_back(b.name);
-            return all;
-        }
-        default: return {};
-    }
+    static_assert(std::size(kCarParkBays) == static_cast<size_t>(kCarParkBayCount));
+    std::vector<std::string_view> out;
+    const LevelInfo* l = FindLevel(level);
+    if (!l || l->kind != LevelKind::CarPark) return out;
+    for (int n : l->bayOrder) out.push_back(kCarParkBays[n - 1].name);
+    return out;
 }
 
 std::span<const BayDef> LotBays() { return kLotBays; }
@@ -284,12 +277,11 @@ Pose CityRouteAt(float s) {
 }
 
 Pose CityCheckpoint(int i) {
-    return CityRouteAt(kCheckpointLead + kCheckpointSpacing * static_cast<float>(std::clamp(i, 0, kCheckpointCount - 1)));
+    return CityRouteAt(kCheckpointLead + kCheckpointSpacing * static_cast<float>(std::clamp(i, 0, kRouteCheckpoints - 1)));
 }
 
 Pose CityFinalBay(int level) {
-    int idx = std::clamp(level - kCityFirstLevel, 0, kCityLevelCount - 1);
-    int end = idx + 1 < kCityLevelCount ? kCityRouteStarts[static_cast<size_t>(idx) + 1] : kCheckpointCount;
+    const int end = RouteStretchEnd(RouteLevel(level));
     // Halfway between the last checkpoint of the stretch and the next one, moved along the
     // kerb to the nearest spot clear of a junction.
     float want = kCheckpointLead + kCheckpointSpacing * (static_cast<float>(end) - 0.5f);
@@ -306,8 +298,8 @@ Pose CityFinalBay(int level) {
 }
 
 Pose CitySpawn(int level) {
-    int idx = std::clamp(level - kCityFirstLevel, 0, kCityLevelCount - 1);
-    float s = kCheckpointLead + kCheckpointSpacing * static_cast<float>(kCityRouteStarts[static_cast<size_t>(idx)]) - 9.0f;
+    const int first = FindLevel(RouteLevel(level))->firstCheckpoint;
+    float s = kCheckpointLead + kCheckpointSpacing * static_cast<float>(first) - 9.0f;
     Pose p = CityRouteAt(s);
     cp::Vec2 r = Right2(p.yaw);
     const float lane = kCarriageway * 0.25f;  // middle of the right-hand lane
@@ -334,7 +326,7 @@ std::vector<Pose> CityTrees() {
     // No tree near a final bay, on either pavement: a long car swings wide, across the street
     // and over the kerb, to park there.
     std::vector<Pose> bays;
-    for (int l = 0; l < kCityLevelCount; ++l) bays.push_back(CityFinalBay(kCityFirstLevel + l));
+    for (int l = kFirstRouteLevel; l < kLevelCount; ++l) bays.push_back(CityFinalBay(l));
     const float keepOut = SizeOf(BayKind::Kerbside).length * 0.5f + kCarriageway;
     auto plant = [&](float x, float z) {
         for (const Pose& b : bays)

@@ -96,8 +96,8 @@ std::vector<Pose> CarParkRowSlots();
 /// The drivable floor of the car park (inside the perimeter walls).
 Rect2 CarParkFloor();
 
-/// Bays of a stage 1 level in the order they are revealed (the stage script's table; kept here
-/// so the layout can be checked against the drives it must make possible).
+/// Bay names of a stage 1 level in the order they are revealed (from the level table), so the
+/// layout can be checked against the drives it must make possible.
 std::vector<std::string_view> StageOneOrder(int level);
 
 // ---- Stage 2 lot (level 9) -------------------------------------------------------------------
@@ -113,11 +113,8 @@ Rect2 LotFloor();
 
 // ---- Stage 3 city (levels 10..16) ------------------------------------------------------------
 
-inline constexpr int kCheckpointCount = 141;
-inline constexpr int kCityFirstLevel = 10;
-inline constexpr int kCityLevelCount = 7;
-/// First checkpoint of each city level, level 10 first.
-inline constexpr std::array<int, kCityLevelCount> kCityRouteStarts = {0, 2, 12, 31, 52, 81, 101};
+// The route's checkpoint count and each level's stretch of it are the level table's
+// (core/Levels.h).
 
 inline constexpr float kStreetPitch = 64.0f;      ///< distance between street centrelines
 inline constexpr int kStreetLines = 6;            ///< streets each way (0..5)

@@ -1,15 +1,14 @@
 #include "scenes/SceneList.h"
 
+#include "core/Levels.h"
 #include "platform/engine/SceneManager.h"
 #include "scenes/Builders.h"
 
 namespace carpark {
 
 int SceneOfLevel(int level) {
-    if (level >= 0 && level <= 8) return kCarParkScene;
-    if (level == 9) return kLotScene;
-    if (level >= 10 && level <= 16) return kCityScene;
-    return -1;
+    const LevelInfo* l = FindLevel(level);
+    return l ? l->scene : -1;
 }
 
 int SceneOfJoyride(int choice) {

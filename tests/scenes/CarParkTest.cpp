@@ -75,11 +75,13 @@ TEST(CarPark, Level8ShowsAll36Bays) {
 }
 
 TEST(CarPark, EveryLevelRevealsItsBaysInOrderAndCompletesAfterTheLast) {
-    for (int level = 0; level <= 7; ++level) {
+    for (const LevelInfo& l : kLevels) {
+        if (l.kind != LevelKind::CarPark || l.allBaysAtOnce) continue;
+        const int level = l.number;
         SCOPED_TRACE("level " + std::to_string(level));
         LevelFixture f;
         f.Load(kCarParkScene, level);
-        if (level == 0) {
+        if (l.tutorial) {
             ASSERT_TRUE(f.Press("TutorialCloseButton"));
         }
         f.Frames(2);

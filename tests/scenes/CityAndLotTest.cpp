@@ -62,12 +62,12 @@ TEST(City, Level12StartsAtItsOwnCheckpointAndAdvancesThroughIt) {
 }
 
 TEST(City, OnlyTheCurrentLevelsBayCanEndIt) {
-    for (int level = 10; level <= 16; ++level) {
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) {
         LevelFixture f;
         f.Load(kCityScene, level);
         f.Frames(2);
         EXPECT_EQ(f.prefs().GetInt(keys::Parkleft), 1);
-        for (int other = 10; other <= 16; ++other)
+        for (int other = kFirstRouteLevel; other < kLevelCount; ++other)
             EXPECT_EQ(f.Active("CityBay" + std::to_string(other)), other == level) << level << " " << other;
     }
     LevelFixture f;

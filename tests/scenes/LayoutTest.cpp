@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/Levels.h"
 #include "play/Timer.h"
 #include "scenes/CarTuning.h"
 #include "scenes/LevelLayouts.h"
@@ -149,7 +150,8 @@ TEST(Layout, EveryCarStartsInTheClear) {
     auto park = Blocks(CarParkWalls(), "wall");
     for (auto& k : Blocks(CarParkKerbs(), "kerb")) park.push_back(k);
     for (auto& k : Blocks(CarParkPillars(), "pillar")) park.push_back(k);
-    for (int level = 0; level <= 8; ++level) check(CarParkSpawn(level), park, CarParkProps(), CarParkBays(), "car park");
+    for (const LevelInfo& level : kLevels)
+        if (level.kind == LevelKind::CarPark) check(CarParkSpawn(level.number), park, CarParkProps(), CarParkBays(), "car park");
     check(CarParkJoyrideSpawn(), park, CarParkProps(), CarParkBays(), "car park joyride");
     auto lot = Blocks(LotWalls(), "wall");
     for (auto& k : Blocks(LotKerbs(), "kerb")) lot.push_back(k);
@@ -157,10 +159,10 @@ TEST(Layout, EveryCarStartsInTheClear) {
     std::vector<Footprint> city;
     for (const auto& b : CityBuildings()) city.push_back({"building", {b.x, b.z, b.yaw}, b.sx, b.sz});
     for (const auto& t : CityTrees()) city.push_back({"tree", t, 0.4f, 0.4f});
-    for (int level = kCityFirstLevel; level < kCityFirstLevel + kCityLevelCount; ++level) {
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) {
         check(CitySpawn(level), city, {}, {}, "city");
         // Not already inside its first checkpoint gate.
-        const Pose first = CityCheckpoint(kCityRouteStarts[static_cast<size_t>(level - kCityFirstLevel)]);
+        const Pose first = CityCheckpoint(FindLevel(level)->firstCheckpoint);
         EXPECT_FALSE(Overlap(CitySpawn(level), w, l, first, kCarriageway, 1.0f)) << level;
     }
     auto ground = GroundWalls();
@@ -174,7 +176,7 @@ TEST(Layout, CityBaysLieOnTheKerbClearOfBuildingsTreesAndJunctions) {
     for (const auto& b : CityBuildings()) things.push_back({"building", {b.x, b.z, b.yaw}, b.sx, b.sz});
     for (const auto& t : CityTrees()) things.push_back({"tree", t, 0.4f, 0.4f});
     const BaySize bay = SizeOf(BayKind::Kerbside);
-    for (int level = kCityFirstLevel; level < kCityFirstLevel + kCityLevelCount; ++level) {
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) {
         const Pose p = CityFinalBay(level);
         for (const auto& t : things)
             EXPECT_FALSE(Overlap(p, bay.width, bay.length, t.pose, t.width, t.length)) << level << " " << t.what;
@@ -195,10 +197,9 @@ TEST(Layout, CityBaysLieOnTheKerbClearOfBuildingsTreesAndJunctions) {
 }
 
 TEST(Layout, CityRouteHoldsEveryCheckpointAndEachLevelsBayEndsItsStretch) {
-    EXPECT_GE(CityRouteLength(), kCheckpointLead + kCheckpointSpacing * (kCheckpointCount + 1));
-    for (int l = 0; l < kCityLevelCount; ++l) {
-        const int level = kCityFirstLevel + l;
-        const int end = l + 1 < kCityLevelCount ? kCityRouteStarts[static_cast<size_t>(l) + 1] : kCheckpointCount;
+    EXPECT_GE(CityRouteLength(), kCheckpointLead + kCheckpointSpacing * (kRouteCheckpoints + 1));
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) {
+        const int end = RouteStretchEnd(level);
         const Pose last = CityCheckpoint(end - 1), bay = CityFinalBay(level);
         // The bay is the next thing after the stretch's last checkpoint: closer to it than to any
         // checkpoint before it.
@@ -217,7 +218,9 @@ constexpr float kCarefulSpeed = 4.0f;
 constexpr float kPerBay = 30.0f;
 
 TEST(Layout, EveryCarParkLevelFitsItsTimeBudgetWithAHundredSecondsToSpare) {
-    for (int level = 0; level <= 8; ++level) {
+    for (const LevelInfo& info : kLevels) {
+        if (info.kind != LevelKind::CarPark) continue;
+        const int level = info.number;
         auto order = StageOneOrder(level);
         Pose at = CarParkSpawn(level);
         float seconds = 0;
@@ -235,10 +238,9 @@ TEST(Layout, EveryCarParkLevelFitsItsTimeBudgetWithAHundredSecondsToSpare) {
 }
 
 TEST(Layout, EveryCityLevelFitsItsTimeBudgetWithAHundredSecondsToSpare) {
-    for (int l = 0; l < kCityLevelCount; ++l) {
-        const int level = kCityFirstLevel + l;
-        const int start = kCityRouteStarts[static_cast<size_t>(l)];
-        const int end = l + 1 < kCityLevelCount ? kCityRouteStarts[static_cast<size_t>(l) + 1] : kCheckpointCount;
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) {
+        const int start = FindLevel(level)->firstCheckpoint;
+        const int end = RouteStretchEnd(level);
         // Along the route at city speed (8 m/s) plus 5 s per corner and one kerbside park.
         float metres = 9.0f + kCheckpointSpacing * static_cast<float>(end - start);
         int corners = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Keys.h"
+#include "core/Levels.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

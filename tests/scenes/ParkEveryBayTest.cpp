@@ -30,9 +30,10 @@ TEST_P(ParkEveryBay, WithThreeStars) {
 std::vector<Run> Runs() {
     std::vector<Run> out;
     for (int car : {10, 1})  // the ambulance (5.4 m) and the jeep (3.9 m)
-        for (int level = 0; level <= 9; ++level) out.push_back({level, car});
+        for (const LevelInfo& l : kLevels)
+            if (l.kind != LevelKind::Checkpoints) out.push_back({l.number, car});
     // The city's kerbside bays with the car that swings widest.
-    for (int level = 10; level <= 16; ++level) out.push_back({level, 10});
+    for (int level = kFirstRouteLevel; level < kLevelCount; ++level) out.push_back({level, 10});
     return out;
 }
 
