@@ -8,7 +8,6 @@
 #include "core/Keys.h"
 #include "core/UiGroups.h"
 #include "core/SoundHolders.h"
-#include "menu/CarCatalogue.h"
 #include "menu/CarSelection.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -76,7 +75,7 @@ void CarStats::Update() {
                         "CarStats: a figure text is missing (Power, Torque, Weight, Fuel, LevelFuel, CostText)");
         return;
     }
-    const CarFigures& row = kCatalogue[static_cast<size_t>(idx)];
+    const CarFigures& row = kCars[static_cast<size_t>(idx)].figures;
     auto& p = prefs();
     SetText(Power, row.power);
     SetText(Torque, row.torque);
@@ -135,7 +134,7 @@ void CarStats::Update() {
 void CarStats::BuyCar() {
     const int idx = ShownCar();
     if (idx < 0) return;
-    const CarFigures& row = kCatalogue[static_cast<size_t>(idx)];
+    const CarFigures& row = kCars[static_cast<size_t>(idx)].figures;
     const auto& buyKey = kCars[static_cast<size_t>(idx)].buyKey;
     if (!row.price || !buyKey) return;
     auto& p = prefs();

@@ -17,7 +17,7 @@
 #include "platform/render/Render.h"
 #include "platform/services/WheelEffects.h"
 #include "platform/ui/Ui.h"
-#include "scenes/CarTuning.h"
+#include "scenes/CarBodies.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
@@ -90,8 +90,8 @@ H& MakeSoundHolder(cp::Scene& scene, cp::GameObject& root, const std::string& na
 
 CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& options) {
     if (carouselIndex < 0 || carouselIndex >= kCarCount) carouselIndex = 0;
-    const CarTuning& t = TuningOf(carouselIndex);
-    const CarIds& ids = kCars[static_cast<size_t>(carouselIndex)];
+    const CarInfo& car = kCars[static_cast<size_t>(carouselIndex)];
+    const CarTuning& t = car.tuning;
     CarParts parts;
 
     cp::GameObject& root = scene.CreateObject(t.name, options.parent);
@@ -104,10 +104,10 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
 
     auto& look = root.AddComponent<cp::MeshRenderer>();
     look.mesh = cp::MeshKind::CarBody;
-    look.variant = carouselIndex;
+    look.carBody = &CarBodyOf(carouselIndex);
     look.size = t.size;
     look.offset = {0.0f, kBodyClearance + (bodyH - kBodyClearance) * 0.5f, 0.0f};
-    look.material->color = t.color;
+    look.material->color = car.look.paint;
     look.material->metallic = 0.4f;
     look.material->smoothness = 0.6f;
 
@@ -127,7 +127,7 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     auto& audio = root.AddComponent<CarAudio>();
     parts.audio = &audio;
     parts.speedometer = &root.AddComponent<Speedometer>();
-    parts.fuel = AddFuelComponent(root, ids.fuelNumber);
+    parts.fuel = AddFuelComponent(root, car.fuelNumber);
     if (parts.fuel) parts.fuel->m_Car = &controller;
     AddCarMarker(root, carouselIndex);
 

@@ -69,6 +69,7 @@
 #include <string>
 
 #include "camera/CinematicCamRotate.h"
+#include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
 #include "menu/AdRewardManager.h"
@@ -92,6 +93,7 @@
 #include "play/ParkingTimes.h"
 #include "play/PlayedGameTime.h"
 #include "scenes/Builders.h"
+#include "scenes/CarBodies.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
@@ -295,21 +297,16 @@ CarSelection& BuildShowroom(cp::Scene& scene, Audio_Click* click) {
     auto& carousel = cars.AddComponent<CarSelection>();
     carousel.click = click;
     // Child order is the carousel index.
-    constexpr cp::Color kPaint[13] = {
-        {0.55f, 0.1f, 0.1f, 1}, {0.3f, 0.4f, 0.25f, 1}, {0.1f, 0.1f, 0.12f, 1}, {0.85f, 0.85f, 0.8f, 1},
-        {0.2f, 0.35f, 0.7f, 1}, {0.6f, 0.6f, 0.65f, 1}, {0.9f, 0.5f, 0.1f, 1}, {0.85f, 0.1f, 0.1f, 1},
-        {0.15f, 0.15f, 0.15f, 1}, {0.1f, 0.3f, 0.2f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.95f, 0.8f, 0.1f, 1},
-        {0.2f, 0.2f, 0.6f, 1}};
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < kCarCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "DisplayCar%02d", i + 1);
         auto& car = scene.CreateObject(name, &cars);
         auto& body = car.AddComponent<cp::MeshRenderer>();
         body.mesh = cp::MeshKind::CarBody;
-        body.variant = i;
+        body.carBody = &CarBodyOf(i);
         body.size = {1.9f, 1.45f, 4.5f};
         body.offset = {0.0f, 0.72f, 0.0f};
-        body.material->color = kPaint[i];
+        body.material->color = kCars[static_cast<size_t>(i)].look.paint;
         body.material->smoothness = 0.7f;
         auto& plate = scene.CreateObject(std::string(name) + "Plate", &car);
         // On the rear, facing out of the car.

@@ -4,6 +4,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "scenes/CarBodies.h"
 
 namespace carpark::scenery {
 
@@ -130,7 +131,7 @@ cp::GameObject& MakeParkedVehicle(cp::Scene& scene, cp::GameObject* parent, cons
         Draw(o, cp::MeshKind::Box, {sz.width, 1.9f, 1.7f}, pal.truck[0], {0, 1.45f, sz.length * 0.5f - 0.85f});
         Draw(o, cp::MeshKind::Box, {sz.width * 0.9f, 0.6f, 0.05f}, pal.glass, {0, 1.9f, sz.length * 0.5f + 0.01f});
     } else {
-        Draw(o, cp::MeshKind::CarBody, {sz.width, sz.height, sz.length}, pal.building).variant = prop.variant;
+        Draw(o, cp::MeshKind::CarBody, {sz.width, sz.height, sz.length}, pal.building).carBody = &CarBodyOf(prop.variant);
     }
     // Hazard lamps at the front corners, off until the player's car bumps this vehicle.
     for (int side = 0; side < 2; ++side) {

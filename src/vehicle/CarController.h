@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/CarDriveType.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -17,7 +18,6 @@ class GameObject;
 
 namespace carpark {
 
-enum class CarDriveType : int { FrontWheelDrive = 0, RearWheelDrive = 1, FourWheelDrive = 2 };
 enum class SpeedType : int { MPH = 0, KPH = 1 };
 
 /// Slots 0 and 1 are the steered front pair, 2 and 3 the rear pair.

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "core/CarTable.h"
-#include "menu/CarCatalogue.h"
 #include "menu/CarSelection.h"
 #include "menu/CarStats.h"
 #include "monkey/Monkey.h"

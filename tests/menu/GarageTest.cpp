@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/CarTable.h"
-#include "menu/CarCatalogue.h"
 #include "menu/CarMarkers.h"
 #include "menu/CarSelection.h"
 #include "menu/CarStats.h"
@@ -100,7 +99,7 @@ TEST_F(GarageTest, FiguresOfEveryCarFollowTheCatalogue) {
     prefs().SetInt(keys::Speedmeasure, 1);
     for (int i = 0; i < kCarCount; ++i) {
         ShowCar(i);
-        const CarFigures& row = kCatalogue[static_cast<size_t>(i)];
+        const CarFigures& row = kCars[static_cast<size_t>(i)].figures;
         EXPECT_EQ(TextOf("Power").text, row.power) << i;
         EXPECT_EQ(TextOf("Torque").text, row.torque) << i;
         EXPECT_EQ(TextOf("Fuel").text, row.consumption) << i;
@@ -145,7 +144,7 @@ TEST_F(GarageTest, BuyingTakesExactlyThePriceAndNeverTwice) {
         ASSERT_TRUE(f.Press("BuyButton"));
         const auto key = *kCars[static_cast<size_t>(c.index)].buyKey;
         EXPECT_EQ(f.prefs().GetInt(key), c.bought ? 1 : 0);
-        EXPECT_EQ(f.Coins(), c.bought ? c.coins - *kCatalogue[static_cast<size_t>(c.index)].price : c.coins);
+        EXPECT_EQ(f.Coins(), c.bought ? c.coins - *kCars[static_cast<size_t>(c.index)].figures.price : c.coins);
         EXPECT_EQ(f.Obj("NoCoinsCanvas").GetComponent<cp::Canvas>()->enabled(), !c.bought);
         EXPECT_EQ(f.Obj("GarageTouchArea").activeSelf(), c.bought);
         if (c.bought) {

@@ -9,7 +9,7 @@
 
 #include "core/Levels.h"
 #include "play/Timer.h"
-#include "scenes/CarTuning.h"
+#include "core/CarTable.h"
 #include "scenes/LevelLayouts.h"
 #include "scenes/Scenery.h"
 
@@ -48,7 +48,8 @@ TEST(Layout, EveryCarParkedInABayCoversAllFourCornersAndNothingElseDoes) {
     for (BayKind kind : {BayKind::NoseIn, BayKind::Kerbside}) {
         const BaySize bay = SizeOf(kind);
         const Pose centre{10, 20, kind == BayKind::NoseIn ? 0.0f : 90.0f};
-        for (const CarTuning& t : CarTunings()) {
+        for (const CarInfo& car : kCars) {
+            const CarTuning& t = car.tuning;
             const float w = t.size.x, l = t.size.z;
             SCOPED_TRACE(t.name);
             // It fits inside the painted lines...
@@ -130,7 +131,8 @@ TEST(Layout, NothingStandsInALotBay) {
 TEST(Layout, EveryCarStartsInTheClear) {
     // The longest and the widest car of the catalogue, with a hand's breadth around it.
     float w = 0, l = 0;
-    for (const CarTuning& t : CarTunings()) {
+    for (const CarInfo& car : kCars) {
+        const CarTuning& t = car.tuning;
         w = std::max(w, t.size.x);
         l = std::max(l, t.size.z);
     }

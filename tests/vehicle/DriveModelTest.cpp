@@ -5,7 +5,7 @@
 
 #include "CarFixture.h"
 #include "platform/physics/WheelCollider.h"
-#include "scenes/CarTuning.h"
+#include "core/CarTable.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 

@@ -6,7 +6,7 @@
 #include "CarFixture.h"
 #include "platform/input/Input.h"
 #include "platform/services/WheelEffects.h"
-#include "scenes/CarTuning.h"
+#include "core/CarTable.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 

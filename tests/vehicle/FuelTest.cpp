@@ -24,7 +24,7 @@ std::function<void(cp::Prefs&)> Tank(float amount) {
 }  // namespace
 
 TEST(Fuel, EveryCarCarriesTheTankOfItsRow) {
-    for (const CarIds& ids : kCars) {
+    for (const CarInfo& ids : kCars) {
         SCOPED_TRACE(ids.carouselIndex);
         CarFixture f(ids.carouselIndex);
         ASSERT_NE(f.car.fuel, nullptr);

@@ -8,7 +8,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Ui.h"
-#include "scenes/CarTuning.h"
+#include "core/CarTable.h"
 #include "scenes/SceneList.h"
 
 TEST(TestGround, OpensWithTheSelectedCarReadyToDrive) {

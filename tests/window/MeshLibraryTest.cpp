@@ -5,7 +5,9 @@
 #include <set>
 #include <tuple>
 
+#include "core/CarTable.h"
 #include "platform/render/gl/MeshLibrary.h"
+#include "scenes/CarBodies.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ const KindCase kEveryMesh[] = {
     {MeshKind::Arrow, 0},    {MeshKind::Arrow, 1},    {MeshKind::Wheel, 0},   {MeshKind::Text3D, 0},
 };
 
+/// The drawn body of a carousel index, as the game hands it to the renderer.
+MeshData CarMesh(int carouselIndex) { return BuildMesh(MeshKind::CarBody, 0, &carpark::CarBodyOf(carouselIndex)); }
+
 void ExpectWellFormed(const MeshData& m, const std::string& what) {
     ASSERT_FALSE(m.vertices.empty()) << what;
     ASSERT_EQ(m.indices.size() % 3, 0u) << what;
@@ -42,7 +47,8 @@ void ExpectWellFormed(const MeshData& m, const std::string& what) {
 TEST(MeshLibrary, EveryKindAndVariantIsAClosedSetOfTrianglesInItsUnitBox) {
     for (const auto& c : kEveryMesh)
         ExpectWellFormed(BuildMesh(c.kind, c.variant), "kind " + std::to_string(static_cast<int>(c.kind)) + " variant " + std::to_string(c.variant));
-    for (int v = 0; v < cp::gl::kCarStyles; ++v) ExpectWellFormed(BuildMesh(MeshKind::CarBody, v), "car " + std::to_string(v));
+    for (int v = 0; v < carpark::kCarCount; ++v) ExpectWellFormed(CarMesh(v), "car " + std::to_string(v));
+    ExpectWellFormed(BuildMesh(MeshKind::CarBody, 0), "car body without a shape");
 }
 
 TEST(MeshLibrary, MeshesSpanTheirBoxSoSizeMeansMetres) {
@@ -87,24 +93,24 @@ TEST(MeshLibrary, TheThirteenCarsDifferInShapeAndColour) {
     };
     std::set<Profile> profiles;
     std::set<std::tuple<float, float, float>> colours;
-    for (int v = 0; v < cp::gl::kCarStyles; ++v) {
-        MeshData m = BuildMesh(MeshKind::CarBody, v);
+    for (int v = 0; v < carpark::kCarCount; ++v) {
+        MeshData m = CarMesh(v);
         float lowest = 1;
         for (const auto& vert : m.vertices)
             if (vert.paint == 1.0f) lowest = std::min(lowest, vert.py);
         profiles.insert({m.boundsMax.y, lowest, m.vertices.size()});
-        cp::Color c = cp::gl::CarFactoryColor(v);
+        cp::Color c = carpark::kCars[static_cast<size_t>(v)].look.paint;
         colours.insert({c.r, c.g, c.b});
     }
-    EXPECT_EQ(profiles.size(), static_cast<size_t>(cp::gl::kCarStyles));
-    EXPECT_EQ(colours.size(), static_cast<size_t>(cp::gl::kCarStyles));
+    EXPECT_EQ(profiles.size(), static_cast<size_t>(carpark::kCarCount));
+    EXPECT_EQ(colours.size(), static_cast<size_t>(carpark::kCarCount));
     // The minibus stands taller than the hypercar.
-    EXPECT_GT(BuildMesh(MeshKind::CarBody, 3).boundsMax.y, BuildMesh(MeshKind::CarBody, 12).boundsMax.y + 0.2f);
+    EXPECT_GT(CarMesh(3).boundsMax.y, CarMesh(12).boundsMax.y + 0.2f);
 }
 
 TEST(MeshLibrary, UnknownVariantsFallBackInsteadOfFailing) {
-    EXPECT_EQ(BuildMesh(MeshKind::CarBody, 99).vertices.size(), BuildMesh(MeshKind::CarBody, 0).vertices.size());
-    EXPECT_EQ(BuildMesh(MeshKind::CarBody, -1).vertices.size(), BuildMesh(MeshKind::CarBody, 0).vertices.size());
+    EXPECT_EQ(CarMesh(99).vertices.size(), CarMesh(0).vertices.size());
+    EXPECT_EQ(CarMesh(-1).vertices.size(), CarMesh(0).vertices.size());
     EXPECT_EQ(BuildMesh(MeshKind::Box, 42).vertices.size(), BuildMesh(MeshKind::Box, 0).vertices.size());
 }
 

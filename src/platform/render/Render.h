@@ -13,6 +13,7 @@ namespace cp {
 
 class Scene;
 class Engine;
+struct CarBodyShape;
 
 /// Surface look of a mesh. Shared between renderers: changing it changes every user.
 struct Material {
@@ -39,8 +40,11 @@ public:
     Vec3 size{1, 1, 1};     // metres, along the object's local axes
     Vec3 offset{0, 0, 0};   // local centre offset, metres
     std::shared_ptr<Material> material = std::make_shared<Material>();
-    /// Variant of a procedural mesh (car body style 0..12, arrow style...).
+    /// Variant of a procedural mesh (arrow style, box style...).
     int variant = 0;
+    /// MeshKind::CarBody: the body's shape, owned by the game and kept for as long as the program
+    /// runs (meshes are cached by it); none draws a plain body.
+    const CarBodyShape* carBody = nullptr;
     bool castShadows = true;
 };
 

@@ -186,11 +186,15 @@ bool GlRenderer::Init(std::string& error) {
     return true;
 }
 
-GlRenderer::GpuMesh& GlRenderer::MeshFor(MeshKind kind, int variant) {
-    auto key = std::make_pair(static_cast<int>(kind), variant);
+GlRenderer::MeshKey GlRenderer::KeyOf(const MeshRenderer& mr) {
+    return {static_cast<int>(mr.mesh), mr.variant, mr.mesh == MeshKind::CarBody ? mr.carBody : nullptr};
+}
+
+GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshRenderer& mr) {
+    const MeshKey key = KeyOf(mr);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
-    MeshData d = BuildMesh(kind, variant);
+    MeshData d = BuildMesh(mr.mesh, mr.variant, mr.carBody);
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
@@ -385,7 +389,7 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
         for (auto& c : o->components()) {
             auto* mr = dynamic_cast<MeshRenderer*>(c.get());
             if (!mr || !mr->enabled() || !mr->material) continue;
-            GpuMesh& mesh = MeshFor(mr->mesh, mr->variant);
+            GpuMesh& mesh = MeshFor(*mr);
             Transform& t = o->transform();
             Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
             if (!swing_.empty())
@@ -412,11 +416,7 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
                 continue;
             }
             const Material& m = *mr->material;
-            Color col = m.color;
-            if (mr->mesh == MeshKind::CarBody && col.r == 1 && col.g == 1 && col.b == 1) {
-                Color f = CarFactoryColor(mr->variant);
-                col = {f.r, f.g, f.b, col.a};
-            }
+            const Color col = m.color;
             Instance inst;
             std::memcpy(inst.model, model.m, sizeof inst.model);
             inst.color[0] = col.r;
@@ -428,8 +428,7 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
             inst.emission[1] = glow ? m.emission.g : 0;
             inst.emission[2] = glow ? m.emission.b : 0;
             inst.emission[3] = std::clamp(m.smoothness, 0.0f, 1.0f);
-            auto key = std::make_pair(static_cast<int>(mr->mesh), mr->variant);
-            Batch& b = batches_[key];
+            Batch& b = batches_[KeyOf(*mr)];
             b.mesh = &mesh;
             (col.a < 0.99f ? b.transparent : b.opaque).push_back(inst);
             ++stats_.instances;

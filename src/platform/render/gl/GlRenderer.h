@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -77,7 +78,7 @@ private:
         float range, cosOuter, cosInner, spot;
         float distance;
     };
-    GpuMesh& MeshFor(MeshKind kind, int variant);
+    GpuMesh& MeshFor(const MeshRenderer& mr);
     void EnsureTarget(int w, int h);
     void EnsureShadowMap(int size);
     void DrawScene(Engine& engine, Scene& scene, int w, int h);
@@ -98,13 +99,16 @@ private:
     unsigned fontTex_ = 0;
     FontAtlas font_;
     UiPainter painter_{&font_};
-    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    /// Kind, variant and car body shape: what a built mesh depends on.
+    using MeshKey = std::tuple<int, int, const CarBodyShape*>;
+    static MeshKey KeyOf(const MeshRenderer& mr);
+    std::map<MeshKey, GpuMesh> meshes_;
     // Per frame: instances grouped by mesh, opaque then see-through.
     struct Batch {
         GpuMesh* mesh;
         std::vector<Instance> opaque, transparent;
     };
-    std::map<std::pair<int, int>, Batch> batches_;
+    std::map<MeshKey, Batch> batches_;
     std::vector<Instance> upload_;
     // How far each animated gate or sign has swung open, 0..1 (only live animators are kept).
     std::map<const Animator*, float> swing_;

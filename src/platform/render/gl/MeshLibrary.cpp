@@ -99,50 +99,22 @@ public:
 
 // ------------------------------------------------------------------ cars
 
-enum Extra : unsigned {
-    kNone = 0,
-    kLightBar = 1,       // police: red and blue
-    kMedicBar = 2,       // ambulance: red lamps, red stripe and cross
-    kPoliceDoors = 4,    // white doors on a dark body
-    kSpareWheel = 8,     // on the tailgate, with a roof rack
-    kScoop = 16,         // hood scoop and racing stripes
-    kWing = 32,          // rear wing
-    kBigWing = 64,       // tall wing and side intakes
-    kBlower = 128,       // supercharger through the hood and side pipes
-    kChromeBumpers = 256,
-};
+Rgb FinishColour(const MeshPart& part) {
+    switch (part.finish) {
+        case Finish::Paint: return kWhite;
+        case Finish::Glass: return kGlass;
+        case Finish::Rubber: return kRubber;
+        case Finish::Trim: return kTrim;
+        case Finish::Chrome: return kChrome;
+        case Finish::Headlamp: return kHeadlamp;
+        case Finish::Taillamp: return kTaillamp;
+        case Finish::Own: break;
+    }
+    return {part.color.r, part.color.g, part.color.b};
+}
 
-struct CarStyle {
-    Rgb paint;
-    float clearance;  // from the bottom of the box to the sills
-    float belt;       // top of the lower body
-    float roof;       // top of the cabin
-    float cabinRear, cabinFront;  // z of the cabin's base
-    float rearSlope, frontSlope;  // how far the roof is pulled in from the base, z
-    float roofHalfWidth;
-    float noseDrop, tailDrop;  // the lower body's top edge falls this much at the nose and tail
-    unsigned extras;
-};
-
-// Carousel order. Heights are in the unit box (−0.5 bottom, 0.5 top), z −0.5 tail to 0.5 nose.
-const CarStyle kCars[kCarStyles] = {
-    /* old saloon   */ {{0.55f, 0.12f, 0.12f}, 0.16f, 0.08f, 0.5f, -0.25f, 0.14f, 0.07f, 0.06f, 0.40f, 0.05f, 0.06f, kChromeBumpers},
-    /* jeep         */ {{0.25f, 0.38f, 0.18f}, 0.25f, 0.12f, 0.47f, -0.46f, 0.12f, 0.01f, 0.03f, 0.46f, 0.02f, 0.0f, kSpareWheel},
-    /* police car   */ {{0.08f, 0.1f, 0.2f}, 0.14f, 0.02f, 0.4f, -0.24f, 0.16f, 0.1f, 0.1f, 0.38f, 0.06f, 0.03f, kLightBar | kPoliceDoors},
-    /* minibus      */ {{0.95f, 0.8f, 0.2f}, 0.14f, -0.02f, 0.5f, -0.48f, 0.4f, 0.01f, 0.07f, 0.46f, 0.05f, 0.0f, kNone},
-    /* hatchback    */ {{0.2f, 0.55f, 0.9f}, 0.13f, 0.02f, 0.42f, -0.44f, 0.14f, 0.05f, 0.12f, 0.4f, 0.07f, 0.0f, kNone},
-    /* sedan        */ {{0.75f, 0.75f, 0.78f}, 0.13f, 0.02f, 0.38f, -0.26f, 0.16f, 0.09f, 0.11f, 0.38f, 0.05f, 0.03f, kNone},
-    /* muscle car   */ {{0.9f, 0.45f, 0.05f}, 0.1f, 0.0f, 0.3f, -0.22f, 0.08f, 0.12f, 0.1f, 0.36f, 0.02f, 0.0f, kScoop},
-    /* coupé        */ {{0.1f, 0.6f, 0.55f}, 0.1f, -0.02f, 0.3f, -0.3f, 0.12f, 0.18f, 0.12f, 0.34f, 0.06f, 0.05f, kNone},
-    /* hot rod      */ {{0.6f, 0.05f, 0.35f}, 0.18f, 0.02f, 0.34f, -0.42f, -0.1f, 0.03f, 0.04f, 0.4f, 0.08f, 0.0f, kBlower},
-    /* grand tourer */ {{0.1f, 0.2f, 0.45f}, 0.1f, -0.04f, 0.26f, -0.32f, 0.02f, 0.2f, 0.1f, 0.33f, 0.07f, 0.04f, kNone},
-    /* ambulance    */ {{0.96f, 0.96f, 0.94f}, 0.15f, 0.02f, 0.45f, -0.48f, 0.22f, 0.0f, 0.1f, 0.47f, 0.08f, 0.0f, kMedicBar},
-    /* supercar     */ {{0.95f, 0.8f, 0.0f}, 0.08f, -0.1f, 0.18f, -0.22f, 0.18f, 0.14f, 0.2f, 0.3f, 0.14f, 0.02f, kWing},
-    /* hypercar     */ {{0.55f, 0.9f, 0.1f}, 0.06f, -0.14f, 0.14f, -0.18f, 0.2f, 0.12f, 0.22f, 0.28f, 0.16f, 0.0f, kWing | kBigWing},
-};
-
-void BuildCar(Builder& b, int variant) {
-    const CarStyle& c = kCars[variant];
+void BuildCar(Builder& b, const CarBodyShape& shape) {
+    const CarProfile& c = shape.profile;
     const float bottom = -0.5f + c.clearance;
     const float half = 0.48f, front = 0.47f, rear = -0.47f;
     // Lower body, the hood and boot falling away at the ends.
@@ -162,7 +134,7 @@ void BuildCar(Builder& b, int variant) {
     float mid = (c.cabinRear + c.cabinFront) * 0.5f;
     for (float s : {-1.0f, 1.0f}) b.Box({s * 0.465f - 0.01f, c.belt, mid - 0.02f}, {s * 0.465f + 0.01f, roofBase, mid + 0.02f}, kWhite, 1);
 
-    const Rgb bumper = (c.extras & kChromeBumpers) ? kChrome : kTrim;
+    const Rgb bumper = c.chromeBumpers ? kChrome : kTrim;
     b.Box({-0.49f, bottom, 0.46f}, {0.49f, bottom + 0.12f, 0.5f}, bumper);
     b.Box({-0.49f, bottom, -0.5f}, {0.49f, bottom + 0.12f, -0.46f}, bumper);
     // Lamps and grille.
@@ -176,43 +148,12 @@ void BuildCar(Builder& b, int variant) {
     // Sills, dark under the doors.
     for (float s : {-1.0f, 1.0f}) b.Box({s * 0.485f - 0.01f, bottom, -0.3f}, {s * 0.485f + 0.01f, bottom + 0.05f, 0.3f}, kTrim);
 
-    if (c.extras & kLightBar) {
-        b.Box({-0.25f, c.roof, mid - 0.04f}, {0.0f, c.roof + 0.05f, mid + 0.04f}, kRed);
-        b.Box({0.0f, c.roof, mid - 0.04f}, {0.25f, c.roof + 0.05f, mid + 0.04f}, kBlue);
+    for (const MeshPart& part : shape.parts) {
+        const Rgb col = FinishColour(part);
+        const float paint = part.finish == Finish::Paint ? 1.0f : 0.0f;
+        if (part.shape == MeshPart::Shape::Cylinder) b.Cylinder(part.a, part.b, part.radius, part.segments, col, paint);
+        else b.Box(part.a, part.b, col, paint);
     }
-    if (c.extras & kPoliceDoors)
-        for (float s : {-1.0f, 1.0f}) b.Box({s * 0.485f - 0.005f, bottom + 0.06f, -0.18f}, {s * 0.485f + 0.005f, c.belt - 0.02f, 0.18f}, kWhite);
-    if (c.extras & kMedicBar) {
-        float fz = c.cabinFront - c.frontSlope;
-        b.Box({-0.3f, c.roof, fz - 0.08f}, {0.3f, c.roof + 0.05f, fz}, kRed);
-        for (float s : {-1.0f, 1.0f}) b.Box({s * 0.485f - 0.006f, c.belt - 0.1f, -0.47f}, {s * 0.485f + 0.006f, c.belt - 0.04f, 0.47f}, kRed);
-        b.Box({-0.15f, c.roof, -0.05f}, {0.15f, c.roof + 0.01f, 0.0f}, kRed);
-        b.Box({-0.03f, c.roof, -0.17f}, {0.03f, c.roof + 0.01f, 0.12f}, kRed);
-    }
-    if (c.extras & kSpareWheel) {
-        b.Cylinder({0, c.belt - 0.1f, -0.47f}, {0, c.belt - 0.1f, -0.5f}, 0.16f, 10, kRubber, 0);
-        for (float s : {-1.0f, 1.0f}) b.Box({s * 0.4f - 0.015f, c.roof, -0.4f}, {s * 0.4f + 0.015f, c.roof + 0.03f, 0.05f}, kTrim);
-    }
-    if (c.extras & kScoop) {
-        b.Box({-0.1f, c.belt - c.noseDrop, 0.15f}, {0.1f, c.belt + 0.04f, 0.35f}, kTrim);
-        for (float s : {-1.0f, 1.0f}) {
-            b.Box({s * 0.06f - 0.03f, c.belt - c.noseDrop * 0.5f, 0.16f}, {s * 0.06f + 0.03f, c.belt + 0.005f, 0.47f}, kWhite);
-            b.Box({s * 0.06f - 0.03f, c.roof, rz0}, {s * 0.06f + 0.03f, c.roof + 0.005f, rz1}, kWhite);
-        }
-    }
-    if (c.extras & kBlower) {
-        b.Box({-0.12f, c.belt - 0.02f, 0.12f}, {0.12f, c.roof + 0.02f, 0.3f}, kChrome);
-        b.Box({-0.14f, c.roof + 0.02f, 0.14f}, {0.14f, c.roof + 0.08f, 0.28f}, kTrim);
-        for (float s : {-1.0f, 1.0f}) b.Cylinder({s * 0.49f, bottom + 0.08f, 0.2f}, {s * 0.49f, bottom + 0.08f, -0.35f}, 0.03f, 8, kChrome, 0);
-    }
-    if (c.extras & kWing) {
-        float h = (c.extras & kBigWing) ? 0.2f : 0.1f;
-        float y = c.belt - c.tailDrop;
-        for (float s : {-1.0f, 1.0f}) b.Box({s * 0.3f - 0.02f, y, -0.44f}, {s * 0.3f + 0.02f, y + h, -0.4f}, kTrim);
-        b.Box({-0.46f, y + h, -0.48f}, {0.46f, y + h + 0.03f, -0.36f}, (c.extras & kBigWing) ? kTrim : kWhite, (c.extras & kBigWing) ? 0.0f : 1.0f);
-    }
-    if (c.extras & kBigWing)
-        for (float s : {-1.0f, 1.0f}) b.Box({s * 0.485f - 0.006f, bottom + 0.05f, -0.3f}, {s * 0.485f + 0.006f, c.belt - 0.06f, -0.1f}, kRubber);
 }
 
 // ------------------------------------------------------------------ the rest
@@ -333,12 +274,7 @@ void BuildBayOutline(Builder& b) {
 
 }  // namespace
 
-Color CarFactoryColor(int variant) {
-    const Rgb& p = kCars[std::clamp(variant, 0, kCarStyles - 1)].paint;
-    return {p.r, p.g, p.b, 1};
-}
-
-MeshData BuildMesh(MeshKind kind, int variant) {
+MeshData BuildMesh(MeshKind kind, int variant, const CarBodyShape* carBody) {
     Builder b;
     switch (kind) {
         case MeshKind::Box:
@@ -367,7 +303,11 @@ MeshData BuildMesh(MeshKind kind, int variant) {
         case MeshKind::Ring: BuildRing(b); break;
         case MeshKind::Arrow: BuildArrow(b, variant); break;
         case MeshKind::Wheel: BuildWheel(b); break;
-        case MeshKind::CarBody: BuildCar(b, (variant >= 0 && variant < kCarStyles) ? variant : 0); break;
+        case MeshKind::CarBody: {
+            static const CarBodyShape kPlain{};
+            BuildCar(b, carBody ? *carBody : kPlain);
+            break;
+        }
         case MeshKind::Text3D:
             b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, kTrim);
             b.Box({-0.46f, -0.42f, 0.5f}, {0.46f, 0.42f, 0.52f}, kWhite, 1);

@@ -15,18 +15,18 @@
 //   Arrow      a flat arrow lying in xz, pointing +z. Variant 1: pointing down (−y), to float
 //              over a bay.
 //   Wheel      tyre and rim on the x axle; five spokes show the turn.
-//   CarBody    the thirteen cars, variant = carousel index 0..12: old saloon, jeep, police car,
-//              minibus, hatchback, sedan, muscle car, coupé, hot rod, grand tourer, ambulance,
-//              supercar, hypercar.
+//   CarBody    a car from the CarBodyShape the game gives (MeshRenderer::carBody); a plain
+//              body without one.
 //   Text3D     a licence-plate blank (the TextMesh on the object writes on it).
 //
 // Vertex colours carry fixed details (glass, tyres, lamps); vertices with `paint` 1 take the
-// material's colour (a car with a plain white material wears its own factory colour).
+// material's colour.
 #include <cstdint>
 #include <vector>
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
+#include "platform/render/CarBody.h"
 #include "platform/render/Render.h"
 
 namespace cp::gl {
@@ -44,13 +44,8 @@ struct MeshData {
     Vec3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};
 };
 
-/// Number of car body styles (carousel indices).
-inline constexpr int kCarStyles = 13;
-
-/// Builds the mesh of a kind and variant; unknown variants fall back to variant 0.
-MeshData BuildMesh(MeshKind kind, int variant);
-
-/// Factory colour of a car style, used when its material is plain white.
-Color CarFactoryColor(int variant);
+/// Builds the mesh of a kind and variant; unknown variants fall back to variant 0. `carBody` is
+/// the shape of a CarBody (null: a plain body) and is ignored by the other kinds.
+MeshData BuildMesh(MeshKind kind, int variant, const CarBodyShape* carBody = nullptr);
 
 }  // namespace cp::gl
