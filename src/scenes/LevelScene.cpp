@@ -22,6 +22,7 @@
 #include "play/B2.h"
 #include "play/B3.h"
 #include "play/B4.h"
+#include "play/GateSwing.h"
 #include "play/JoyRide.h"
 #include "play/LevelFailed.h"
 #include "play/LevelPassed.h"
@@ -353,6 +354,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     gr.material = pal.pillar;
     auto& anim = gate.AddComponent<cp::Animator>();
     anim.SetBool("open", false);
+    gate.AddComponent<GateSwing>();
     spot.anim = &anim;
 
     auto& coinObj = scene.CreateObject(name + "Coin", &bay);

@@ -4,6 +4,8 @@
 
 #include "WindowFixture.h"
 #include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
+#include "play/GateSwing.h"
 
 namespace {
 
@@ -154,6 +156,7 @@ TEST_F(RenderTest, GateWithAnOpenAnimatorSwingsAboutItsBaseAndBack) {
         AddCamera(s, {0, 1, -5}, {0, 1, 0});
         auto& gate = s.CreateObject("Gate");
         anim = &gate.AddComponent<cp::Animator>();
+        gate.AddComponent<carpark::GateSwing>();
         auto& post = s.CreateObject("Post", &gate);
         auto& m = post.AddComponent<cp::MeshRenderer>();
         m.size = {0.3f, 2.0f, 0.3f};

@@ -80,18 +80,14 @@ const Color kHorizon{0.78f, 0.86f, 0.95f, 1};
 const Color kZenith{0.32f, 0.55f, 0.88f, 1};
 const Color kFog{0.72f, 0.8f, 0.88f, 1};
 
-struct Plane {
-    float a, b, c, d;
-};
-
 // Frustum planes from a view-projection matrix (points inside have a·p + d ≥ 0).
-void FrustumPlanes(const Mat4& m, Plane out[6]) {
+void FrustumPlanes(const Mat4& m, GlRenderer::Plane out[6]) {
     auto row = [&](int r) { return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
     auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     auto mk = [&](const std::array<float, 4>& a, float s) {
-        Plane p{r3[0] + s * a[0], r3[1] + s * a[1], r3[2] + s * a[2], r3[3] + s * a[3]};
+        GlRenderer::Plane p{r3[0] + s * a[0], r3[1] + s * a[1], r3[2] + s * a[2], r3[3] + s * a[3]};
         float l = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-        return Plane{p.a / l, p.b / l, p.c / l, p.d / l};
+        return GlRenderer::Plane{p.a / l, p.b / l, p.c / l, p.d / l};
     };
     out[0] = mk(r0, 1);
     out[1] = mk(r0, -1);
@@ -308,28 +304,42 @@ void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
 }
 
 void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
-    Camera* cam = MainCamera(scene);
-    if (!cam) return;  // a scene without a camera shows only its UI
-    const QualityTier tier = TierOf(engine.quality().level());
-    Transform& ct = cam->gameObject().transform();
-    Vec3 camPos = ct.position() + cam->shakeOffset;
-    Quat camRot = ct.rotation() * Quat::Euler(cam->shakeRotation);
-    Vec3 fwd = camRot * Vec3::Forward(), right = camRot * Vec3::Right(), up = camRot * Vec3::Up();
-    float aspect = static_cast<float>(w) / static_cast<float>(h);
-    float farClip = std::min(cam->farClip, tier.drawDistance);
-    float nearClip = std::max(0.01f, cam->nearClip);
-    Mat4 view = Mat4::View(camPos, camRot);
-    Mat4 proj = Mat4::Perspective(cam->fieldOfView, aspect, nearClip, farClip);
-    Mat4 viewProj = proj * view;
-    Plane planes[6];
-    FrustumPlanes(viewProj, planes);
+    View view;
+    if (!SetUpView(engine, scene, w, h, view)) return;  // a scene without a camera shows only its UI
+    GatherLights(scene, view);
+    GatherInstances(scene, view);
+    if (view.tier.shadows) DrawShadowPass(view, w, h);
+    DrawSky(view);
+    DrawOpaquePass(view);
+    DrawSeeThroughPass(scene, view);
+}
 
+bool GlRenderer::SetUpView(Engine& engine, Scene& scene, int w, int h, View& v) {
+    Camera* cam = MainCamera(scene);
+    if (!cam) return false;
+    v.tier = TierOf(engine.quality().level());
+    Transform& ct = cam->gameObject().transform();
+    v.camPos = ct.position() + cam->shakeOffset;
+    Quat camRot = ct.rotation() * Quat::Euler(cam->shakeRotation);
+    v.fwd = camRot * Vec3::Forward();
+    v.right = camRot * Vec3::Right();
+    v.up = camRot * Vec3::Up();
+    v.aspect = static_cast<float>(w) / static_cast<float>(h);
+    v.fieldOfView = cam->fieldOfView;
+    v.farClip = std::min(cam->farClip, v.tier.drawDistance);
+    float nearClip = std::max(0.01f, cam->nearClip);
+    v.viewProj = Mat4::Perspective(cam->fieldOfView, v.aspect, nearClip, v.farClip) * Mat4::View(v.camPos, camRot);
+    FrustumPlanes(v.viewProj, v.planes);
+    return true;
+}
+
+void GlRenderer::GatherLights(Scene& scene, View& v) {
     // The sun: the first directional light, or a default afternoon sun.
     Vec3 sunTravel = kDefaultSunTravel;
     Color sunColor{1.0f, 0.96f, 0.88f, 1};
     float sunIntensity = 1.0f;
     bool sunFound = false;
-    std::vector<Lamp> lamps;
+    v.lamps.clear();
     for (auto& o : scene.objects()) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         for (auto& c : o->components()) {
@@ -355,31 +365,18 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
             lamp.cosOuter = std::cos(half);
             lamp.cosInner = std::cos(half * 0.75f);
             lamp.spot = l->type == LightType::Spot ? 1.0f : 0.0f;
-            Vec3 d = lamp.position - camPos;
+            Vec3 d = lamp.position - v.camPos;
             lamp.distance = std::sqrt(Dot(d, d));
-            if (lamp.distance - lamp.range < farClip) lamps.push_back(lamp);
+            if (lamp.distance - lamp.range < v.farClip) v.lamps.push_back(lamp);
         }
     }
-    std::sort(lamps.begin(), lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-    if (static_cast<int>(lamps.size()) > tier.lamps) lamps.resize(static_cast<size_t>(tier.lamps));
+    std::sort(v.lamps.begin(), v.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+    if (static_cast<int>(v.lamps.size()) > v.tier.lamps) v.lamps.resize(static_cast<size_t>(v.tier.lamps));
+    v.sunTravel = sunTravel;
+    v.sunLight = {sunColor.r * sunIntensity, sunColor.g * sunIntensity, sunColor.b * sunIntensity, 1};
+}
 
-    // Gates and signs with an "open" animator swing about their base (their own z axis).
-    {
-        std::map<const Animator*, float> next;
-        const float dt = engine.time().unscaledDeltaTime();
-        for (Animator* a : scene.FindObjectsOfType<Animator>()) {
-            auto it = swing_.find(a);
-            float phase = it != swing_.end() ? it->second : 0.0f;
-            float target = a->GetBool("open") ? 1.0f : 0.0f;
-            const float speed = 1.5f;  // a full swing in two thirds of a second
-            phase = phase < target ? std::min(target, phase + speed * dt) : std::max(target, phase - speed * dt);
-            next[a] = phase;
-        }
-        swing_.swap(next);
-    }
-    constexpr float kSwingDegrees = 80.0f;
-
-    // Gather the instances, batched by mesh.
+void GlRenderer::GatherInstances(Scene& scene, const View& v) {
     for (auto& [k, b] : batches_) {
         b.opaque.clear();
         b.transparent.clear();
@@ -392,45 +389,14 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
             GpuMesh& mesh = MeshFor(*mr);
             Transform& t = o->transform();
             Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
-            if (!swing_.empty())
-                if (Animator* a = o->GetComponentInParent<Animator>(); a && swing_.count(a) && swing_[a] > 0) {
-                    // Turn about the animated object's own origin and z axis.
-                    Transform& at = a->gameObject().transform();
-                    Quat turn = at.rotation() * Quat::AngleAxis(kSwingDegrees * swing_[a], Vec3::Forward()) * at.rotation().Inverse();
-                    Vec3 p0 = at.position();
-                    model = Mat4::TRS(p0, turn, {1, 1, 1}) * Mat4::TRS(p0 * -1.0f, Quat::Identity(), {1, 1, 1}) * model;
-                }
-            Vec3 centre = model.TransformPoint(mesh.centre);
-            float sx = std::sqrt(model.at(0, 0) * model.at(0, 0) + model.at(1, 0) * model.at(1, 0) + model.at(2, 0) * model.at(2, 0));
-            float sy = std::sqrt(model.at(0, 1) * model.at(0, 1) + model.at(1, 1) * model.at(1, 1) + model.at(2, 1) * model.at(2, 1));
-            float sz = std::sqrt(model.at(0, 2) * model.at(0, 2) + model.at(1, 2) * model.at(1, 2) + model.at(2, 2) * model.at(2, 2));
-            float radius = mesh.radius * std::max({sx, sy, sz});
-            bool visible = true;
-            for (const Plane& p : planes)
-                if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) {
-                    visible = false;
-                    break;
-                }
-            if (!visible) {
+            if (!InFrustum(v, model, mesh)) {
                 ++stats_.culled;
                 continue;
             }
-            const Material& m = *mr->material;
-            const Color col = m.color;
-            Instance inst;
-            std::memcpy(inst.model, model.m, sizeof inst.model);
-            inst.color[0] = col.r;
-            inst.color[1] = col.g;
-            inst.color[2] = col.b;
-            inst.color[3] = col.a;
-            bool glow = m.IsKeywordEnabled("_EMISSION");
-            inst.emission[0] = glow ? m.emission.r : 0;
-            inst.emission[1] = glow ? m.emission.g : 0;
-            inst.emission[2] = glow ? m.emission.b : 0;
-            inst.emission[3] = std::clamp(m.smoothness, 0.0f, 1.0f);
             Batch& b = batches_[KeyOf(*mr)];
             b.mesh = &mesh;
-            (col.a < 0.99f ? b.transparent : b.opaque).push_back(inst);
+            Instance inst = MakeInstance(*mr, model);
+            (inst.color[3] < 0.99f ? b.transparent : b.opaque).push_back(inst);
             ++stats_.instances;
         }
     }
@@ -441,70 +407,103 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
+}
 
-    Mat4 shadowMat;
-    std::memset(shadowMat.m, 0, sizeof shadowMat.m);
-    if (tier.shadows) {
-        EnsureShadowMap(tier.shadowMapSize);
-        // Cover the ground in front of the camera, where the eye looks.
-        Vec3 focus = camPos + Vec3{fwd.x, 0, fwd.z} * 18.0f;
-        const float extent = 45.0f;
-        Quat sunRot = Quat::LookRotation(sunTravel, std::fabs(sunTravel.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
-        Mat4 lightView = Mat4::View(focus - sunTravel * 120.0f, sunRot);
-        shadowMat = Mat4::Ortho(-extent, extent, -extent, extent, 1.0f, 300.0f) * lightView;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, shadowSize_, shadowSize_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(depthProgram_);
-        glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, shadowMat.m);
-        DrawBatches(true, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, w, h);
-    }
+bool GlRenderer::InFrustum(const View& v, const Mat4& model, const GpuMesh& mesh) {
+    Vec3 centre = model.TransformPoint(mesh.centre);
+    auto axisScale = [&](int col) {
+        return std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) + model.at(2, col) * model.at(2, col));
+    };
+    float radius = mesh.radius * std::max({axisScale(0), axisScale(1), axisScale(2)});
+    for (const Plane& p : v.planes)
+        if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) return false;
+    return true;
+}
 
-    Vec3 sunDir = sunTravel * -1.0f;
-    Color sunLight{sunColor.r * sunIntensity, sunColor.g * sunIntensity, sunColor.b * sunIntensity, 1};
+GlRenderer::Instance GlRenderer::MakeInstance(const MeshRenderer& mr, const Mat4& model) {
+    const Material& m = *mr.material;
+    const Color col = m.color;
+    Instance inst;
+    std::memcpy(inst.model, model.m, sizeof inst.model);
+    inst.color[0] = col.r;
+    inst.color[1] = col.g;
+    inst.color[2] = col.b;
+    inst.color[3] = col.a;
+    bool glow = m.IsKeywordEnabled("_EMISSION");
+    inst.emission[0] = glow ? m.emission.r : 0;
+    inst.emission[1] = glow ? m.emission.g : 0;
+    inst.emission[2] = glow ? m.emission.b : 0;
+    inst.emission[3] = std::clamp(m.smoothness, 0.0f, 1.0f);
+    return inst;
+}
 
-    // Sky behind everything.
+void GlRenderer::DrawShadowPass(View& v, int w, int h) {
+    EnsureShadowMap(v.tier.shadowMapSize);
+    // Cover the ground in front of the camera, where the eye looks.
+    Vec3 focus = v.camPos + Vec3{v.fwd.x, 0, v.fwd.z} * 18.0f;
+    const float extent = 45.0f;
+    Quat sunRot = Quat::LookRotation(v.sunTravel, std::fabs(v.sunTravel.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    Mat4 lightView = Mat4::View(focus - v.sunTravel * 120.0f, sunRot);
+    v.shadowMat = Mat4::Ortho(-extent, extent, -extent, extent, 1.0f, 300.0f) * lightView;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, v.shadowMat.m);
+    DrawBatches(true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, w, h);
+}
+
+void GlRenderer::DrawSky(const View& v) {
+    // Behind everything.
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
-    float ty = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), tx = ty * aspect;
-    Set3(skyProgram_, "uForward", fwd);
-    Set3(skyProgram_, "uRight", right * tx);
-    Set3(skyProgram_, "uUp", up * ty);
-    Set3(skyProgram_, "uSunDir", sunDir);
+    float ty = std::tan(v.fieldOfView * kDeg2Rad * 0.5f), tx = ty * v.aspect;
+    Set3(skyProgram_, "uForward", v.fwd);
+    Set3(skyProgram_, "uRight", v.right * tx);
+    Set3(skyProgram_, "uUp", v.up * ty);
+    Set3(skyProgram_, "uSunDir", v.sunTravel * -1.0f);
     Set3(skyProgram_, "uHorizon", kHorizon);
     Set3(skyProgram_, "uZenith", kZenith);
     Set3(skyProgram_, "uFogColor", kFog);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+}
 
+void GlRenderer::DrawOpaquePass(const View& v) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glUseProgram(meshProgram_);
     const unsigned p = meshProgram_;
-    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, shadowMat.m);
-    Set3(p, "uCamPos", camPos);
-    Set3(p, "uSunDir", sunDir);
-    Set3(p, "uSunColor", sunLight);
+    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, v.viewProj.m);
+    glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, v.shadowMat.m);
+    Set3(p, "uCamPos", v.camPos);
+    Set3(p, "uSunDir", v.sunTravel * -1.0f);
+    Set3(p, "uSunColor", v.sunLight);
     Set3(p, "uSkyAmbient", Color{0.42f, 0.47f, 0.55f, 1});
     Set3(p, "uGroundAmbient", Color{0.22f, 0.21f, 0.2f, 1});
     Set3(p, "uFogColor", kFog);
-    glUniform1f(U(p, "uFogDensity"), 1.6f / farClip);
-    glUniform1i(U(p, "uShadows"), tier.shadows ? 1 : 0);
+    glUniform1f(U(p, "uFogDensity"), 1.6f / v.farClip);
+    glUniform1i(U(p, "uShadows"), v.tier.shadows ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, tier.shadows ? shadowTex_ : 0);
+    glBindTexture(GL_TEXTURE_2D, v.tier.shadows ? shadowTex_ : 0);
     glUniform1i(U(p, "uShadowMap"), 1);
     glUniform1f(U(p, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
+    SetLampUniforms(v.lamps);
+    DrawBatches(false, false);
+}
+
+void GlRenderer::SetLampUniforms(const std::vector<Lamp>& lamps) {
+    const unsigned p = meshProgram_;
     float lp[32] = {}, lc[32] = {}, ld[32] = {}, li[8] = {};
     for (size_t i = 0; i < lamps.size(); ++i) {
         const Lamp& l = lamps[i];
@@ -521,14 +520,15 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
     glUniform4fv(U(p, "uLampColor"), 8, lc);
     glUniform4fv(U(p, "uLampDir"), 8, ld);
     glUniform1fv(U(p, "uLampInner"), 8, li);
-    DrawBatches(false, false);
+}
 
+void GlRenderer::DrawSeeThroughPass(Scene& scene, const View& v) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawBatches(false, true);
-    DrawEffects(scene, viewProj, right, up, tier.smoke);
-    DrawWorldText(scene, viewProj);
+    DrawEffects(scene, v.viewProj, v.right, v.up, v.tier.smoke);
+    DrawWorldText(scene, v.viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);

@@ -42,6 +42,11 @@ struct FrameStats {
 
 class GlRenderer final : public Renderer {
 public:
+    /// A frustum side: points inside have a·p + d ≥ 0.
+    struct Plane {
+        float a, b, c, d;
+    };
+
     /// `fontDir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf.
     explicit GlRenderer(std::string fontDir = "/usr/share/fonts/truetype/dejavu");
     ~GlRenderer() override;
@@ -78,15 +83,37 @@ private:
         float range, cosOuter, cosInner, spot;
         float distance;
     };
+    /// What one frame's passes share: the eye, its frustum, the sun and the lamps it lights with.
+    struct View {
+        QualityTier tier{};
+        Vec3 camPos, fwd, right, up;
+        float aspect = 1, fieldOfView = 60, farClip = 1000;
+        Mat4 viewProj;
+        Plane planes[6]{};
+        Vec3 sunTravel;  // the way the sunlight goes
+        Color sunLight;  // colour × intensity
+        std::vector<Lamp> lamps;
+        Mat4 shadowMat = Mat4::Zero();  // zero without shadows: the shader then reads none
+    };
     GpuMesh& MeshFor(const MeshRenderer& mr);
     void EnsureTarget(int w, int h);
     void EnsureShadowMap(int size);
+    /// The scene's passes in order: shadow map, sky, opaque, then see-through things.
     void DrawScene(Engine& engine, Scene& scene, int w, int h);
+    bool SetUpView(Engine& engine, Scene& scene, int w, int h, View& v);
+    void GatherLights(Scene& scene, View& v);
+    void GatherInstances(Scene& scene, const View& v);
+    static bool InFrustum(const View& v, const Mat4& model, const GpuMesh& mesh);
+    static Instance MakeInstance(const MeshRenderer& mr, const Mat4& model);
+    void DrawShadowPass(View& v, int w, int h);
+    void DrawSky(const View& v);
+    void DrawOpaquePass(const View& v);
+    void SetLampUniforms(const std::vector<Lamp>& lamps);
+    void DrawSeeThroughPass(Scene& scene, const View& v);
     void DrawBatches(bool shadowPass, bool transparent);
     void DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, Vec3 camUp, bool smoke);
     void DrawWorldText(Scene& scene, const Mat4& viewProj);
     void DrawUi(Engine& engine, Scene* scene, int w, int h);
-    void DrawSky(const Mat4& invViewProj, Vec3 camPos);
 
     std::string fontDir_;
     bool ready_ = false;
@@ -110,8 +137,6 @@ private:
     };
     std::map<MeshKey, Batch> batches_;
     std::vector<Instance> upload_;
-    // How far each animated gate or sign has swung open, 0..1 (only live animators are kept).
-    std::map<const Animator*, float> swing_;
     FrameStats stats_;
     Overlay overlay_;
 };

@@ -28,6 +28,11 @@ struct Mat4 {
                 at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
     }
 
+    static Mat4 Zero() {
+        Mat4 r;
+        for (float& x : r.m) x = 0;
+        return r;
+    }
     /// Translation · rotation · scale.
     static Mat4 TRS(Vec3 t, Quat q, Vec3 s) {
         Mat4 r;

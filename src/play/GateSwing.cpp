@@ -1,0 +1,27 @@
+#include "play/GateSwing.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Ui.h"
+
+namespace carpark {
+
+void GateSwing::Start() {
+    anim_ = gameObject().GetComponent<cp::Animator>();
+    closed_ = transform().localRotation();
+}
+
+void GateSwing::Update() {
+    if (!anim_) return;
+    const float target = anim_->GetBool("open") ? 1.0f : 0.0f;
+    if (phase_ == target) return;
+    const float step = kSpeed * time().unscaledDeltaTime();
+    phase_ = phase_ < target ? std::min(target, phase_ + step) : std::max(target, phase_ - step);
+    transform().SetLocalRotation(closed_ * cp::Quat::AngleAxis(kOpenDegrees * phase_, cp::Vec3::Forward()));
+}
+
+}  // namespace carpark
