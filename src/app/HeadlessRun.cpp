@@ -8,6 +8,7 @@
 #include "autopilot/AutopilotRun.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "core/ConfigKeys.h"
 #include "core/Keys.h"
 #include "platform/audio/Synth.h"
 #include "platform/services/LocalCameraShake.h"
@@ -46,7 +47,7 @@ std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
     const std::string dir = DataDirOf(o).string();
     engine->random().Seed(o.seed);
     engine->SetPrefs(OpenGameStore(o.dataDir, engine->log()).prefs);
-    cp::GameConfig::Load(dir, engine->config(), engine->log());
+    cp::GameConfig::Load(dir, engine->config(), engine->log(), config::kDefaults);
     // Offline services: videos are panels in the scene, scores go to a file in the data
     // directory, and the browser only logs (the window front end gives it a real opener).
     engine->SetAds(std::make_unique<cp::LocalAds>(*engine));

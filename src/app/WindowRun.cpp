@@ -9,10 +9,12 @@
 #include <sstream>
 
 #include "app/HeadlessRun.h"
+#include "app/KeyMap.h"
 #include "autopilot/Autopilot.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "core/Keys.h"
+#include "core/UiNames.h"
 #include "scenes/SceneList.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
@@ -82,6 +84,7 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "carpark: %s; run with --headless to play without a window\n", error.c_str());
         return 2;
     }
+    window->keyButtons().SetBindings(nullptr, GameKeyBindings());
 
     auto engine = MakeGameEngine(o, false);
     auto renderer = std::make_unique<cp::gl::GlRenderer>();
@@ -92,7 +95,7 @@ int RunWindowed(const Options& o) {
     }
     if (!glError.empty()) engine->log().Warning("render: " + glError);
     renderer->presentToWindow = !screenshot;
-    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s); });
+    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s, names::PausePanel, GameKeyHelp()); });
     cp::gl::GlRenderer* gl = renderer.get();
     engine->SetRenderer(std::move(renderer));
 

@@ -8,6 +8,7 @@
 
 #include "core/Keys.h"
 #include "core/Levels.h"
+#include "core/UiNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -308,30 +309,30 @@ void Autopilot::Apply(const ap::Command& c) {
     int sel = prefs().GetInt(keys::Drivesel);
     if (c.direction != sel) {
         // The accelerator samples the selector only when pressed: let go, switch, press again.
-        if (gasHeld_) Up("GasPedal"), gasHeld_ = false;
-        if (brakeHeld_) Up("BrakePedal"), brakeHeld_ = false;
+        if (gasHeld_) Up(names::GasPedal), gasHeld_ = false;
+        if (brakeHeld_) Up(names::BrakePedal), brakeHeld_ = false;
         if (selectorWait_ <= 0) {
-            Press(c.direction > 0 ? "DriveButton" : "ReverseButton");
+            Press(c.direction > 0 ? names::DriveButton : names::ReverseButton);
             selectorWait_ = 3;
         }
         --selectorWait_;
         return;
     }
     if (c.brake) {
-        if (gasHeld_) Up("GasPedal"), gasHeld_ = false;
-        if (!brakeHeld_) brakeHeld_ = Down("BrakePedal");
+        if (gasHeld_) Up(names::GasPedal), gasHeld_ = false;
+        if (!brakeHeld_) brakeHeld_ = Down(names::BrakePedal);
     } else if (c.throttle) {
-        if (brakeHeld_) Up("BrakePedal"), brakeHeld_ = false;
-        if (!gasHeld_) gasHeld_ = Down("GasPedal");
+        if (brakeHeld_) Up(names::BrakePedal), brakeHeld_ = false;
+        if (!gasHeld_) gasHeld_ = Down(names::GasPedal);
     } else {
-        if (gasHeld_) Up("GasPedal"), gasHeld_ = false;
-        if (brakeHeld_) Up("BrakePedal"), brakeHeld_ = false;
+        if (gasHeld_) Up(names::GasPedal), gasHeld_ = false;
+        if (brakeHeld_) Up(names::BrakePedal), brakeHeld_ = false;
     }
 }
 
 void Autopilot::Update() {
     if (time().timeScale != 0.0f) return;
-    for (const char* name : {"TutorialCloseButton", "STartOKButton"})
+    for (const char* name : {names::TutorialCloseButton, names::STartOKButton})
         if (Shown(name)) {
             Press(name);
             return;
@@ -344,8 +345,8 @@ void Autopilot::FixedUpdate() {
         status = "no car";
         return;
     }
-    if (Shown("StartEngineButton")) {
-        Press("StartEngineButton");
+    if (Shown(names::StartEngineButton)) {
+        Press(names::StartEngineButton);
         settle_ = 5;
         return;
     }
@@ -390,8 +391,8 @@ void Autopilot::FixedUpdate() {
     if (follower_.finished()) {
         if (target_ == Target::Fuel) {
             cmd = {0, false, true, cmd.direction};
-            if (Shown("RefillButton") && prefs().GetInt(keys::Refill) == 0 && refuelWait_ <= 0) {
-                Press("RefillButton");
+            if (Shown(names::RefillButton) && prefs().GetInt(keys::Refill) == 0 && refuelWait_ <= 0) {
+                Press(names::RefillButton);
                 refuelWait_ = 25;
             }
             --refuelWait_;

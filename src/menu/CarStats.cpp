@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CarTable.h"
+#include "core/ConfigKeys.h"
 #include "core/Keys.h"
 #include "core/UiGroups.h"
 #include "core/SoundHolders.h"
@@ -14,7 +15,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/GameConfig.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Ui.h"
 
@@ -152,7 +152,7 @@ void CarStats::BuyCar() {
 
 void CarStats::SocialUnlock(bool instagram) {
     engine().browser().OpenURL(
-        cp::GameConfig::Value(engine().config(), instagram ? cp::config::kInstagramUrl : cp::config::kFacebookUrl));
+        config::Value(engine().config(), instagram ? config::kInstagramUrl : config::kFacebookUrl));
     prefs().SetInt(*kCars[kSocialUnlockCar].buyKey, 1);
 }
 

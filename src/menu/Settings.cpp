@@ -1,5 +1,6 @@
 #include "menu/Settings.h"
 
+#include "core/ConfigKeys.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
 #include "core/UiGroups.h"
@@ -12,7 +13,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
-#include "platform/services/GameConfig.h"
 
 namespace carpark {
 
@@ -380,24 +380,24 @@ void Settings::VibrationSet() {
 }
 
 void Settings::OpenWeb(std::string_view configKey) {
-    engine().browser().OpenURL(cp::GameConfig::Value(engine().config(), configKey));
+    engine().browser().OpenURL(config::Value(engine().config(), configKey));
 }
 
-void Settings::FB() { OpenWeb(cp::config::kFacebookUrl); }
-void Settings::INSTA() { OpenWeb(cp::config::kInstagramUrl); }
-void Settings::PrivacyPolicy() { OpenWeb(cp::config::kPrivacyUrl); }
+void Settings::FB() { OpenWeb(config::kFacebookUrl); }
+void Settings::INSTA() { OpenWeb(config::kInstagramUrl); }
+void Settings::PrivacyPolicy() { OpenWeb(config::kPrivacyUrl); }
 
 // ---------------------------------------------------------------- offers
 
 void Settings::FollowIGget() {
-    OpenWeb(cp::config::kInstagramUrl);
+    OpenWeb(config::kInstagramUrl);
     prefs().SetInt(keys::IgGet, 1);
     AddCoins(prefs(), 3500);
     engine().ads().Show(kPlacementBanner);
 }
 
 void Settings::RateGet() {
-    OpenWeb(cp::config::kFacebookUrl);
+    OpenWeb(config::kFacebookUrl);
     prefs().SetInt(keys::RateGet, 1);
     AddCoins(prefs(), 3500);
     engine().ads().Show(kPlacementBanner);

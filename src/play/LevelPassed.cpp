@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "core/ConfigKeys.h"
 #include "core/Levels.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -195,7 +196,7 @@ void LevelPassed::MenuButton() {
 void LevelPassed::YesRate() {
     prefs().SetInt(keys::AskEnjoy, kPromptNever);
     play::SetActive(Enjoy, false);
-    std::string url = engine().config().Get(kStoreUrlKey, kDefaultStoreUrl);
+    std::string url = config::Value(engine().config(), config::kStoreUrl);
     if (!engine().browser().OpenURL(url)) log().ErrorOnce("LevelPassed.store", "LevelPassed: store page not opened: " + url);
 }
 

@@ -20,8 +20,6 @@ namespace carpark {
 class LevelPassed : public cp::Component {
 public:
     /// Configuration key of the store page, and the address used when it is not configured.
-    static constexpr std::string_view kStoreUrlKey = "url.store";
-    static constexpr std::string_view kDefaultStoreUrl = "https://carpark.example/store";
     static constexpr float kBarPerLevel = 250.0f;
     static constexpr int32_t kLevelUpCoins = 500;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "core/UiNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -52,7 +53,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
     t.menu.push_back(&uikit::MakeImage(scene, overlay, "TutorialShade", {{0, 0}, {1920, 1080}}, {0, 0, 0, 0.55f}));
     cp::Image& frame = uikit::MakeImage(scene, overlay, "TutorialFrame", {{410, 190}, {1100, 700}}, {0.08f, 0.1f, 0.14f, 0.97f});
     t.menu.push_back(&frame);
-    cp::Button& close = uikit::MakeButton(scene, overlay, "TutorialCloseButton", {{1410, 200}, {90, 90}}, "X",
+    cp::Button& close = uikit::MakeButton(scene, overlay, names::TutorialCloseButton, {{1410, 200}, {90, 90}}, "X",
                                           [&t] { t.Close(); }, {0.6f, 0.15f, 0.1f, 1});
     t.menu.push_back(close.gameObject().GetComponent<cp::Image>());
     rig.labels->labels.emplace_back(close.gameObject().transform().Find("TutorialCloseButtonLabel")->gameObject().GetComponent<cp::Text>(),
@@ -74,7 +75,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
             case 3: press = [&t] { t.Next4(); }; break;
             default: press = [&t] { t.STartOK(); }; break;
         }
-        const std::string button = last ? std::string("STartOKButton") : "TutorialNext" + n + "Button";
+        const std::string button = last ? std::string(names::STartOKButton) : "TutorialNext" + n + "Button";
         cp::Button& b = uikit::MakeButton(scene, overlay, button, {{810, 760}, {300, 100}}, last ? "START" : "NEXT",
                                           std::move(press), {0.15f, 0.6f, 0.25f, 1});
         auto* img = b.gameObject().GetComponent<cp::Image>();

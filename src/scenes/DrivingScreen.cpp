@@ -1,3 +1,4 @@
+#include "core/UiNames.h"
 #include "scenes/DrivingScreen.h"
 
 #include <functional>
@@ -81,24 +82,24 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     }
 
     // ---- pedals, selector, engine start (bottom right) ----
-    cp::Button& start = uikit::MakeButton(scene, canvas, "StartEngineButton", {{1600, 390}, {230, 230}}, "START",
+    cp::Button& start = uikit::MakeButton(scene, canvas, names::StartEngineButton, {{1600, 390}, {230, 230}}, "START",
                                           onCar(&CarUserControl::StartEngineSound), {0.8f, 0.15f, 0.1f, 0.95f}, "round");
     ui.startEngineButton = &start.gameObject();
 
-    cp::Image& gas = uikit::MakeImage(scene, canvas, "GasPedal", {{1720, 640}, {170, 360}}, {0.75f, 0.75f, 0.78f, 1}, "pedal");
+    cp::Image& gas = uikit::MakeImage(scene, canvas, names::GasPedal, {{1720, 640}, {170, 360}}, {0.75f, 0.75f, 0.78f, 1}, "pedal");
     auto& forward = gas.gameObject().AddComponent<ForwardButton>();
     if (!cars->empty()) forward.car = cars->front();
     ui.gasPedal = &gas.gameObject();
 
-    cp::Button& brake = uikit::MakeHoldButton(scene, canvas, "BrakePedal", {{1480, 780}, {210, 240}}, "",
+    cp::Button& brake = uikit::MakeHoldButton(scene, canvas, names::BrakePedal, {{1480, 780}, {210, 240}}, "",
                                               onCar(&CarUserControl::Brakes), onCar(&CarUserControl::PointerUp),
                                               {0.75f, 0.75f, 0.78f, 1}, "brake");
     ui.brakePedal = &brake.gameObject();
 
-    cp::Button& drive = uikit::MakeButton(scene, canvas, "DriveButton", {{1300, 640}, {150, 110}}, "D",
+    cp::Button& drive = uikit::MakeButton(scene, canvas, names::DriveButton, {{1300, 640}, {150, 110}}, "D",
                                           onCar(&CarUserControl::Drive), kButton);
     ui.driveButton = &drive.gameObject();
-    cp::Image& reverse = uikit::MakeImage(scene, canvas, "ReverseButton", {{1300, 770}, {150, 110}}, kButton);
+    cp::Image& reverse = uikit::MakeImage(scene, canvas, names::ReverseButton, {{1300, 770}, {150, 110}}, kButton);
     uikit::MakeText(scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {150, 110}}, "R", 44.0f);
     auto& back = reverse.gameObject().AddComponent<BackButton>();
     if (!cars->empty()) back.car = cars->front();
@@ -106,12 +107,12 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     cp::Image& lampD = Lamp(scene, canvas, "D", {{1260, 665}, {30, 60}}, kLampGreen, false);
     cp::Image& lampR = Lamp(scene, canvas, "R", {{1260, 795}, {30, 60}}, kLampAmber, false);
 
-    cp::Button& tcs = uikit::MakeButton(scene, canvas, "TCSButton", {{1110, 780}, {150, 90}}, "TCS",
+    cp::Button& tcs = uikit::MakeButton(scene, canvas, names::TCSButton, {{1110, 780}, {150, 90}}, "TCS",
                                         onCar(&CarUserControl::TCS), kPanel);
     cp::Image& tcsOn = Lamp(scene, tcs.gameObject(), "TCSOnLamp", {{10, 10}, {20, 20}}, kLampGreen, false);
     cp::Image& tcsOff = Lamp(scene, tcs.gameObject(), "TCSOffLamp", {{10, 10}, {20, 20}}, kLampRed, false);
 
-    cp::Button& sport = uikit::MakeButton(scene, canvas, "SportButton", {{1110, 890}, {150, 90}}, "SPORT",
+    cp::Button& sport = uikit::MakeButton(scene, canvas, names::SportButton, {{1110, 890}, {150, 90}}, "SPORT",
                                           [active] {
                                               if (CarUserControl* c = active(); c && c->m_Car) c->m_Car->SportOnOff();
                                           },
@@ -138,19 +139,19 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     auto lampOn = [&](cp::Button& b, const char* name, cp::Color c) -> cp::Image& {
         return Lamp(scene, b.gameObject(), name, {{50, 70}, {30, 14}}, c, false);
     };
-    cp::Button& leftInd = topButton("LeftIndicatorButton", "<", 560, onCar(&CarUserControl::SignalLEFT));
+    cp::Button& leftInd = topButton(names::LeftIndicatorButton, "<", 560, onCar(&CarUserControl::SignalLEFT));
     cp::Image& leftLamp = lampOn(leftInd, "LeftIndicatorLamp", kLampGreen);
-    cp::Button& hazard = topButton("HazardButton", "/!\\", 700, onCar(&CarUserControl::SignalHAZARDS));
+    cp::Button& hazard = topButton(names::HazardButton, "/!\\", 700, onCar(&CarUserControl::SignalHAZARDS));
     cp::Image& hazardLamp = lampOn(hazard, "HazardLamp", kLampRed);
-    cp::Button& rightInd = topButton("RightIndicatorButton", ">", 840, onCar(&CarUserControl::SignalRIGHT));
+    cp::Button& rightInd = topButton(names::RightIndicatorButton, ">", 840, onCar(&CarUserControl::SignalRIGHT));
     cp::Image& rightLamp = lampOn(rightInd, "RightIndicatorLamp", kLampGreen);
-    cp::Button& low = topButton("LowBeamButton", "LOW", 980, onCar(&CarUserControl::BEAM));
+    cp::Button& low = topButton(names::LowBeamButton, "LOW", 980, onCar(&CarUserControl::BEAM));
     cp::Image& lowLamp = lampOn(low, "LowBeamLamp", kLampGreen);
-    cp::Button& high = uikit::MakeHoldButton(scene, canvas, "HighBeamButton", {{1120, 20}, {130, 90}}, "HIGH",
+    cp::Button& high = uikit::MakeHoldButton(scene, canvas, names::HighBeamButton, {{1120, 20}, {130, 90}}, "HIGH",
                                              onCar(&CarUserControl::HighBeamPressed),
                                              onCar(&CarUserControl::HighBeamDePressed), kPanel);
     cp::Image& highLamp = lampOn(high, "HighBeamLamp", kLampBlue);
-    uikit::MakeHoldButton(scene, canvas, "HornButton", {{1260, 20}, {130, 90}}, "HORN", onCar(&CarUserControl::beep),
+    uikit::MakeHoldButton(scene, canvas, names::HornButton, {{1260, 20}, {130, 90}}, "HORN", onCar(&CarUserControl::beep),
                           onCar(&CarUserControl::StopBeep), kPanel, "horn");
 
     // ---- read-outs (top left and top right) ----
@@ -174,7 +175,7 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     ui.xpText = &uikit::MakeText(scene, canvas, "XPtxt", {{1720, 30}, {170, 60}}, "0", 40.0f);
     ui.speedometer = &uikit::MakeText(scene, canvas, "Speedometer", {{1300, 920}, {300, 70}}, "0/KMH", 48.0f);
 
-    cp::Button& refill = uikit::MakeButton(scene, canvas, "RefillButton", {{820, 420}, {280, 110}}, "REFILL", nullptr,
+    cp::Button& refill = uikit::MakeButton(scene, canvas, names::RefillButton, {{820, 420}, {280, 110}}, "REFILL", nullptr,
                                            {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
     refill.onClick.push_back([&scene, active] {
         // Every station writes the same flag; the first one found stands for them all.

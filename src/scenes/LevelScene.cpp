@@ -8,6 +8,7 @@
 #include "core/Levels.h"
 #include "core/LoadScreen.h"
 #include "core/SoundHolders.h"
+#include "core/UiNames.h"
 #include "menu/AdTimer.h"
 #include "menu/CarSelection.h"
 #include "platform/audio/Audio.h"
@@ -119,7 +120,7 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     // Under the light switches, clear of the star preview at the top right.
     timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", {{810, 120}, {300, 80}}, "", 64.0f);
     timer.countdownText->bold = true;
-    uikit::MakeButton(scene, hud, "PauseButton", {{1800, 120}, {100, 100}}, "II", [&pause] { pause.PauseOn(); }, kGrey);
+    uikit::MakeButton(scene, hud, names::PauseButton, {{1800, 120}, {100, 100}}, "II", [&pause] { pause.PauseOn(); }, kGrey);
     cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", {{1680, 120}, {100, 100}}, "RESET",
                                        [&reset] { reset.ResCar(); }, kGrey);
     reset.Button = &rb.gameObject();
@@ -127,7 +128,7 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
 
 void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, RestartCurrentScene& replay) {
     cp::Scene& scene = *rig.scene;
-    auto& root = uikit::MakeNode(scene, canvas, "PausePanel", {{0, 0}, {1920, 1080}});
+    auto& root = uikit::MakeNode(scene, canvas, names::PausePanel, {{0, 0}, {1920, 1080}});
     auto& g = pause.PauseBackground;
     g.push_back(&uikit::MakeImage(scene, root, "PauseBackground", {{0, 0}, {1920, 1080}}, kDim));
     cp::Image& box = uikit::MakeImage(scene, root, "PauseBox", {{660, 240}, {600, 600}}, kPanel);
@@ -136,7 +137,7 @@ void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, Resta
     // ParkingTimes finds this by name when it starts, so the object stays active.
     PanelText(rig, box, "Parkings(how many)", {0, 100}, {600, 60}, "PARKINGS : 0", 34.0f);
     LoadScreen* loader = rig.loader;
-    PanelButton(rig, root, "ResumeButton", {{760, 420}, {400, 110}}, "RESUME", [&pause] { pause.PauseOff(); }, kGo, g);
+    PanelButton(rig, root, names::ResumeButton, {{760, 420}, {400, 110}}, "RESUME", [&pause] { pause.PauseOff(); }, kGo, g);
     PanelButton(rig, root, "PauseReplayButton", {{760, 550}, {400, 110}}, "REPLAY", [&replay] { replay.ReplayScene(); },
                 kBlue, g);
     PanelButton(rig, root, "PauseMenuButton", {{760, 680}, {400, 110}}, "MENU",

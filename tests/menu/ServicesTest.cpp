@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/ConfigKeys.h"
 #include "MenuFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameConfig.h"
@@ -287,11 +288,11 @@ TEST(GameConfig, DefaultsAreStudioWebAddressesAndAdsOn) {
     cp::Config c;
     cp::Log log;
     log.SetEcho(false);
-    auto r = cp::GameConfig::Load("", c, log);
+    auto r = cp::GameConfig::Load("", c, log, carpark::config::kDefaults);
     EXPECT_FALSE(r.fileFound);
-    for (auto key : {cp::config::kFacebookUrl, cp::config::kInstagramUrl, cp::config::kPrivacyUrl, cp::config::kStoreUrl})
+    for (auto key : {carpark::config::kFacebookUrl, carpark::config::kInstagramUrl, carpark::config::kPrivacyUrl, carpark::config::kStoreUrl})
         EXPECT_TRUE(cp::IsWebAddress(c.Get(key))) << key;
-    EXPECT_NE(c.Get(cp::config::kFacebookUrl).find("CarparkStudio"), std::string::npos);
+    EXPECT_NE(c.Get(carpark::config::kFacebookUrl).find("CarparkStudio"), std::string::npos);
     EXPECT_TRUE(cp::GameConfig::Flag(c, cp::config::kAdsEnabled, false));
 }
 
@@ -310,12 +311,12 @@ TEST(GameConfig, FileOverridesDefaultsAndBadLinesAreReportedAndSkipped) {
     cp::Config c;
     cp::Log log;
     log.SetEcho(false);
-    auto r = cp::GameConfig::Load(dir.str(), c, log);
+    auto r = cp::GameConfig::Load(dir.str(), c, log, carpark::config::kDefaults);
     EXPECT_TRUE(r.fileFound);
     EXPECT_EQ(c.Get("url.facebook"), "https://example.org/fb");
     EXPECT_EQ(c.Get("custom.thing"), "spaced value");
     EXPECT_FALSE(cp::GameConfig::Flag(c, cp::config::kAdsEnabled, true));
-    EXPECT_EQ(c.Get("url.store"), std::string(cp::ConfigDefaultOf("url.store")));
+    EXPECT_EQ(c.Get("url.store"), std::string(cp::ConfigDefaultOf(carpark::config::kDefaults, "url.store")));
     ASSERT_EQ(r.problems.size(), 4u);
     EXPECT_NE(r.problems[0].find(":4:"), std::string::npos);
     EXPECT_TRUE(log.Contains(":6:"));
@@ -325,14 +326,14 @@ TEST(GameConfig, DefaultFileIsWrittenOnceAndReadsBackTheSame) {
     TempDir dir;
     cp::Log log;
     log.SetEcho(false);
-    EXPECT_TRUE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log));
+    EXPECT_TRUE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log, carpark::config::kDefaults));
     dir.Write("carpark.conf", dir.Read("carpark.conf") + "ads.enabled = no\n");
-    EXPECT_FALSE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log)) << "an existing file is the player's";
+    EXPECT_FALSE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log, carpark::config::kDefaults)) << "an existing file is the player's";
     cp::Config c;
-    auto r = cp::GameConfig::Load(dir.str(), c, log);
+    auto r = cp::GameConfig::Load(dir.str(), c, log, carpark::config::kDefaults);
     EXPECT_TRUE(r.problems.empty());
     EXPECT_FALSE(cp::GameConfig::Flag(c, cp::config::kAdsEnabled, true));
-    EXPECT_EQ(c.Get("url.privacy"), std::string(cp::ConfigDefaultOf("url.privacy")));
+    EXPECT_EQ(c.Get("url.privacy"), std::string(cp::ConfigDefaultOf(carpark::config::kDefaults, "url.privacy")));
     EXPECT_FALSE(fs::exists(dir.path / "carpark.conf.tmp"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/ConfigKeys.h"
 #include "PlayFixture.h"
 #include "platform/services/Services.h"
 #include "play/LevelPassed.h"
@@ -277,8 +278,8 @@ TEST(LevelPassedTest, RatingPromptOpensOnTheThirdLevelStartAndItsButtons) {
     p.passed->YesRate();
     EXPECT_EQ(f.prefs().GetInt(keys::AskEnjoy), 30);
     ASSERT_EQ(browser->opened.size(), 1u);
-    EXPECT_EQ(browser->opened[0], LevelPassed::kDefaultStoreUrl);
-    f.engine.config().Set(LevelPassed::kStoreUrlKey, "https://store.test/carpark");
+    EXPECT_EQ(browser->opened[0], cp::ConfigDefaultOf(config::kDefaults, config::kStoreUrl));  // none configured
+    f.engine.config().Set(config::kStoreUrl, "https://store.test/carpark");
     p.passed->YesRate();
     ASSERT_EQ(browser->opened.size(), 2u);
     EXPECT_EQ(browser->opened[1], "https://store.test/carpark");

@@ -5,6 +5,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Ui.h"
+#include "app/KeyMap.h"
 #include "platform/window/KeyButtons.h"
 #include "platform/engine/SceneManager.h"
 
@@ -18,7 +19,7 @@ class KeyButtonsTest : public ::testing::Test {
 protected:
     cp::Engine engine;
     Counts gas, reverse, pause, resume;
-    cp::KeyButtons keys;
+    cp::KeyButtons keys{carpark::GameKeyBindings()};
 
     static cp::GameObject& MakeButton(cp::Scene& s, const char* name, Counts& c) {
         auto& o = s.CreateObject(name);
@@ -107,7 +108,7 @@ TEST_F(KeyButtonsTest, PedalHeldAcrossASceneChangeIsForgottenNotTouched) {
 }
 
 TEST(KeyBindings, NoKeyIsBoundTwice) {
-    const auto& b = cp::DefaultKeyBindings();
+    const auto& b = carpark::GameKeyBindings();
     for (size_t i = 0; i < b.size(); ++i)
         for (size_t j = i + 1; j < b.size(); ++j) EXPECT_NE(b[i].key, b[j].key) << b[i].help << " / " << b[j].help;
     // Steering stays with the input's own axis.

@@ -1,6 +1,7 @@
 // The UI drawn over the scene: widgets where their rectangles say, fills, text, turned wheels and
 // the key map over the pause panel.
 #include "WindowFixture.h"
+#include "app/KeyMap.h"
 #include "platform/ui/Ui.h"
 #include "platform/window/KeyMapOverlay.h"
 
@@ -149,7 +150,7 @@ TEST_F(UiRenderTest, KnownIconsAreDrawnAndLeaveTheirCornersClear) {
 
 TEST_F(UiRenderTest, KeyMapShowsOverThePausePanelOnly) {
     OPEN_WINDOW_OR_SKIP();
-    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s); });
+    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s, "PausePanel", carpark::GameKeyHelp()); });
     cp::GameObject* panel = nullptr;
     Load([&panel](cp::Scene& s) {
         auto& c = Canvas(s);

@@ -44,15 +44,15 @@ std::string Lower(std::string_view s) {
 
 }  // namespace
 
-std::string_view ConfigDefaultOf(std::string_view key) {
-    for (const auto& d : kConfigDefaults)
+std::string_view ConfigDefaultOf(ConfigDefaults defaults, std::string_view key) {
+    for (const auto& d : defaults)
         if (d.key == key) return d.value;
     return {};
 }
 
-ConfigLoadResult GameConfig::Parse(std::string_view text, Config& into, std::string_view source) {
+ConfigLoadResult GameConfig::Parse(std::string_view text, Config& into, ConfigDefaults defaults, std::string_view source) {
     ConfigLoadResult result;
-    for (const auto& d : kConfigDefaults)
+    for (const auto& d : defaults)
         if (into.Get(d.key).empty()) into.Set(d.key, d.value);
     int lineNo = 0;
     while (!text.empty()) {
@@ -84,11 +84,11 @@ ConfigLoadResult GameConfig::Parse(std::string_view text, Config& into, std::str
     return result;
 }
 
-ConfigLoadResult GameConfig::Load(const std::string& dataDir, Config& into, Log& log) {
-    if (dataDir.empty()) return Parse({}, into);
+ConfigLoadResult GameConfig::Load(const std::string& dataDir, Config& into, Log& log, ConfigDefaults defaults) {
+    if (dataDir.empty()) return Parse({}, into, defaults);
     std::filesystem::path path = std::filesystem::path(dataDir) / kFileName;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Parse({}, into);
+    if (!in) return Parse({}, into, defaults);
     std::ostringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
@@ -96,17 +96,17 @@ ConfigLoadResult GameConfig::Load(const std::string& dataDir, Config& into, Log&
     constexpr size_t kMaxBytes = 64 * 1024;
     ConfigLoadResult result;
     if (text.size() > kMaxBytes) {
-        result = Parse({}, into);
+        result = Parse({}, into, defaults);
         result.problems.push_back(path.string() + ": larger than 64 KiB; ignored, defaults used");
     } else {
-        result = Parse(text, into, path.string());
+        result = Parse(text, into, defaults, path.string());
     }
     result.fileFound = true;
     for (const auto& p : result.problems) log.Warning("config: " + p);
     return result;
 }
 
-bool GameConfig::WriteDefaultsIfMissing(const std::string& dataDir, Log& log) {
+bool GameConfig::WriteDefaultsIfMissing(const std::string& dataDir, Log& log, ConfigDefaults defaults) {
     if (dataDir.empty()) return false;
     std::error_code ec;
     std::filesystem::path dir(dataDir);
@@ -121,7 +121,7 @@ bool GameConfig::WriteDefaultsIfMissing(const std::string& dataDir, Log& log) {
             return false;
         }
         out << "# carpark settings: one 'key = value' a line.\n";
-        for (const auto& d : kConfigDefaults) out << d.key << " = " << d.value << "\n";
+        for (const auto& d : defaults) out << d.key << " = " << d.value << "\n";
         out.flush();
         if (!out) {
             log.Warning("config: cannot write " + tmp.string());
@@ -139,15 +139,15 @@ bool GameConfig::WriteDefaultsIfMissing(const std::string& dataDir, Log& log) {
 }
 
 bool GameConfig::Flag(const Config& config, std::string_view key, bool fallback) {
-    std::string v = Lower(Trim(Value(config, key)));
+    std::string v = Lower(Trim(config.Get(key)));
     if (v == "true" || v == "1" || v == "on" || v == "yes") return true;
     if (v == "false" || v == "0" || v == "off" || v == "no") return false;
     return fallback;
 }
 
-std::string GameConfig::Value(const Config& config, std::string_view key) {
+std::string GameConfig::Value(const Config& config, std::string_view key, ConfigDefaults defaults) {
     std::string v = config.Get(key);
-    if (v.empty()) return std::string(ConfigDefaultOf(key));
+    if (v.empty()) return std::string(ConfigDefaultOf(defaults, key));
     return v;
 }
 

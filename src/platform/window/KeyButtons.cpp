@@ -8,35 +8,9 @@
 
 namespace cp {
 
-const std::vector<KeyBinding>& DefaultKeyBindings() {
-    static const std::vector<KeyBinding> bindings = {
-        {Key::W, {"GasPedal"}, true, "accelerate"},
-        {Key::Up, {"GasPedal"}, true, "accelerate"},
-        {Key::S, {"BrakePedal"}, true, "brake"},
-        {Key::Down, {"BrakePedal"}, true, "brake"},
-        {Key::F, {"DriveButton"}, false, "drive"},
-        {Key::R, {"ReverseButton"}, false, "reverse"},
-        {Key::E, {"StartEngineButton"}, false, "start the engine"},
-        {Key::H, {"HornButton"}, true, "horn"},
-        {Key::L, {"LowBeamButton"}, false, "low beam"},
-        {Key::B, {"HighBeamButton"}, true, "high beam (held)"},
-        {Key::Z, {"LeftIndicatorButton"}, false, "left indicator"},
-        {Key::C, {"RightIndicatorButton"}, false, "right indicator"},
-        {Key::X, {"HazardButton"}, false, "hazard lights"},
-        {Key::G, {"SportButton"}, false, "sport mode"},
-        {Key::T, {"TCSButton"}, false, "traction control"},
-        {Key::Escape, {"PauseButton", "ResumeButton"}, false, "pause / resume"},
-        {Key::P, {"PauseButton", "ResumeButton"}, false, "pause / resume"},
-    };
-    return bindings;
-}
-
-std::vector<KeyHelp> KeyHelpLines() {
-    return {{"W / Up", "accelerate"},       {"S / Down", "brake"},           {"A D / Left Right", "steer"},
-            {"F", "drive"},                 {"R", "reverse"},                {"E", "start the engine"},
-            {"H", "horn"},                  {"L", "low beam"},               {"B", "high beam (held)"},
-            {"Z / C", "indicators"},        {"X", "hazard lights"},          {"G", "sport mode"},
-            {"T", "traction control"},      {"Esc / P", "pause / resume"}, {"F11", "full screen"}};
+void KeyButtons::SetBindings(Scene* scene, std::vector<KeyBinding> bindings) {
+    ReleaseAll(scene);
+    bindings_ = std::move(bindings);
 }
 
 const KeyBinding* KeyButtons::Find(Key k) const {

@@ -14,25 +14,24 @@ class GameObject;
 
 struct KeyBinding {
     Key key;
-    /// Buttons the key presses, by object name; the first one shown is used (Esc pauses, or
-    /// resumes when the pause button is hidden behind the pause panel).
+    /// Buttons the key presses, by object name; the first one shown is used.
     std::vector<std::string_view> buttons;
     /// Held like a pedal (down on press, up on release) rather than tapped.
     bool hold;
     std::string_view help;
 };
 
-/// The key map of the window build (also drawn on the pause panel).
-const std::vector<KeyBinding>& DefaultKeyBindings();
-/// Keys that the input state maps itself (steering), for the help text only.
+/// One line of a key map's help text: the keys and what they do.
 struct KeyHelp {
     std::string_view keys, action;
 };
-std::vector<KeyHelp> KeyHelpLines();
 
+/// Presses buttons for keys. The game gives the map; without one no key presses anything.
 class KeyButtons {
 public:
-    explicit KeyButtons(std::vector<KeyBinding> bindings = DefaultKeyBindings()) : bindings_(std::move(bindings)) {}
+    explicit KeyButtons(std::vector<KeyBinding> bindings = {}) : bindings_(std::move(bindings)) {}
+    /// Replaces the map; buttons held under the old one are let go first.
+    void SetBindings(Scene* scene, std::vector<KeyBinding> bindings);
     /// A key went down or up (repeats are not passed). Acts on the scene's shown buttons.
     void OnKey(Scene& scene, Key key, bool down);
     /// Releases every held button (window focus lost).

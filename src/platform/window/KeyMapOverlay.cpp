@@ -8,15 +8,14 @@
 
 namespace cp {
 
-bool DrawKeyMapOverlay(gl::UiPainter& painter, Scene& scene) {
-    GameObject* panel = scene.Find("PausePanel");
+bool DrawKeyMapOverlay(gl::UiPainter& painter, Scene& scene, std::string_view panelName, std::span<const KeyHelp> lines) {
+    GameObject* panel = scene.Find(panelName);
     if (!panel) return false;
     // The panel may be a bare node whose pictures are switched on and off below it.
     bool shown = false;
     for (Graphic* g : panel->GetComponentsInChildren<Graphic>())
         if (g->shown()) shown = true;
     if (!shown) return false;
-    auto lines = KeyHelpLines();
     const float rowH = 40.0f, width = 560.0f;
     const float height = 90.0f + rowH * static_cast<float>(lines.size());
     // Along the right edge, clear of a centred pause panel.

@@ -1,0 +1,42 @@
+#include "app/KeyMap.h"
+
+#include "core/UiNames.h"
+
+namespace carpark {
+
+const std::vector<cp::KeyBinding>& GameKeyBindings() {
+    using cp::Key;
+    static const std::vector<cp::KeyBinding> bindings = {
+        {Key::W, {names::GasPedal}, true, "accelerate"},
+        {Key::Up, {names::GasPedal}, true, "accelerate"},
+        {Key::S, {names::BrakePedal}, true, "brake"},
+        {Key::Down, {names::BrakePedal}, true, "brake"},
+        {Key::F, {names::DriveButton}, false, "drive"},
+        {Key::R, {names::ReverseButton}, false, "reverse"},
+        {Key::E, {names::StartEngineButton}, false, "start the engine"},
+        {Key::H, {names::HornButton}, true, "horn"},
+        {Key::L, {names::LowBeamButton}, false, "low beam"},
+        {Key::B, {names::HighBeamButton}, true, "high beam (held)"},
+        {Key::Z, {names::LeftIndicatorButton}, false, "left indicator"},
+        {Key::C, {names::RightIndicatorButton}, false, "right indicator"},
+        {Key::X, {names::HazardButton}, false, "hazard lights"},
+        {Key::G, {names::SportButton}, false, "sport mode"},
+        {Key::T, {names::TCSButton}, false, "traction control"},
+        // Esc pauses, or resumes when the pause button is hidden behind the pause panel.
+        {Key::Escape, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
+        {Key::P, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
+    };
+    return bindings;
+}
+
+const std::vector<cp::KeyHelp>& GameKeyHelp() {
+    static const std::vector<cp::KeyHelp> lines = {
+        {"W / Up", "accelerate"},  {"S / Down", "brake"},      {"A D / Left Right", "steer"},
+        {"F", "drive"},            {"R", "reverse"},           {"E", "start the engine"},
+        {"H", "horn"},             {"L", "low beam"},          {"B", "high beam (held)"},
+        {"Z / C", "indicators"},   {"X", "hazard lights"},     {"G", "sport mode"},
+        {"T", "traction control"}, {"Esc / P", "pause / resume"}, {"F11", "full screen"}};
+    return lines;
+}
+
+}  // namespace carpark
