@@ -91,6 +91,9 @@ public:
     /// Creation order within the scene.
     uint32_t sequence() const { return sequence_; }
 
+    /// Slot of the scene registry this component is kept in (see Scene::Registered), or -1.
+    int registry() const { return registry_; }
+
 protected:
     void SetExecutionOrder(int order) { executionOrder_ = order; }
 
@@ -100,6 +103,7 @@ private:
     GameObject* object_ = nullptr;
     uint32_t sequence_ = 0;
     unsigned hooks_ = 0;
+    int registry_ = -1;
     int executionOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -9,10 +9,11 @@ GameObject::GameObject(Scene& scene, std::string name, uint32_t sequence)
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks) {
+void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks, int registry) {
     Component& ref = *c;
     ref.object_ = this;
     ref.hooks_ = hooks;
+    ref.registry_ = registry;
     components_.push_back(std::move(c));
     scene_->OnComponentAttached(ref);
 }

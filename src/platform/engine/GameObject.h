@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 
 namespace cp {
@@ -45,7 +46,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned), Component::HooksOf<T>());
+        Attach(std::move(owned), Component::HooksOf<T>(), RegistrySlotOf<T>());
         return ref;
     }
 
@@ -98,7 +99,7 @@ private:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (Transform* c : transform_.children()) c->gameObject().template CollectInChildren<T>(out, includeInactive);
     }
-    void Attach(std::unique_ptr<Component> c, unsigned hooks);
+    void Attach(std::unique_ptr<Component> c, unsigned hooks, int registry);
     void OnHierarchyActiveMaybeChanged(bool wasActive);
     void RefreshActiveInHierarchy();
     void MarkDestroyed();

@@ -9,6 +9,11 @@
 namespace cp {
 
 namespace {
+// Scene order: by object, then by component, as a walk of the objects meets them.
+bool SceneOrder(const Component* a, const Component* b) {
+    uint32_t oa = a->gameObject().sequence(), ob = b->gameObject().sequence();
+    return oa != ob ? oa < ob : a->sequence() < b->sequence();
+}
 bool Earlier(const Component* a, const Component* b) {
     if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
     return a->sequence() < b->sequence();
@@ -21,6 +26,7 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
 Scene::~Scene() {
     tearingDown_ = true;
     routines_.clear();   // coroutine frames point at their components: drop them first
+    registries_.clear();
     objects_.clear();    // components may unregister from systems: systems go last
     systems_.clear();
 }
@@ -80,6 +86,13 @@ void Scene::InsertSorted(std::vector<Component*>& list, Component* c) {
 
 void Scene::OnComponentAttached(Component& c) {
     c.sequence_ = nextComponent_++;
+    if (c.registry_ >= 0) {
+        auto slot = static_cast<size_t>(c.registry_);
+        if (registries_.size() <= slot) registries_.resize(slot + 1);
+        auto& list = registries_[slot];
+        // Mostly a new object's component: it goes at the end.
+        list.insert(std::upper_bound(list.begin(), list.end(), &c, SceneOrder), &c);
+    }
     if (c.hooks_) {
         if (iterating_) pendingLists_.push_back(&c);
         else {
@@ -269,6 +282,7 @@ void Scene::ResumeRoutines() {
 
 void Scene::Forget(Component* c) {
     c->destroyed_ = true;
+    if (c->registry_ >= 0) std::erase(registries_[static_cast<size_t>(c->registry_)], c);
     auto drop = [c](std::vector<Component*>& v) { std::erase(v, c); };
     if (c->hooks_ & Component::kUpdate) drop(updateList_);
     if (c->hooks_ & Component::kFixedUpdate) drop(fixedList_);
@@ -306,6 +320,8 @@ void Scene::FlushDestroyed() {
                 }
             }
             root->transform().SetParent(nullptr, true);
+            for (GameObject* g : order)
+                for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnObjectDestroyed(*g);
             for (GameObject* g : order) {
                 auto it = std::find_if(objects_.begin(), objects_.end(),
                                        [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     virtual void FixedStep(float /*dt*/) {}
     /// After LateUpdate and OnGUI: effects, audio and camera state for drawing.
     virtual void LateFrame() {}
+    /// An object is about to be freed (after its components' OnDestroy): drop any pointer to it.
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
 
 private:
     Scene& scene_;
@@ -57,20 +60,42 @@ public:
     GameObject* FindIncludingInactive(std::string_view name) const;
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    /// First component of type T on an active object, in scene order.
     template <class T>
     T* FindObjectOfType() const {
-        for (auto& o : objects_)
-            if (o->activeInHierarchy() && !o->destroyed())
-                if (auto* c = o->GetComponent<T>()) return c;
+        if constexpr (RegisteredKind<T>) {
+            for (auto* c : Registered<typename T::Registry>())
+                if (auto* t = Match<T>(c)) return t;
+        } else {
+            for (auto& o : objects_)
+                if (o->activeInHierarchy() && !o->destroyed())
+                    if (auto* c = o->GetComponent<T>()) return c;
+        }
         return nullptr;
     }
+    /// Every component of type T on active objects, in scene order.
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (o->activeInHierarchy() && !o->destroyed())
-                for (auto* c : o->GetComponents<T>()) out.push_back(c);
+        if constexpr (RegisteredKind<T>) {
+            for (auto* c : Registered<typename T::Registry>())
+                if (auto* t = Match<T>(c)) out.push_back(t);
+        } else {
+            for (auto& o : objects_)
+                if (o->activeInHierarchy() && !o->destroyed())
+                    for (auto* c : o->GetComponents<T>()) out.push_back(c);
+        }
         return out;
+    }
+    /// Every component of a registered kind K (see ComponentRegistry.h), in scene order, on active
+    /// and inactive objects, enabled or not, until it is destroyed. No scan: the scene keeps the
+    /// list as components are added and destroyed.
+    template <class K>
+    ComponentRange<K> Registered() const {
+        static_assert(RegisteredKind<K> && std::is_same_v<typename K::Registry, K>,
+                      "K must name itself: using Registry = K;");
+        const size_t slot = static_cast<size_t>(RegistrySlot<K>());
+        return ComponentRange<K>(slot < registries_.size() ? &registries_[slot] : nullptr);
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -129,6 +154,14 @@ private:
         bool running = false;
     };
     void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> sys);
+    // A registry entry of type T, when it is on an active, live object.
+    template <class T, class K>
+    static T* Match(K* c) {
+        const GameObject& o = c->gameObject();
+        if (!o.activeInHierarchy() || o.destroyed()) return nullptr;
+        if constexpr (std::is_same_v<T, K>) return c;
+        else return dynamic_cast<T*>(c);
+    }
     void WakeComponent(Component& c);
     void InsertSorted(std::vector<Component*>& list, Component* c);
     void Forget(Component* c);
@@ -144,6 +177,7 @@ private:
     uint32_t nextComponent_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<SystemEntry> systems_;
+    std::vector<std::vector<Component*>> registries_;  // by registry slot, in scene order
     std::vector<Component*> startQueue_;
     std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
     std::vector<Component*> pendingLists_;  // attached during a pass; merged after it

@@ -6,12 +6,10 @@ namespace cp {
 
 Camera* MainCamera(Scene& scene) {
     Camera* best = nullptr;
-    for (auto& o : scene.objects()) {
-        if (!o->activeInHierarchy() || o->destroyed()) continue;
-        for (auto& c : o->components()) {
-            auto* cam = dynamic_cast<Camera*>(c.get());
-            if (cam && cam->enabled() && (!best || cam->depth > best->depth)) best = cam;
-        }
+    for (Camera* cam : scene.Registered<Camera>()) {
+        const GameObject& o = cam->gameObject();
+        if (!o.activeInHierarchy() || o.destroyed() || !cam->enabled()) continue;
+        if (!best || cam->depth > best->depth) best = cam;
     }
     return best;
 }

@@ -36,6 +36,7 @@ enum class MeshKind {
 /// Draws a procedural mesh with a material at its object's transform (scaled by `size`).
 class MeshRenderer : public Component {
 public:
+    using Registry = MeshRenderer;
     MeshKind mesh = MeshKind::Box;
     Vec3 size{1, 1, 1};     // metres, along the object's local axes
     Vec3 offset{0, 0, 0};   // local centre offset, metres
@@ -53,6 +54,7 @@ enum class LightType { Directional, Point, Spot };
 /// A light source; enabled means on.
 class Light : public Component {
 public:
+    using Registry = Light;
     LightType type = LightType::Point;
     Color color = Color::White();
     float intensity = 1.0f;
@@ -63,6 +65,7 @@ public:
 /// A view into the scene. The first enabled camera with the highest depth draws.
 class Camera : public Component {
 public:
+    using Registry = Camera;
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.1f;
     float farClip = 1000.0f;

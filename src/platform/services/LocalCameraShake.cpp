@@ -88,12 +88,10 @@ void LocalCameraShake::ApplyTo(Scene& scene, const CameraShake& shake) {
     Vec3 p, r;
     shake.Offset(p.x, p.y, p.z, r.x, r.y, r.z);
     Camera* main = MainCamera(scene);
-    for (auto& o : scene.objects())
-        for (auto& c : o->components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-                cam->shakeOffset = cam == main ? p : Vec3{};
-                cam->shakeRotation = cam == main ? r : Vec3{};
-            }
+    for (Camera* cam : scene.Registered<Camera>()) {
+        cam->shakeOffset = cam == main ? p : Vec3{};
+        cam->shakeRotation = cam == main ? r : Vec3{};
+    }
 }
 
 }  // namespace cp

@@ -12,6 +12,7 @@ class WheelCollider;
 
 class WheelEffects : public Component {
 public:
+    using Registry = WheelEffects;  // the renderer draws every one each frame
     WheelCollider* wheel = nullptr;   ///< the wheel whose contact point the effects follow
     AudioSource* skidSound = nullptr;  ///< looped skid sound
 

@@ -255,23 +255,20 @@ bool UiSystem::Up(GameObject& o) {
     return true;
 }
 
+void UiSystem::OnObjectDestroyed(GameObject& o) {
+    std::erase_if(presses_, [&](const Press_& pr) { return pr.target == &o; });
+    if (focused_ && &focused_->gameObject() == &o) focused_ = nullptr;
+}
+
 void UiSystem::EarlyFrame() {
     Engine& engine = scene().engine();
     Input& in = engine.input();
     engine.gui().BeginFrame(in.GetMouseButtonDown(0), ScreenToCanvas(in.mousePosition()));
 
-    // A pressed element may have been destroyed since the finger went down.
-    std::erase_if(presses_, [&](const Press_& pr) {
-        for (auto& o : scene().objects())
-            if (o.get() == pr.target) return o->destroyed();
-        return true;
-    });
-    if (focused_) {
-        bool alive = false;
-        for (auto& o : scene().objects())
-            if (&o->transform().gameObject() == &focused_->gameObject()) alive = !o->destroyed();
-        if (!alive) focused_ = nullptr;
-    }
+    // A pressed element may have been destroyed since the finger went down (those already gone
+    // were dropped by OnObjectDestroyed).
+    std::erase_if(presses_, [](const Press_& pr) { return pr.target->destroyed(); });
+    if (focused_ && focused_->gameObject().destroyed()) focused_ = nullptr;
 
     for (const Touch& t : in.touches()) {
         Vec2 p = ScreenToCanvas(t.position);

@@ -136,6 +136,7 @@ private:
 /// Animation state machine parameters. The front end reads them to pose gates, panels and signs.
 class Animator : public Component {
 public:
+    using Registry = Animator;
     bool GetBool(std::string_view name) const;
     void SetBool(std::string_view name, bool v);
     int GetInteger(std::string_view name) const;
@@ -152,6 +153,7 @@ private:
 /// A text drawn in the world (licence plates).
 class TextMesh : public Component {
 public:
+    using Registry = TextMesh;
     std::string text;
     Color color = Color::Black();
     float characterSize = 0.1f;  // metres
@@ -182,6 +184,7 @@ public:
     explicit UiSystem(Scene& s) : SceneSystem(s) {}
     int order() const override { return -100; }
     void EarlyFrame() override;
+    void OnObjectDestroyed(GameObject& o) override;
 
     /// Topmost shown raycast target under a canvas point, or null.
     GameObject* HitTest(Vec2 canvasPos) const;

@@ -340,35 +340,32 @@ void GlRenderer::GatherLights(Scene& scene, View& v) {
     float sunIntensity = 1.0f;
     bool sunFound = false;
     v.lamps.clear();
-    for (auto& o : scene.objects()) {
-        if (!o->activeInHierarchy() || o->destroyed()) continue;
-        for (auto& c : o->components()) {
-            auto* l = dynamic_cast<Light*>(c.get());
-            if (!l || !l->enabled()) continue;
-            Transform& t = o->transform();
-            if (l->type == LightType::Directional) {
-                if (!sunFound) {
-                    sunFound = true;
-                    sunTravel = Normalized(t.forward());
-                    sunColor = l->color;
-                    sunIntensity = l->intensity;
-                }
-                continue;
+    for (Light* l : scene.Registered<Light>()) {
+        GameObject* o = &l->gameObject();
+        if (!o->activeInHierarchy() || o->destroyed() || !l->enabled()) continue;
+        Transform& t = o->transform();
+        if (l->type == LightType::Directional) {
+            if (!sunFound) {
+                sunFound = true;
+                sunTravel = Normalized(t.forward());
+                sunColor = l->color;
+                sunIntensity = l->intensity;
             }
-            Lamp lamp;
-            lamp.position = t.position();
-            lamp.direction = Normalized(t.forward());
-            float k = l->intensity * 2.0f;
-            lamp.color = {l->color.r * k, l->color.g * k, l->color.b * k};
-            lamp.range = std::max(0.1f, l->range);
-            float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-            lamp.cosOuter = std::cos(half);
-            lamp.cosInner = std::cos(half * 0.75f);
-            lamp.spot = l->type == LightType::Spot ? 1.0f : 0.0f;
-            Vec3 d = lamp.position - v.camPos;
-            lamp.distance = std::sqrt(Dot(d, d));
-            if (lamp.distance - lamp.range < v.farClip) v.lamps.push_back(lamp);
+            continue;
         }
+        Lamp lamp;
+        lamp.position = t.position();
+        lamp.direction = Normalized(t.forward());
+        float k = l->intensity * 2.0f;
+        lamp.color = {l->color.r * k, l->color.g * k, l->color.b * k};
+        lamp.range = std::max(0.1f, l->range);
+        float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+        lamp.cosOuter = std::cos(half);
+        lamp.cosInner = std::cos(half * 0.75f);
+        lamp.spot = l->type == LightType::Spot ? 1.0f : 0.0f;
+        Vec3 d = lamp.position - v.camPos;
+        lamp.distance = std::sqrt(Dot(d, d));
+        if (lamp.distance - lamp.range < v.farClip) v.lamps.push_back(lamp);
     }
     std::sort(v.lamps.begin(), v.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
     if (static_cast<int>(v.lamps.size()) > v.tier.lamps) v.lamps.resize(static_cast<size_t>(v.tier.lamps));
@@ -381,24 +378,21 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         b.opaque.clear();
         b.transparent.clear();
     }
-    for (auto& o : scene.objects()) {
-        if (!o->activeInHierarchy() || o->destroyed()) continue;
-        for (auto& c : o->components()) {
-            auto* mr = dynamic_cast<MeshRenderer*>(c.get());
-            if (!mr || !mr->enabled() || !mr->material) continue;
-            GpuMesh& mesh = MeshFor(*mr);
-            Transform& t = o->transform();
-            Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
-            if (!InFrustum(v, model, mesh)) {
-                ++stats_.culled;
-                continue;
-            }
-            Batch& b = batches_[KeyOf(*mr)];
-            b.mesh = &mesh;
-            Instance inst = MakeInstance(*mr, model);
-            (inst.color[3] < 0.99f ? b.transparent : b.opaque).push_back(inst);
-            ++stats_.instances;
+    for (MeshRenderer* mr : scene.Registered<MeshRenderer>()) {
+        GameObject* o = &mr->gameObject();
+        if (!o->activeInHierarchy() || o->destroyed() || !mr->enabled() || !mr->material) continue;
+        GpuMesh& mesh = MeshFor(*mr);
+        Transform& t = o->transform();
+        Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
+        if (!InFrustum(v, model, mesh)) {
+            ++stats_.culled;
+            continue;
         }
+        Batch& b = batches_[KeyOf(*mr)];
+        b.mesh = &mesh;
+        Instance inst = MakeInstance(*mr, model);
+        (inst.color[3] < 0.99f ? b.transparent : b.opaque).push_back(inst);
+        ++stats_.instances;
     }
     upload_.clear();
     for (auto& [k, b] : batches_) {
