@@ -24,9 +24,10 @@ QualityTier TierOf(int q) {
 
 namespace {
 
-unsigned Compile(GLenum type, const char* src, std::string& error) {
+unsigned Compile(GLenum type, const char* header, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {header, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -40,10 +41,12 @@ unsigned Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-unsigned Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+}  // namespace
+
+unsigned LinkProgram(const char* header, const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -65,6 +68,10 @@ unsigned Link(const char* vs, const char* fs, std::string& error) {
     }
     return p;
 }
+
+namespace {
+
+unsigned Link(const char* vs, const char* fs, std::string& error) { return LinkProgram(shaders::kHeader, vs, fs, error); }
 
 GLint U(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
 void Set3(unsigned p, const char* n, Vec3 v) { glUniform3f(U(p, n), v.x, v.y, v.z); }
@@ -246,7 +253,8 @@ void GlRenderer::EnsureShadowMap(int size) {
         glGenFramebuffers(1, &shadowFbo_);
     }
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // GL ES 3.0 takes a 24-bit depth texture only as unsigned ints.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -255,7 +263,9 @@ void GlRenderer::EnsureShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
+    // Depth only; glDrawBuffers is the form both GL 3.3 and GL ES 3.0 have.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     shadowSize_ = size;
 }

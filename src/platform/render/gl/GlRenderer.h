@@ -33,6 +33,10 @@ struct QualityTier {
 };
 QualityTier TierOf(int qualityLevel);
 
+/// Compiles and links one program, `header` (a GLSL dialect's first lines, see Shaders.h) before
+/// each stage's source. 0 and `error` when it does not build. Needs a current context.
+unsigned LinkProgram(const char* header, const char* vs, const char* fs, std::string& error);
+
 struct FrameStats {
     int drawCalls = 0;
     int instances = 0;

@@ -1,9 +1,25 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's programs.
+// Sources of the renderer's programs, without their first line: the build puts its GLSL dialect's
+// header in front (GLSL 3.30 core on the desktop, GLSL ES 3.00 in the browser). Every source must
+// compile as both: no implicit int-to-float conversions, float literals written as floats, every
+// sampler type given a precision in the ES header below.
 
 namespace cp::gl::shaders {
 
-inline constexpr const char* kMeshVs = R"(#version 330 core
+inline constexpr const char* kDesktopHeader = "#version 330 core\n";
+inline constexpr const char* kEsHeader =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "precision highp sampler2DShadow;\n";
+#if defined(__EMSCRIPTEN__)
+inline constexpr const char* kHeader = kEsHeader;
+#else
+inline constexpr const char* kHeader = kDesktopHeader;
+#endif
+
+inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -39,7 +55,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFs = R"(#version 330 core
+inline constexpr const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vAlbedo;
@@ -101,11 +117,11 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDepthFs = R"(#version 330 core
+inline constexpr const char* kDepthFs = R"(
 void main() {}
 )";
 
-inline constexpr const char* kSkyVs = R"(#version 330 core
+inline constexpr const char* kSkyVs = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -114,7 +130,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFs = R"(#version 330 core
+inline constexpr const char* kSkyFs = R"(
 in vec2 vNdc;
 uniform vec3 uForward;
 uniform vec3 uRight;
@@ -135,7 +151,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kFxVs = R"(#version 330 core
+inline constexpr const char* kFxVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -149,7 +165,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kFxFs = R"(#version 330 core
+inline constexpr const char* kFxFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 out vec4 fragColor;
@@ -160,7 +176,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kWorldTextFs = R"(#version 330 core
+inline constexpr const char* kWorldTextFs = R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uFont;
@@ -172,7 +188,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiVs = R"(#version 330 core
+inline constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aCanvas;
 layout(location = 2) in vec2 aUv;
@@ -201,7 +217,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFs = R"(#version 330 core
+inline constexpr const char* kUiFs = R"(
 in vec2 vCanvas;
 in vec2 vUv;
 in vec4 vColor;
@@ -237,5 +253,16 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
+
+/// Every program the renderer links: a test builds each in both dialects.
+struct ProgramSource {
+    const char* name;
+    const char* vs;
+    const char* fs;
+};
+inline constexpr ProgramSource kPrograms[] = {
+    {"mesh", kMeshVs, kMeshFs}, {"depth", kMeshVs, kDepthFs}, {"sky", kSkyVs, kSkyFs},
+    {"fx", kFxVs, kFxFs},       {"ui", kUiVs, kUiFs},         {"worldText", kFxVs, kWorldTextFs},
+};
 
 }  // namespace cp::gl::shaders
