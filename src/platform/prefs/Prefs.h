@@ -59,6 +59,10 @@ public:
     /// Writes the rows in one transaction, in order (a later row of a key wins); false when it
     /// could not, and then nothing of them was written.
     virtual bool Commit(const PrefRows& rows) = 0;
+    /// True for a backend whose Commit only queues the transaction with a store that writes it
+    /// behind by itself (the browser's): it is then called on the game thread and no writer thread
+    /// is started (a page has none to spare).
+    virtual bool queuesCommits() const { return false; }
 };
 
 /// The player-state store: int32, float and text values by key, answered from memory.

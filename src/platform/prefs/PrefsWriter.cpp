@@ -27,10 +27,16 @@ PrefRows Merge(PrefRows rows, std::vector<PrefRows>& batches) {
 
 }  // namespace
 
-Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log)
-    : backend_(std::move(backend)), log_(log), thread_([this] { Run(); }) {}
+Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log) : backend_(std::move(backend)), log_(log) {
+    if (!backend_->queuesCommits()) thread_ = std::thread([this] { Run(); });
+}
 
 Prefs::Writer::~Writer() {
+    if (!thread_.joinable()) {
+        // At quit, rows of a failed commit get one last try.
+        if (!retry_.empty()) CommitNow({});
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -40,6 +46,10 @@ Prefs::Writer::~Writer() {
 }
 
 void Prefs::Writer::Submit(PrefRows rows) {
+    if (!thread_.joinable()) {
+        CommitNow(std::move(rows));
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(rows));
@@ -55,6 +65,27 @@ void Prefs::Writer::WaitIdle() {
 bool Prefs::Writer::healthy() const {
     std::lock_guard lock(mutex_);
     return !failed_;
+}
+
+void Prefs::Writer::CommitNow(PrefRows rows) {
+    std::vector<PrefRows> batch;
+    batch.push_back(std::move(rows));
+    PrefRows all = Merge(std::move(retry_), batch);
+    retry_.clear();
+    bool ok = backend_->Commit(all);
+    if (!ok) retry_ = std::move(all);
+    std::lock_guard lock(mutex_);
+    NoteResult(ok);
+}
+
+void Prefs::Writer::NoteResult(bool ok) {
+    if (!ok && !failed_) {
+        failed_ = true;
+        if (log_) log_->Error("the preference store could not be written; progress is kept in memory and written again at the next save");
+    } else if (ok && failed_) {
+        failed_ = false;
+        if (log_) log_->Info("the preference store is written again");
+    }
 }
 
 void Prefs::Writer::Run() {
@@ -76,13 +107,7 @@ void Prefs::Writer::Run() {
         bool ok = backend_->Commit(rows);
         if (!ok) retry_ = std::move(rows);
         lock.lock();
-        if (!ok && !failed_) {
-            failed_ = true;
-            if (log_) log_->Error("the preference store could not be written; progress is kept in memory and written again at the next save");
-        } else if (ok && failed_) {
-            failed_ = false;
-            if (log_) log_->Info("the preference store is written again");
-        }
+        NoteResult(ok);
         busy_ = false;
         if (queue_.empty()) idle_.notify_all();
         if (last && queue_.empty()) break;

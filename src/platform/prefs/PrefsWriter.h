@@ -11,7 +11,8 @@ namespace cp {
 
 /// Commits batches of rows on its own thread. Batches waiting together go into one transaction;
 /// a batch is never split. Rows of a failed commit are kept and go again with the next one, so a
-/// passing fault (a full disk, a busy file) loses nothing.
+/// passing fault (a full disk, a busy file) loses nothing. A backend that queues its commits itself
+/// (`queuesCommits`) is called at once from Submit, on the caller's thread, and no thread starts.
 class Prefs::Writer {
 public:
     Writer(std::unique_ptr<PrefsBackend> backend, Log* log);
@@ -25,6 +26,8 @@ public:
 
 private:
     void Run();
+    void CommitNow(PrefRows rows);  // the queued-commit backend's path
+    void NoteResult(bool ok);       // with mutex_ held: one log line when writing fails or recovers
     std::unique_ptr<PrefsBackend> backend_;
     Log* log_;
     mutable std::mutex mutex_;

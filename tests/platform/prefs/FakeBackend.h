@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/Prefs.h"
@@ -19,6 +20,8 @@ public:
         int failNext = 0;
         bool gateOpen = true;
         int inCommit = 0;
+        bool queues = false;  // behave as a backend that queues its commits (no writer thread)
+        std::vector<std::thread::id> commitThreads;
     };
     explicit FakeBackend(State& s) : s_(s) {}
     cp::PrefRows LoadAll() override {
@@ -32,6 +35,7 @@ public:
         s_.cv.wait(l, [&] { return s_.gateOpen; });
         --s_.inCommit;
         s_.commits.push_back(rows);
+        s_.commitThreads.push_back(std::this_thread::get_id());
         if (s_.failNext > 0) {
             --s_.failNext;
             return false;
@@ -39,6 +43,7 @@ public:
         for (auto& r : rows) s_.stored.push_back(r);
         return true;
     }
+    bool queuesCommits() const override { return s_.queues; }
 
 private:
     State& s_;

@@ -162,6 +162,39 @@ TEST_F(StoreWithFake, RowsFailingUntilQuitGetOneLastTryAtQuit) {
     EXPECT_THAT(Keyed(commits[1]), ElementsAre(Pair("Coins", "77")));
 }
 
+TEST_F(StoreWithFake, ABackendThatQueuesItsCommitsIsCalledOnTheGameThreadWithTheSameRetries) {
+    prefs.reset();
+    state.queues = true;
+    Open();
+    cp::Prefs& p = *prefs;
+    state.failNext = 1;
+    p.SetInt(keys::Coins, 4000);
+    p.SetInt(keys::CBuy[3], 1);
+    p.Tick(0.5);
+    // Committed within the hand-over itself, not later by another thread.
+    ASSERT_EQ(Commits().size(), 1u);
+    EXPECT_FALSE(p.durable());
+    p.SetInt(keys::Tleft, 10);
+    p.Tick(1.0);
+    auto commits = Commits();
+    ASSERT_EQ(commits.size(), 2u);
+    EXPECT_THAT(Keyed(commits[1]), ElementsAre(Pair("C5buy", "1"), Pair("Coins", "4000"), Pair("Tleft", "10")));
+    EXPECT_TRUE(p.durable());
+    for (auto id : state.commitThreads) EXPECT_EQ(id, std::this_thread::get_id());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_THAT(log.lines()[0].text, ::testing::HasSubstr("could not be written"));
+
+    // A failure left at quit gets its last try then, on this thread too.
+    state.failNext = 1;
+    p.SetInt(keys::Coins, 3000);
+    p.FlushAndWait();
+    prefs.reset();
+    commits = Commits();
+    ASSERT_EQ(commits.size(), 4u);
+    EXPECT_THAT(Keyed(commits[3]), ElementsAre(Pair("Coins", "3000")));
+    EXPECT_EQ(state.commitThreads.back(), std::this_thread::get_id());
+}
+
 TEST_F(StoreWithFake, LoadedRowsOfTheWrongTypeAreIgnoredAndEarlierWritesWin) {
     prefs.reset();
     state.stored = {
