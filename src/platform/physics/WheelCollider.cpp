@@ -10,8 +10,8 @@
 #include "platform/physics/WheelCollider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -161,6 +161,11 @@ void WheelCollider::SpinFree(float dt) {
     slidingLong_ = slidingLat_ = false;
 }
 
+void WheelCollider::Turn(float dt) {
+    spinAngle_ = std::fmod(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
+    rpm_ = angularVelocity_ * 60.0f / (2.0f * kPi);
+}
+
 // One grounded wheel during the solve.
 struct WheelCollider::Solve {
     WheelCollider* w;
@@ -203,176 +208,221 @@ double Response(const Rigidbody& b, Vec3 r, Vec3 dir) {
 
 }  // namespace
 
-void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt, Vec3 gravity) {
-    if (!(dt > 0.0f) || count <= 0) return;
-    double invMass = body.inverseMass();
-    std::vector<Solve> rows;
-    rows.reserve(static_cast<size_t>(count));
-    Vec3 com = body.worldCenterOfMass();
+// The wheels of one body solved together, in stages: the motion the body would have without its
+// tyres, a row per grounded wheel, sequential impulses on that motion, then each wheel's forces,
+// slips and spin.
+class WheelCollider::BodySolve {
+public:
+    BodySolve(Rigidbody& body, float dt, Vec3 gravity, int sharing);
+    /// A grounded wheel gets a row; one off the ground (or on a body that cannot move) spins free.
+    void Add(WheelCollider& w);
+    /// The passes, again with turning wheels where a brake proves too weak to hold.
+    void Run();
+    /// Forces onto the body, slips and spin onto the wheels.
+    void Publish();
 
+private:
+    void SetUpSuspension(Solve& s, const WheelCollider& w) const;
+    void SetUpTyre(Solve& s, WheelCollider& w) const;
+    void Passes();
+    void SolveSuspension(Solve& s);
+    void SolveTyre(Solve& s);
+    void Publish(Solve& s);
+    Vec3 InvInertia(Vec3 t) const { return ix_ * t.x + iy_ * t.y + iz_ * t.z; }
+    void Push(Vec3 r, Vec3 j) {
+        v_ += j * static_cast<float>(invMass_);
+        av_ += InvInertia(Cross(r, j));
+    }
+
+    Rigidbody& body_;
+    float dt_;
+    Vec3 gravity_;
+    int sharing_;  // wheels that share the body's weight
+    double invMass_;
+    Vec3 com_;
+    Vec3 v_, av_;  // the body's predicted motion, m/s and rad/s
+    Vec3 ix_{}, iy_{}, iz_{};  // columns of the world inverse inertia, read once for the passes
+    std::array<Solve, kMaxWheelsPerSolve> rows_{};
+    int count_ = 0;
+};
+
+WheelCollider::BodySolve::BodySolve(Rigidbody& body, float dt, Vec3 gravity, int sharing)
+    : body_(body), dt_(dt), gravity_(gravity), sharing_(sharing), invMass_(body.inverseMass()),
+      com_(body.worldCenterOfMass()), v_(body.velocity()), av_(body.angularVelocity()) {
     // Motion the body would have at the end of the step without tyre friction.
-    Vec3 v = body.velocity();
-    Vec3 av = body.angularVelocity();
-    if (invMass > 0.0) {
+    if (invMass_ > 0.0) {
         Vec3 f = body.pendingForce;
-        if (body.useGravity) f += gravity * static_cast<float>(1.0 / invMass);
-        v += f * static_cast<float>(invMass * dt);
-        av += body.InverseInertiaTimes(body.pendingTorque) * dt;
+        if (body.useGravity) f += gravity * static_cast<float>(1.0 / invMass_);
+        v_ += f * static_cast<float>(invMass_ * dt);
+        av_ += body.InverseInertiaTimes(body.pendingTorque) * dt;
     }
+}
 
-    for (int i = 0; i < count; ++i) {
-        WheelCollider& w = *wheels[i];
-        if (!w.grounded_ || invMass <= 0.0) {
-            w.SpinFree(dt);
-            w.spinAngle_ = std::fmod(w.spinAngle_ + w.angularVelocity_ * dt * kRad2Deg, 360.0f);
-            w.rpm_ = w.angularVelocity_ * 60.0f / (2.0f * kPi);
-            continue;
-        }
-        const Transform& t = w.transform();
-        float travel = std::max(w.suspensionDistance, 0.0f);
-        Solve s{};
-        s.w = &w;
-        s.p = w.hit_.point;
-        s.r = s.p - com;
-        s.n = w.hit_.normal;
-
-        // Suspension: spring about the target position and damper, solved implicitly (as a soft
-        // contact) so that a stiff spring or a strong damper cannot ring at the step rate.
-        float x = w.compression_;
-        double k = std::max(w.suspensionSpring.spring, 0.0f);
-        double c = std::max(w.suspensionSpring.damper, 0.0f);
-        double spring = k * (x - w.suspensionSpring.targetPosition * travel);
-        if (w.rawCompression_ > travel) {
-            spring += kBumpStop * k * (w.rawCompression_ - travel);
-            k *= 1.0 + kBumpStop;
-        }
-        double soft = k * dt + c;
-        if (soft > 0.0 && std::isfinite(spring) && std::isfinite(soft)) {
-            s.softness = 1.0 / (dt * soft);
-            s.springBias = -spring / soft;
-        } else {
-            s.softness = -1.0;  // no usable spring: the wheel carries nothing
-        }
-        Quat steer = t.rotation() * Quat::AngleAxis(w.steerAngle, Vec3::Up());
-        Vec3 fwd = steer * Vec3::Forward();
-        fwd = (fwd - s.n * Dot(fwd, s.n)).Normalized();
-        if (fwd.SqrLength() == 0.0f) fwd = Cross(t.right(), s.n).Normalized();
-        s.fwd = fwd;
-        s.side = Cross(s.n, fwd);
-        w.hit_.forwardDir = s.fwd;
-        w.hit_.sidewaysDir = s.side;
-
-        s.other = w.hit_.collider ? w.hit_.collider->attachedRigidbody() : nullptr;
-        if (s.other == &body) s.other = nullptr;
-        s.otherVelocity = s.other ? s.other->GetPointVelocity(s.p) : Vec3{};
-
-        s.radius = std::max(w.radius, 0.01f);
-        s.inertia = std::max(0.5 * std::max(w.mass, 0.1f) * s.radius * s.radius, 1e-3);
-        double motor = FiniteTorque(w.motorTorque);
-        double brake = std::fabs(FiniteTorque(w.brakeTorque));
-        double spin = w.angularVelocity_;
-        spin += (motor - w.wheelDampingRate * spin) / s.inertia * dt;
-
-        // Friction limits per newton of load; the load itself comes out of the solve.
-        double peakLong = Peak(w.forwardFriction);
-        double peakLat = Peak(w.sidewaysFriction);
-        s.coefLong = w.slidingLong_ ? std::fabs(w.forwardFriction.Evaluate(w.kinematicLong_)) : peakLong;
-        s.coefLat = w.slidingLat_ ? std::fabs(w.sidewaysFriction.Evaluate(w.kinematicLat_)) : peakLat;
-        s.coefAll = std::max(peakLong, peakLat);
-
-        // A braked wheel is first taken as held still; the solve below checks that the brake can.
-        s.brakeImpulse = brake * dt;
-        s.spinDriven = spin;
-        s.locked = brake > 0.0 && s.brakeImpulse >= s.inertia * std::fabs(spin);
-        s.respLong = Response(body, s.r, s.fwd);
-        double respLat = Response(body, s.r, s.side);
-        s.massLat = 1.0 / std::max(respLat, 1e-9);
-        s.respNormal = Response(body, s.r, s.n);
-
-        // A braked car that has come to rest keeps its place: drift from the held point is taken back.
-        Vec3 vNow = body.GetPointVelocity(s.p) - s.otherVelocity;
-        bool still = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side)) < kHoldSpeed;
-        const WheelFrictionCurve& lat = w.sidewaysFriction;
-        if (lat.extremumSlip > 0.0f && !(s.locked && still)) s.latSlope = 2.0 * Peak(lat) / lat.extremumSlip;
-        double speedNow = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side));
-        s.latRef = std::max(speedNow, static_cast<double>(kMinSlipSpeed));
-        if (speedNow < kHoldSpeed) s.latPull = -Dot(gravity, s.side) / invMass / count * dt;
-        if (s.locked && still) {
-            if (!w.holding_ || (s.p - w.anchor_).Length() > kHoldSlack) w.anchor_ = s.p;
-            w.holding_ = true;
-            Vec3 drift = s.p - w.anchor_;
-            s.targetLong = -kHoldBias * Dot(drift, s.fwd) / dt;
-            s.targetLat = -kHoldBias * Dot(drift, s.side) / dt;
-        } else {
-            w.holding_ = false;
-        }
-        rows.push_back(s);
+void WheelCollider::BodySolve::Add(WheelCollider& w) {
+    if (!w.grounded_ || invMass_ <= 0.0) {
+        w.SpinFree(dt_);
+        w.Turn(dt_);
+        return;
     }
+    Solve& s = rows_[static_cast<size_t>(count_++)];
+    s = Solve{};
+    s.w = &w;
+    s.p = w.hit_.point;
+    s.r = s.p - com_;
+    s.n = w.hit_.normal;
+    SetUpSuspension(s, w);
+    SetUpTyre(s, w);
+}
 
-    // Sequential impulses on the predicted motion; a few passes settle four wheels. A wheel taken
-    // as held whose brake turns out too weak for the road's pull is solved again as a turning one.
-    // The body's inverse inertia, read once: the passes below use it many times.
-    const Vec3 ix = body.InverseInertiaTimes({1, 0, 0});
-    const Vec3 iy = body.InverseInertiaTimes({0, 1, 0});
-    const Vec3 iz = body.InverseInertiaTimes({0, 0, 1});
-    auto invInertia = [&](Vec3 t) { return ix * t.x + iy * t.y + iz * t.z; };
-    auto solvePasses = [&] {
-        constexpr int kPasses = 8;
-        for (int pass = 0; pass < kPasses; ++pass) {
-            for (Solve& s : rows) {
-                if (s.softness > 0.0) {
-                    // Suspension: pushes only, never pulls the car down.
-                    double un = Dot(v + Cross(av, s.r) - s.otherVelocity, s.n);
-                    double oldN = s.impulseNormal;
-                    s.impulseNormal = std::max(0.0, oldN - (un + s.springBias + s.softness * oldN) / (s.respNormal + s.softness));
-                    Vec3 jn = s.n * static_cast<float>(s.impulseNormal - oldN);
-                    v += jn * static_cast<float>(invMass);
-                    av += invInertia(Cross(s.r, jn));
-                }
-                s.boundLong = s.coefLong * s.impulseNormal;
-                s.boundLat = s.coefLat * s.impulseNormal;
-                s.boundAll = s.coefAll * s.impulseNormal;
-                Vec3 vp = v + Cross(av, s.r) - s.otherVelocity;
-                // Along the tyre: ground speed against the wheel's surface speed.
-                double u = Dot(vp, s.fwd) - s.spin * s.radius;
-                double old = s.impulseLong;
-                s.impulseLong = std::clamp(old - s.massLong * (u - s.targetLong), -s.boundLong, s.boundLong);
-                double d = s.impulseLong - old;
-                // Across the tyre: a stiff spring on the sideways speed (the rising part of the
-                // curve), so that two front wheels steered alike can scrub a little instead of
-                // locking each other; rigid while the car is held still.
-                double uLat = Dot(vp, s.side);
-                double oldLat = s.impulseLat;
-                double soft = 0.0;
-                if (s.latSlope > 0.0 && s.impulseNormal > 0.0) soft = s.latRef / (s.latSlope * s.impulseNormal);
-                // Standing on a cross slope the spring would give way slowly; aim off by the
-                // pull it has to hold, so a car at rest does not creep sideways.
-                double target = s.targetLat + soft * s.latPull;
-                double stepLat = -(uLat - target + soft * oldLat) / (1.0 / s.massLat + soft);
-                s.impulseLat = std::clamp(oldLat + stepLat, -s.boundLat, s.boundLat);
-                double dLat = s.impulseLat - oldLat;
-                // Friction circle: together no more than the tyre's peak.
-                double all = std::sqrt(s.impulseLong * s.impulseLong + s.impulseLat * s.impulseLat);
-                if (all > s.boundAll && all > 0.0) {
-                    double k = s.boundAll / all;
-                    double nl = s.impulseLong * k, nt = s.impulseLat * k;
-                    d += nl - s.impulseLong;
-                    dLat += nt - s.impulseLat;
-                    s.impulseLong = nl;
-                    s.impulseLat = nt;
-                }
-                Vec3 j = s.fwd * static_cast<float>(d) + s.side * static_cast<float>(dLat);
-                v += j * static_cast<float>(invMass);
-                av += invInertia(Cross(s.r, j));
-                if (!s.locked) s.spin -= d * s.radius / s.inertia;
-            }
+// Spring about the target position and damper, solved implicitly (as a soft contact) so that a
+// stiff spring or a strong damper cannot ring at the step rate.
+void WheelCollider::BodySolve::SetUpSuspension(Solve& s, const WheelCollider& w) const {
+    float travel = std::max(w.suspensionDistance, 0.0f);
+    float x = w.compression_;
+    double k = std::max(w.suspensionSpring.spring, 0.0f);
+    double c = std::max(w.suspensionSpring.damper, 0.0f);
+    double spring = k * (x - w.suspensionSpring.targetPosition * travel);
+    if (w.rawCompression_ > travel) {
+        spring += kBumpStop * k * (w.rawCompression_ - travel);
+        k *= 1.0 + kBumpStop;
+    }
+    double soft = k * dt_ + c;
+    if (soft > 0.0 && std::isfinite(spring) && std::isfinite(soft)) {
+        s.softness = 1.0 / (dt_ * soft);
+        s.springBias = -spring / soft;
+    } else {
+        s.softness = -1.0;  // no usable spring: the wheel carries nothing
+    }
+}
+
+// The tyre's axes on the ground, its friction limits, the brake and the held point of a car at rest.
+void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
+    const Transform& t = w.transform();
+    Quat steer = t.rotation() * Quat::AngleAxis(w.steerAngle, Vec3::Up());
+    Vec3 fwd = steer * Vec3::Forward();
+    fwd = (fwd - s.n * Dot(fwd, s.n)).Normalized();
+    if (fwd.SqrLength() == 0.0f) fwd = Cross(t.right(), s.n).Normalized();
+    s.fwd = fwd;
+    s.side = Cross(s.n, fwd);
+    w.hit_.forwardDir = s.fwd;
+    w.hit_.sidewaysDir = s.side;
+
+    s.other = w.hit_.collider ? w.hit_.collider->attachedRigidbody() : nullptr;
+    if (s.other == &body_) s.other = nullptr;
+    s.otherVelocity = s.other ? s.other->GetPointVelocity(s.p) : Vec3{};
+
+    s.radius = std::max(w.radius, 0.01f);
+    s.inertia = std::max(0.5 * std::max(w.mass, 0.1f) * s.radius * s.radius, 1e-3);
+    double motor = FiniteTorque(w.motorTorque);
+    double brake = std::fabs(FiniteTorque(w.brakeTorque));
+    double spin = w.angularVelocity_;
+    spin += (motor - w.wheelDampingRate * spin) / s.inertia * dt_;
+
+    // Friction limits per newton of load; the load itself comes out of the solve.
+    double peakLong = Peak(w.forwardFriction);
+    double peakLat = Peak(w.sidewaysFriction);
+    s.coefLong = w.slidingLong_ ? std::fabs(w.forwardFriction.Evaluate(w.kinematicLong_)) : peakLong;
+    s.coefLat = w.slidingLat_ ? std::fabs(w.sidewaysFriction.Evaluate(w.kinematicLat_)) : peakLat;
+    s.coefAll = std::max(peakLong, peakLat);
+
+    // A braked wheel is first taken as held still; the solve checks that the brake can.
+    s.brakeImpulse = brake * dt_;
+    s.spinDriven = spin;
+    s.locked = brake > 0.0 && s.brakeImpulse >= s.inertia * std::fabs(spin);
+    s.respLong = Response(body_, s.r, s.fwd);
+    double respLat = Response(body_, s.r, s.side);
+    s.massLat = 1.0 / std::max(respLat, 1e-9);
+    s.respNormal = Response(body_, s.r, s.n);
+
+    // A braked car that has come to rest keeps its place: drift from the held point is taken back.
+    Vec3 vNow = body_.GetPointVelocity(s.p) - s.otherVelocity;
+    bool still = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side)) < kHoldSpeed;
+    const WheelFrictionCurve& lat = w.sidewaysFriction;
+    if (lat.extremumSlip > 0.0f && !(s.locked && still)) s.latSlope = 2.0 * Peak(lat) / lat.extremumSlip;
+    double speedNow = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side));
+    s.latRef = std::max(speedNow, static_cast<double>(kMinSlipSpeed));
+    if (speedNow < kHoldSpeed) s.latPull = -Dot(gravity_, s.side) / invMass_ / sharing_ * dt_;
+    if (s.locked && still) {
+        if (!w.holding_ || (s.p - w.anchor_).Length() > kHoldSlack) w.anchor_ = s.p;
+        w.holding_ = true;
+        Vec3 drift = s.p - w.anchor_;
+        s.targetLong = -kHoldBias * Dot(drift, s.fwd) / dt_;
+        s.targetLat = -kHoldBias * Dot(drift, s.side) / dt_;
+    } else {
+        w.holding_ = false;
+    }
+}
+
+// Pushes only, never pulls the car down.
+void WheelCollider::BodySolve::SolveSuspension(Solve& s) {
+    if (!(s.softness > 0.0)) return;
+    double un = Dot(v_ + Cross(av_, s.r) - s.otherVelocity, s.n);
+    double oldN = s.impulseNormal;
+    s.impulseNormal = std::max(0.0, oldN - (un + s.springBias + s.softness * oldN) / (s.respNormal + s.softness));
+    Push(s.r, s.n * static_cast<float>(s.impulseNormal - oldN));
+}
+
+void WheelCollider::BodySolve::SolveTyre(Solve& s) {
+    s.boundLong = s.coefLong * s.impulseNormal;
+    s.boundLat = s.coefLat * s.impulseNormal;
+    s.boundAll = s.coefAll * s.impulseNormal;
+    Vec3 vp = v_ + Cross(av_, s.r) - s.otherVelocity;
+    // Along the tyre: ground speed against the wheel's surface speed.
+    double u = Dot(vp, s.fwd) - s.spin * s.radius;
+    double old = s.impulseLong;
+    s.impulseLong = std::clamp(old - s.massLong * (u - s.targetLong), -s.boundLong, s.boundLong);
+    double d = s.impulseLong - old;
+    // Across the tyre: a stiff spring on the sideways speed (the rising part of the curve), so
+    // that two front wheels steered alike can scrub a little instead of locking each other; rigid
+    // while the car is held still.
+    double uLat = Dot(vp, s.side);
+    double oldLat = s.impulseLat;
+    double soft = 0.0;
+    if (s.latSlope > 0.0 && s.impulseNormal > 0.0) soft = s.latRef / (s.latSlope * s.impulseNormal);
+    // Standing on a cross slope the spring would give way slowly; aim off by the pull it has to
+    // hold, so a car at rest does not creep sideways.
+    double target = s.targetLat + soft * s.latPull;
+    double stepLat = -(uLat - target + soft * oldLat) / (1.0 / s.massLat + soft);
+    s.impulseLat = std::clamp(oldLat + stepLat, -s.boundLat, s.boundLat);
+    double dLat = s.impulseLat - oldLat;
+    // Friction circle: together no more than the tyre's peak.
+    double all = std::sqrt(s.impulseLong * s.impulseLong + s.impulseLat * s.impulseLat);
+    if (all > s.boundAll && all > 0.0) {
+        double k = s.boundAll / all;
+        double nl = s.impulseLong * k, nt = s.impulseLat * k;
+        d += nl - s.impulseLong;
+        dLat += nt - s.impulseLat;
+        s.impulseLong = nl;
+        s.impulseLat = nt;
+    }
+    Push(s.r, s.fwd * static_cast<float>(d) + s.side * static_cast<float>(dLat));
+    if (!s.locked) s.spin -= d * s.radius / s.inertia;
+}
+
+// Sequential impulses on the predicted motion; a few passes settle four wheels.
+void WheelCollider::BodySolve::Passes() {
+    constexpr int kPasses = 8;
+    for (int pass = 0; pass < kPasses; ++pass)
+        for (int i = 0; i < count_; ++i) {
+            Solve& s = rows_[static_cast<size_t>(i)];
+            SolveSuspension(s);
+            SolveTyre(s);
         }
-    };
-    const Vec3 v0 = v, av0 = av;
+}
+
+void WheelCollider::BodySolve::Run() {
+    if (count_ == 0) return;
+    ix_ = body_.InverseInertiaTimes({1, 0, 0});
+    iy_ = body_.InverseInertiaTimes({0, 1, 0});
+    iz_ = body_.InverseInertiaTimes({0, 0, 1});
+    const Vec3 v0 = v_, av0 = av_;
+    // A wheel taken as held whose brake turns out too weak for the road's pull is solved again
+    // as a turning one.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        v = v0;
-        av = av0;
-        for (Solve& s : rows) {
+        v_ = v0;
+        av_ = av0;
+        for (int i = 0; i < count_; ++i) {
+            Solve& s = rows_[static_cast<size_t>(i)];
             s.impulseNormal = s.impulseLong = s.impulseLat = 0.0;
             if (s.locked) {
                 s.spin = 0.0;
@@ -382,57 +432,74 @@ void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int
             }
             s.massLong = 1.0 / (s.respLong + (s.locked ? 0.0 : s.radius * s.radius / s.inertia));
         }
-        solvePasses();
+        Passes();
         bool again = false;
-        for (Solve& s : rows)
+        for (int i = 0; i < count_; ++i) {
+            Solve& s = rows_[static_cast<size_t>(i)];
             if (s.locked && std::fabs(s.inertia * s.spinDriven - s.impulseLong * s.radius) > s.brakeImpulse) {
                 s.locked = false;
                 again = true;
             }
+        }
         if (!again) break;
     }
+}
 
-    for (Solve& s : rows) {
-        WheelCollider& w = *s.w;
-        double fLong = s.impulseLong / dt;
-        double fLat = s.impulseLat / dt;
-        Vec3 vp = v + Cross(av, s.r) - s.otherVelocity;
-        double vLong = Dot(vp, s.fwd);
-        double vLat = Dot(vp, s.side);
-        double surface = s.spin * s.radius;
-        double kinLong = (vLong - surface) /
-                         std::max({std::fabs(vLong), std::fabs(surface), static_cast<double>(kMinSlipSpeed)});
-        double kinLat = vLat / std::max(std::hypot(vLong, vLat), static_cast<double>(kMinSlipSpeed));
-        w.slidingLong_ = s.boundLong > 0.0 && std::fabs(s.impulseLong) >= s.boundLong * 0.999 &&
-                         std::fabs(kinLong) > w.forwardFriction.extremumSlip;
-        w.slidingLat_ = s.boundLat > 0.0 && std::fabs(s.impulseLat) >= s.boundLat * 0.999 &&
-                        std::fabs(kinLat) > w.sidewaysFriction.extremumSlip;
-        w.kinematicLong_ = static_cast<float>(kinLong);
-        w.kinematicLat_ = static_cast<float>(kinLat);
-        double load = s.impulseNormal / dt;
-        w.hit_.force = static_cast<float>(load);
-        double peakLong = Peak(w.forwardFriction) * load;
-        double peakLat = Peak(w.sidewaysFriction) * load;
-        // Driving pushes the car forward: negative slip; braking: positive.
-        double slipLong = w.slidingLong_ ? kinLong
-                          : peakLong > 0.0 ? -std::copysign(SlipForShare(w.forwardFriction, std::fabs(fLong) / peakLong), fLong)
-                                           : 0.0;
-        double slipLat = w.slidingLat_ ? kinLat
-                         : peakLat > 0.0 ? -std::copysign(SlipForShare(w.sidewaysFriction, std::fabs(fLat) / peakLat), fLat)
-                                         : 0.0;
-        if (fLong == 0.0 && !w.slidingLong_) slipLong = 0.0;
-        if (fLat == 0.0 && !w.slidingLat_) slipLat = 0.0;
-        w.hit_.forwardSlip = static_cast<float>(slipLong);
-        w.hit_.sidewaysSlip = static_cast<float>(slipLat);
+void WheelCollider::BodySolve::Publish() {
+    for (int i = 0; i < count_; ++i) Publish(rows_[static_cast<size_t>(i)]);
+}
 
-        Vec3 force = s.n * static_cast<float>(load) + s.fwd * static_cast<float>(fLong) + s.side * static_cast<float>(fLat);
-        if (Finite(force)) {
-            body.AddForceAtPosition(force, s.p);
-            if (s.other && !s.other->isKinematic) s.other->AddForceAtPosition(-force, s.p);
-        }
-        w.angularVelocity_ = std::isfinite(s.spin) ? static_cast<float>(std::clamp(s.spin, -kMaxSpin, kMaxSpin)) : 0.0f;
-        w.spinAngle_ = std::fmod(w.spinAngle_ + w.angularVelocity_ * dt * kRad2Deg, 360.0f);
-        w.rpm_ = w.angularVelocity_ * 60.0f / (2.0f * kPi);
+void WheelCollider::BodySolve::Publish(Solve& s) {
+    WheelCollider& w = *s.w;
+    double fLong = s.impulseLong / dt_;
+    double fLat = s.impulseLat / dt_;
+    Vec3 vp = v_ + Cross(av_, s.r) - s.otherVelocity;
+    double vLong = Dot(vp, s.fwd);
+    double vLat = Dot(vp, s.side);
+    double surface = s.spin * s.radius;
+    double kinLong = (vLong - surface) /
+                     std::max({std::fabs(vLong), std::fabs(surface), static_cast<double>(kMinSlipSpeed)});
+    double kinLat = vLat / std::max(std::hypot(vLong, vLat), static_cast<double>(kMinSlipSpeed));
+    w.slidingLong_ = s.boundLong > 0.0 && std::fabs(s.impulseLong) >= s.boundLong * 0.999 &&
+                     std::fabs(kinLong) > w.forwardFriction.extremumSlip;
+    w.slidingLat_ = s.boundLat > 0.0 && std::fabs(s.impulseLat) >= s.boundLat * 0.999 &&
+                    std::fabs(kinLat) > w.sidewaysFriction.extremumSlip;
+    w.kinematicLong_ = static_cast<float>(kinLong);
+    w.kinematicLat_ = static_cast<float>(kinLat);
+    double load = s.impulseNormal / dt_;
+    w.hit_.force = static_cast<float>(load);
+    double peakLong = Peak(w.forwardFriction) * load;
+    double peakLat = Peak(w.sidewaysFriction) * load;
+    // Driving pushes the car forward: negative slip; braking: positive.
+    double slipLong = w.slidingLong_ ? kinLong
+                      : peakLong > 0.0 ? -std::copysign(SlipForShare(w.forwardFriction, std::fabs(fLong) / peakLong), fLong)
+                                       : 0.0;
+    double slipLat = w.slidingLat_ ? kinLat
+                     : peakLat > 0.0 ? -std::copysign(SlipForShare(w.sidewaysFriction, std::fabs(fLat) / peakLat), fLat)
+                                     : 0.0;
+    if (fLong == 0.0 && !w.slidingLong_) slipLong = 0.0;
+    if (fLat == 0.0 && !w.slidingLat_) slipLat = 0.0;
+    w.hit_.forwardSlip = static_cast<float>(slipLong);
+    w.hit_.sidewaysSlip = static_cast<float>(slipLat);
+
+    Vec3 force = s.n * static_cast<float>(load) + s.fwd * static_cast<float>(fLong) + s.side * static_cast<float>(fLat);
+    if (Finite(force)) {
+        body_.AddForceAtPosition(force, s.p);
+        if (s.other && !s.other->isKinematic) s.other->AddForceAtPosition(-force, s.p);
+    }
+    w.angularVelocity_ = std::isfinite(s.spin) ? static_cast<float>(std::clamp(s.spin, -kMaxSpin, kMaxSpin)) : 0.0f;
+    w.Turn(dt_);
+}
+
+void WheelCollider::SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt, Vec3 gravity) {
+    if (!(dt > 0.0f) || count <= 0) return;
+    // A car has four; a body with more is solved four at a time, each batch seeing the forces of
+    // the ones before it.
+    for (int first = 0; first < count; first += kMaxWheelsPerSolve) {
+        BodySolve solve(body, dt, gravity, count);
+        for (int i = first; i < std::min(count, first + kMaxWheelsPerSolve); ++i) solve.Add(*wheels[i]);
+        solve.Run();
+        solve.Publish();
     }
 }
 

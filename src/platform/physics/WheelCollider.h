@@ -76,7 +76,8 @@ public:
     /// Ray cast of the suspension: ground contact and compression.
     void CastSuspension();
     /// Suspension and tyre forces of all grounded wheels of one body, solved together so that
-    /// their friction neither overshoots nor fights (the wheels share the body's motion).
+    /// their friction neither overshoots nor fights (the wheels share the body's motion). Four
+    /// at a time: a body with more is solved in batches.
     static void SolveBody(Rigidbody& body, WheelCollider* const* wheels, int count, float dt, Vec3 gravity);
     /// The world is going away.
     void detachFromWorld() { world_ = nullptr; }
@@ -88,8 +89,12 @@ public:
     }
 
 private:
+    static constexpr int kMaxWheelsPerSolve = 4;
     struct Solve;
+    class BodySolve;
     void SpinFree(float dt);
+    /// Drawn spin angle and rpm from the angular velocity of the step.
+    void Turn(float dt);
     PhysicsWorld* world_ = nullptr;
     float rawCompression_ = 0.0f;  // metres, may exceed the travel (bump stop)
     bool slidingLong_ = false;     // the tyre broke away last step (along / across)

@@ -1,0 +1,74 @@
+#pragma once
+// The scene's physics world on Bullet. Bullet stays behind this header; game code sees only our
+// types.
+//
+// One PhysicsWorld per scene (a SceneSystem): a fresh Bullet world on every load, stepped once per
+// fixed step (0.02 s, no substeps) after every FixedUpdate, then trigger enter/stay/exit and
+// collision-enter reports are delivered in a sorted, stable order to the components of the
+// collider's object and of its rigid body's object, on both sides.
+//
+// Triggers report overlaps with solid colliders of bodies: enters, then stays (every step), then
+// exits, each in scene order; a side switched off or destroyed gets its exit at once. A contact
+// between solid colliders is entered once; a few steps without contact points do not end it.
+#include <memory>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Scene.h"
+
+namespace cp {
+
+class Rigidbody;
+class Collider;
+class WheelCollider;
+
+/// Result of a ray cast.
+struct RaycastHit {
+    Vec3 point{};
+    Vec3 normal{};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+};
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& s);
+    ~PhysicsWorld() override;
+    int order() const override { return 0; }
+    /// One Bullet step, the wheels, then the reports.
+    void FixedStep(float dt) override;
+
+    Vec3 gravity() const;
+    void SetGravity(Vec3 g);
+    /// Closest hit along a ray; triggers and `ignore` (a body and its colliders) are skipped.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const Rigidbody* ignore = nullptr) const;
+
+    // ---- registration by components ----
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    /// Called by WheelColliders to join the step (they apply their forces before Bullet steps).
+    void AddWheel(WheelCollider& w);
+    void RemoveWheel(WheelCollider& w);
+    /// Removal from a destructor: no exit reports (the scene may be half torn down).
+    void RemoveColliderImpl(Collider& c, bool notify);
+    /// `rehome`: give the body's colliders to an outer body or make them static.
+    void RemoveBodyImpl(Rigidbody& rb, bool rehome);
+    /// Suspension casts of every wheel, then their tyre forces (part of FixedStep).
+    void SimulateWheels(float dt);
+
+    /// Number of Bullet steps taken (tests).
+    long steps() const { return steps_; }
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+    long steps_ = 0;
+};
+
+/// Makes (or returns) the physics world of the scene.
+inline PhysicsWorld& PhysicsOf(Scene& s) { return s.System<PhysicsWorld>(); }
+
+}  // namespace cp
