@@ -19,8 +19,16 @@ inline void Enable(const std::vector<cp::Image*>& images, bool on) {
     for (auto* i : images)
         if (i) i->SetEnabled(on);
 }
+/// Shows or hides one widget (component enable, like an image).
+inline void SetShown(cp::Graphic* g, bool on) {
+    if (g) g->SetEnabled(on);
+}
 inline void Activate(cp::GameObject* o, bool on) {
     if (o) o->SetActive(on);
+}
+inline void Activate(const std::vector<cp::GameObject*>& objects, bool on) {
+    for (auto* o : objects)
+        if (o) o->SetActive(on);
 }
 /// Writes the text only when it differs, so an unchanged read-out costs a comparison.
 inline void SetText(cp::Text* t, std::string_view v) {

@@ -2,6 +2,7 @@
 
 #include "core/Keys.h"
 #include "core/Levels.h"
+#include "core/UiGroups.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -9,12 +10,7 @@
 
 namespace carpark {
 
-namespace {
-void Enable(const std::vector<cp::Image*>& images, bool on) {
-    for (auto* i : images)
-        if (i) i->SetEnabled(on);
-}
-}  // namespace
+using ui::Enable;
 
 void ShowStars(int stars, const std::vector<cp::Image*>& first, const std::vector<cp::Image*>& second,
                const std::vector<cp::Image*>& third) {

@@ -33,10 +33,10 @@ void BigCityLevels::Start() {
     int32_t n = Usable();
     if (joyride == 0 && first >= 0) {
         p.SetInt(keys::BigCityCheckpoint, first);
-        for (int32_t k = 0; k < std::min(first, n); ++k) play::SetActive(Checkpoints[static_cast<size_t>(k)], false);
+        for (int32_t k = 0; k < std::min(first, n); ++k) ui::Activate(Checkpoints[static_cast<size_t>(k)], false);
     }
     if (joyride == 1)
-        for (int32_t k = 0; k < n; ++k) play::SetActive(Checkpoints[static_cast<size_t>(k)], false);
+        for (int32_t k = 0; k < n; ++k) ui::Activate(Checkpoints[static_cast<size_t>(k)], false);
 }
 
 void BigCityLevels::FixedUpdate() {

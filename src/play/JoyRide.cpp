@@ -8,11 +8,11 @@ namespace carpark {
 
 void JoyRide::Update() {
     bool tasks = prefs().GetInt(keys::Joyride) != 1;
-    play::SetActive(Cars, tasks);
-    play::SetActive(Spots, tasks);
-    play::SetActive(Levels, tasks);
-    play::SetActive(Failed, tasks);
-    play::SetActive(Passed, tasks);
+    ui::Activate(Cars, tasks);
+    ui::Activate(Spots, tasks);
+    ui::Activate(Levels, tasks);
+    ui::Activate(Failed, tasks);
+    ui::Activate(Passed, tasks);
 }
 
 }  // namespace carpark

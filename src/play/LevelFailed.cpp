@@ -10,15 +10,15 @@ void LevelFailed::Update() {
     auto& p = prefs();
     if (p.GetInt(keys::Joyride) != 0) return;
     int32_t lost = p.GetInt(keys::Lost);
-    if (lost == 0) play::SetImages(Menu, false);
+    if (lost == 0) ui::Enable(Menu, false);
     else if (lost == 1) {
         play::SetRunning(engine(), false);
-        play::SetImages(Menu, true);
+        ui::Enable(Menu, true);
     }
 }
 
 void LevelFailed::MenuButton() {
-    play::SetImages(Menu, false);
+    ui::Enable(Menu, false);
     play::SetRunning(engine(), true);
 }
 

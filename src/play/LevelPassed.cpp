@@ -51,13 +51,13 @@ int LevelPassed::StarsFor(int32_t tleft, float health) {
 void LevelPassed::Start() {
     auto& p = prefs();
     if (p.GetInt(keys::Joyride) != 0) {
-        play::SetImages(Menu, false);
+        ui::Enable(Menu, false);
         play::SetRunning(engine(), true);
-        play::SetActive(Enjoy, false);
+        ui::Activate(Enjoy, false);
         inert_ = true;
         return;
     }
-    play::SetActive(Enjoy, false);
+    ui::Activate(Enjoy, false);
     if (p.GetInt(keys::AskEnjoy) == 1) p.SetInt(keys::AskEnjoy, 2);
     if (p.GetInt(keys::AskEnjoy) == 0) p.SetInt(keys::AskEnjoy, 1);
     Win = static_cast<float>(p.GetInt(keys::Parkleft, 1));
@@ -93,9 +93,9 @@ void LevelPassed::Update() {
 
     if (Win == 0.0f && p.GetInt(keys::Next) == 0) {
         play::SetRunning(engine(), false);
-        play::SetImages(Menu, true);
+        ui::Enable(Menu, true);
         if (p.GetInt(keys::AskEnjoy) == kPromptAfter) {
-            play::SetActive(Enjoy, true);
+            ui::Activate(Enjoy, true);
             p.SetInt(keys::Enjoy, 2);
             p.SetInt(keys::AskEnjoy, 0);
         }
@@ -105,10 +105,10 @@ void LevelPassed::Update() {
         }
         Rate();
 
-        play::SetShown(Xptext, true);
-        play::SetShown(Starstext, true);
+        ui::SetShown(Xptext, true);
+        ui::SetShown(Starstext, true);
         char buf[32];
-        play::SetText(Xptext, play::PrefixedNumber(buf, "TOTAL XP : ", XP));
+        ui::SetText(Xptext, play::PrefixedNumber(buf, "TOTAL XP : ", XP));
 
         int32_t curr = p.GetInt(keys::CurrXP);
         if (curr < 0) {
@@ -125,18 +125,18 @@ void LevelPassed::Update() {
     }
 
     if (Win > 0.0f) {
-        play::SetImages(Menu, false);
-        play::SetShown(Xptext, false);
-        play::SetShown(Starstext, false);
+        ui::Enable(Menu, false);
+        ui::SetShown(Xptext, false);
+        ui::SetShown(Starstext, false);
     }
 }
 
 void LevelPassed::Rate() {
     auto& p = prefs();
     int stars = StarsFor(p.GetInt(keys::Tleft), p.GetFloat(keys::Health));
-    play::SetShown(Star1, stars >= 1);
-    play::SetShown(Star2, stars >= 2);
-    play::SetShown(Star3, stars >= 3);
+    ui::SetShown(Star1, stars >= 1);
+    ui::SetShown(Star2, stars >= 2);
+    ui::SetShown(Star3, stars >= 3);
     if (rated_) return;
     // The panel is re-applied every frame while it is open; the rating pays once.
     rated_ = true;
@@ -187,27 +187,27 @@ void LevelPassed::NextLevel(int Sceneindex) {
 }
 
 void LevelPassed::MenuButton() {
-    play::SetImages(Menu, false);
-    play::SetShown(Xptext, false);
-    play::SetShown(Starstext, false);
+    ui::Enable(Menu, false);
+    ui::SetShown(Xptext, false);
+    ui::SetShown(Starstext, false);
     play::SetRunning(engine(), true);
 }
 
 void LevelPassed::YesRate() {
     prefs().SetInt(keys::AskEnjoy, kPromptNever);
-    play::SetActive(Enjoy, false);
+    ui::Activate(Enjoy, false);
     std::string url = config::Value(engine().config(), config::kStoreUrl);
     if (!engine().browser().OpenURL(url)) log().ErrorOnce("LevelPassed.store", "LevelPassed: store page not opened: " + url);
 }
 
 void LevelPassed::NotYet() {
     prefs().SetInt(keys::AskEnjoy, 0);
-    play::SetActive(Enjoy, false);
+    ui::Activate(Enjoy, false);
 }
 
 void LevelPassed::DontAsk() {
     prefs().SetInt(keys::AskEnjoy, kPromptNever);
-    play::SetActive(Enjoy, false);
+    ui::Activate(Enjoy, false);
 }
 
 }  // namespace carpark

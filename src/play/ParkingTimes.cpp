@@ -16,7 +16,7 @@ void ParkingTimes::Start() {
 
 void ParkingTimes::Update() {
     char buf[32];
-    play::SetText(parktimes, play::PrefixedNumber(buf, "PARKINGS : ", prefs().GetInt(keys::Parktimes)));
+    ui::SetText(parktimes, play::PrefixedNumber(buf, "PARKINGS : ", prefs().GetInt(keys::Parktimes)));
 }
 
 }  // namespace carpark

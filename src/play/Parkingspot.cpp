@@ -20,7 +20,7 @@ void Parkingspot::Start() {
     auto& p = prefs();
     p.SetInt(keys::CurrXP, 0);
     p.SetFloat(keys::CurrXPbar, 0.0f);
-    play::SetActive(Arrow, true);
+    ui::Activate(Arrow, true);
     p.SetInt(keys::NextP, 0);
     // A pause or an end-of-level screen of the previous scene may have left both at 0.
     play::SetRunning(engine(), true);
@@ -60,9 +60,9 @@ void Parkingspot::Complete() {
     // The look of the bay is decoration: a missing piece is logged, but the bay still counts.
     if (!Arrow || !Cube || !anim || !coin)
         log().Error("Parkingspot " + gameObject().name() + ": arrow, marker, gate or coin sound missing");
-    play::SetActive(Arrow, false);
+    ui::Activate(Arrow, false);
     if (coin) PlayFromStart(coin->coin);
-    play::SetActive(Cube, false);
+    ui::Activate(Cube, false);
     if (anim) {
         anim->SetEnabled(true);
         // Toggled, not set: a gate configured open closes.

@@ -14,20 +14,20 @@ void Click(Audio_Click* c) {
 void PauseScript::PauseOn() {
     Click(click);
     play::SetRunning(engine(), false);
-    play::SetImages(PauseBackground, true);
+    ui::Enable(PauseBackground, true);
 }
 
 void PauseScript::PauseOff() {
     Click(click);
     play::SetRunning(engine(), true);
-    play::SetImages(PauseBackground, false);
+    ui::Enable(PauseBackground, false);
 }
 
 void PauseScript::Menu() {
     // Volume first, so the click is heard.
     play::SetRunning(engine(), true);
     Click(click);
-    play::SetImages(PauseBackground, false);
+    ui::Enable(PauseBackground, false);
 }
 
 }  // namespace carpark

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the parking-play components share: switching groups of widgets and objects,
-// freezing the game, and writing a read-out only when it changes (no allocation per frame).
+// Small helpers the parking-play components share: freezing the game and numbers for read-outs.
+// Groups of widgets and objects are switched with core/UiGroups.h.
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -9,35 +9,14 @@
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Ui.h"
+#include "core/UiGroups.h"
 
 namespace carpark::play {
-
-/// Enables or disables every image of a group; missing entries are skipped.
-inline void SetImages(const std::vector<cp::Image*>& images, bool on) {
-    for (cp::Image* img : images)
-        if (img) img->SetEnabled(on);
-}
-
-/// Shows or hides a text widget (component enable, like an image).
-inline void SetShown(cp::Graphic* g, bool on) {
-    if (g) g->SetEnabled(on);
-}
-
-/// Activates or deactivates an object, if the scene gave one.
-inline void SetActive(cp::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 
 /// Time scale and global volume together: 0 freezes and silences, 1 resumes.
 inline void SetRunning(cp::Engine& e, bool running) {
     e.time().timeScale = running ? 1.0f : 0.0f;
     e.audio().volume = running ? 1.0f : 0.0f;
-}
-
-/// Writes the text only when it differs, so an unchanged read-out costs a comparison.
-inline void SetText(cp::Text* t, std::string_view s) {
-    if (t && t->text != s) t->text.assign(s);
 }
 
 /// `prefix` followed by the decimal value, in a caller's buffer.

@@ -31,7 +31,7 @@ void PlayedGameTime::Update() {
     gametime = prefs().GetFloat(keys::Ingametime) + time().deltaTime();
     prefs().SetFloat(keys::Ingametime, gametime);
     char buf[32];
-    play::SetText(GameTimeText, FormatInto(buf, gametime));
+    ui::SetText(GameTimeText, FormatInto(buf, gametime));
 }
 
 }  // namespace carpark

@@ -61,19 +61,19 @@ void StageOne::Update() {
     int32_t level = prefs().GetInt(keys::Level);
     const LevelInfo* info = FindLevel(level);
     // The tutorial level's overlay is the tutorial's own business.
-    if (!info || !info->tutorial) play::SetActive(Tutorial, false);
+    if (!info || !info->tutorial) ui::Activate(Tutorial, false);
 
     info = CarParkLevel(level);
     if (!info) return;
     if (info->allBaysAtOnce) {
-        for (int n = 1; n <= kBayCount; ++n) play::SetActive(Bay(n), true);
+        for (int n = 1; n <= kBayCount; ++n) ui::Activate(Bay(n), true);
         return;
     }
 
     std::span<const int> order = info->bayOrder;
     uint64_t mask = kMasks[static_cast<size_t>(level)];
     for (int n = 1; n <= kBayCount; ++n)
-        if (!(mask & (uint64_t{1} << (n - 1)))) play::SetActive(Bay(n), false);
+        if (!(mask & (uint64_t{1} << (n - 1)))) ui::Activate(Bay(n), false);
 
     for (int n : order)
         if (!Bay(n)) {

@@ -51,12 +51,12 @@ void Timer::Update() {
             StopRoutine("LoseTime");
             running_ = false;
         }
-        play::SetText(countdownText, DoneTime);
+        ui::SetText(countdownText, DoneTime);
         p.SetInt(keys::Lost, 1);
     } else {
         char buf[16];
         auto r = std::to_chars(buf, buf + sizeof buf, timeLeft);
-        play::SetText(countdownText, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+        ui::SetText(countdownText, std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
     }
 
     int32_t tleft = p.GetInt(keys::Tleft);

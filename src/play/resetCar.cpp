@@ -39,7 +39,7 @@ void resetCar::ResCar() {
 
 cp::Routine resetCar::ShowButtonLater() {
     co_await cp::WaitForSeconds{kHideTime};
-    play::SetActive(Button, true);
+    ui::Activate(Button, true);
 }
 
 }  // namespace carpark

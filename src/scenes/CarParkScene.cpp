@@ -56,8 +56,6 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
     cp::Button& close = uikit::MakeButton(scene, overlay, names::TutorialCloseButton, {{1410, 200}, {90, 90}}, "X",
                                           [&t] { t.Close(); }, {0.6f, 0.15f, 0.1f, 1});
     t.menu.push_back(close.gameObject().GetComponent<cp::Image>());
-    rig.labels->labels.emplace_back(close.gameObject().transform().Find("TutorialCloseButtonLabel")->gameObject().GetComponent<cp::Text>(),
-                                    close.gameObject().GetComponent<cp::Image>());
 
     std::vector<cp::Image*>* pages[5] = {&t.tutorial1, &t.tutorial2, &t.tutorial3, &t.tutorial4, &t.tutorial5};
     for (int p = 0; p < 5; ++p) {
@@ -80,7 +78,6 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
                                           std::move(press), {0.15f, 0.6f, 0.25f, 1});
         auto* img = b.gameObject().GetComponent<cp::Image>();
         pages[p]->push_back(img);
-        rig.labels->labels.emplace_back(b.gameObject().transform().Find(button + "Label")->gameObject().GetComponent<cp::Text>(), img);
     }
 }
 

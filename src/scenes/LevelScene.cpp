@@ -43,13 +43,6 @@
 
 namespace carpark {
 
-void PanelLabels::Sync() {
-    for (auto& [text, image] : labels)
-        if (text && image) text->SetEnabled(image->enabled());
-}
-
-void PanelLabels::LateUpdate() { Sync(); }
-
 void LevelBays::Start() {
     const int level = prefs().GetInt(keys::Level);
     for (auto& [bay, endsLevel] : bays)
@@ -74,10 +67,7 @@ cp::Button& PanelButton(Rig& rig, cp::GameObject& parent, const std::string& nam
                         const std::string& label, std::function<void()> onClick, cp::Color color,
                         std::vector<cp::Image*>& group) {
     cp::Button& b = uikit::MakeButton(*rig.scene, parent, name, at, label, std::move(onClick), color);
-    auto* img = b.gameObject().GetComponent<cp::Image>();
-    group.push_back(img);
-    if (cp::Transform* l = b.gameObject().transform().Find(name + "Label"))
-        if (auto* t = l->gameObject().GetComponent<cp::Text>()) rig.labels->labels.emplace_back(t, img);
+    group.push_back(b.gameObject().GetComponent<cp::Image>());
     return b;
 }
 
@@ -236,7 +226,7 @@ void BuildRatingPrompt(Rig& rig, LevelPassed& passed) {
 cp::Text& PanelText(Rig& rig, cp::Image& owner, const std::string& name, cp::Vec2 pos, cp::Vec2 size,
                     const std::string& text, float fontSize) {
     cp::Text& t = uikit::MakeText(*rig.scene, owner.gameObject(), name, {pos, size}, text, fontSize);
-    rig.labels->labels.emplace_back(&t, &owner);
+    uikit::FollowImage(t, owner);
     return t;
 }
 
@@ -267,19 +257,12 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     rig.refillButton = ds.refillButtonImages;
 
     rig.logic = &scene.CreateObject("LevelLogic");
-    rig.labels = &rig.logic->AddComponent<PanelLabels>();
     auto& clickObj = scene.CreateObject("ClickSound", rig.logic);
     auto& click = clickObj.AddComponent<Audio_Click>();
     click.Click = &Sound(scene, clickObj, "click");
     auto& warnObj = scene.CreateObject("CountdownWarning", rig.logic);
     auto& warn = warnObj.AddComponent<AudioTimer>();
     warn.sound = &Sound(scene, warnObj, "countdown_warning");
-
-    // The filling station switches the refill button by its images; its label goes with them.
-    if (ds.refillButton)
-        if (cp::Transform* l = ds.refillButton->transform().Find("RefillButtonLabel"))
-            if (auto* img = ds.refillButton->GetComponent<cp::Image>())
-                rig.labels->labels.emplace_back(l->gameObject().GetComponent<cp::Text>(), img);
 
     auto& timer = rig.logic->AddComponent<Timer>();
     timer.timesound = &warn;

@@ -67,17 +67,6 @@ class Parkingspot;
 class JoyRide;
 class LoadScreen;
 
-/// Keeps texts shown exactly while the panel image they belong to is: panels are switched by
-/// their images, and a caption or button label must not stay on screen over a hidden panel.
-class PanelLabels : public cp::Component {
-public:
-    std::vector<std::pair<cp::Text*, cp::Image*>> labels;
-    void LateUpdate() override;
-    /// Applies the current state at once (also done at start, before the first frame is drawn).
-    void Sync();
-    void Start() override { Sync(); }
-};
-
 /// Hides, once every bay has started, the bays that cannot end the current level: in the city
 /// only the current level's final bay stays live.
 class LevelBays : public cp::Component {
@@ -116,7 +105,6 @@ struct Rig {
     std::vector<cp::GameObject*> cars;     ///< by carousel index
     std::vector<CarUserControl*> controls;
     std::vector<cp::Image*> refillButton;  ///< the driving screen's refill button images
-    PanelLabels* labels = nullptr;
     LoadScreen* loader = nullptr;
 };
 

@@ -117,17 +117,6 @@ constexpr cp::Color kWarm{0.9f, 0.55f, 0.1f, 1.0f};
 constexpr cp::Color kMuted{0.75f, 0.78f, 0.85f, 1.0f};
 constexpr cp::Color kStar{1.0f, 0.82f, 0.1f, 1.0f};
 
-/// A label shown only while the image it belongs to is shown: the images of some buttons are
-/// switched, not their objects, and a text would otherwise stay on screen alone.
-class MenuLinkedLabel : public cp::Component {
-public:
-    cp::Image* image = nullptr;
-    cp::Text* label = nullptr;
-    void LateUpdate() override {
-        if (image && label) label->SetEnabled(image->enabled());
-    }
-};
-
 /// What the plate editor shows of the typed text. The store keeps the text exactly as typed; only
 /// this preview is cut short and made printable, so no plate can push the layout apart.
 class MenuPlatePreview : public cp::Component {
@@ -193,9 +182,7 @@ cp::Button& MakeSwitchedButton(cp::Scene& scene, cp::GameObject& parent, const s
     auto& b = MakeButton(scene, parent, name, at, "", std::move(onClick), color, icon);
     if (!label.empty()) {
         auto& text = MakeText(scene, b.gameObject(), name + "Label", {{0, 0}, at.size}, label, 40);
-        auto& link = b.gameObject().AddComponent<MenuLinkedLabel>();
-        link.image = ImageOf(b);
-        link.label = &text;
+        if (cp::Image* img = ImageOf(b)) uikit::FollowImage(text, *img);
     }
     return b;
 }
@@ -524,9 +511,7 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
         auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {1160, 120}},
                               std::string("TIP: ") + kTips[i], 32);
         text.SetEnabled(false);
-        auto& link = panel.gameObject().AddComponent<MenuLinkedLabel>();
-        link.image = &panel;
-        link.label = &text;
+        uikit::FollowImage(text, panel);
         groups[i]->push_back(&panel);
     }
 }

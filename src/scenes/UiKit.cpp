@@ -45,6 +45,13 @@ cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& 
     return t;
 }
 
+LabelFollowsImage& FollowImage(cp::Text& label, cp::Image& image) {
+    auto& follow = label.gameObject().AddComponent<LabelFollowsImage>();
+    follow.image = &image;
+    follow.label = &label;
+    return follow;
+}
+
 cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                        const std::string& label, std::function<void()> onClick, cp::Color color, const std::string& icon) {
     cp::Image& img = MakeImage(scene, parent, name, at, color, icon);
@@ -52,9 +59,7 @@ cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::stri
     if (onClick) b.onClick.push_back(std::move(onClick));
     if (!label.empty()) {
         cp::Text& t = MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, std::min(40.0f, at.size.y * 0.45f));
-        auto& follow = t.gameObject().AddComponent<LabelFollowsImage>();
-        follow.image = &img;
-        follow.label = &t;
+        FollowImage(t, img);
     }
     return b;
 }

@@ -17,6 +17,8 @@ namespace carpark::uikit {
 
 /// Keeps a button's label shown exactly while the button's image is: scripts hide a button by
 /// disabling its image, and a label left floating would name a control that is not there.
+/// Keeps a text shown exactly while an image is: panels and buttons are switched by their images,
+/// and a caption or label must not stay on screen over a hidden one.
 class LabelFollowsImage : public cp::Component {
 public:
     cp::Image* image = nullptr;
@@ -38,6 +40,8 @@ struct Placement {
 cp::GameObject& MakeCanvas(cp::Scene& scene, const std::string& name, int sortingOrder = 0, cp::GameObject* parent = nullptr);
 /// A child UI object with a RectTransform and nothing else.
 cp::GameObject& MakeNode(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at);
+/// Makes `label` follow `image` (a LabelFollowsImage on the label's object).
+LabelFollowsImage& FollowImage(cp::Text& label, cp::Image& image);
 cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                      cp::Color color, const std::string& icon = "panel");
 cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,

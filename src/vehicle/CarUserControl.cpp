@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/UiGroups.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
 #include "platform/audio/Audio.h"
@@ -26,16 +27,6 @@ namespace carpark {
 
 namespace {
 
-void ShowAll(const std::vector<cp::Image*>& images, bool shown) {
-    for (cp::Image* img : images)
-        if (img) img->SetEnabled(shown);
-}
-
-void ActivateAll(const std::vector<cp::GameObject*>& objects, bool active) {
-    for (cp::GameObject* o : objects)
-        if (o) o->SetActive(active);
-}
-
 void SwitchAll(const std::vector<cp::Light*>& lights, bool on) {
     for (cp::Light* l : lights)
         if (l) l->SetEnabled(on);
@@ -54,22 +45,22 @@ void ToggleIndicatorSet(const std::vector<cp::Light*>& own, const std::vector<cp
         if (l->enabled()) {
             l->SetEnabled(false);
             if (tick) tick->Stop();
-            ShowAll(ownLamps, false);
+            ui::Enable(ownLamps, false);
         } else {
             l->SetEnabled(true);
             PlayFromStart(tick);
-            ShowAll(ownLamps, true);
+            ui::Enable(ownLamps, true);
         }
     }
     for (cp::Light* l : otherA)
         if (l && l->enabled()) {
             l->SetEnabled(false);
-            ShowAll(otherALamps, false);
+            ui::Enable(otherALamps, false);
         }
     for (cp::Light* l : otherB)
         if (l && l->enabled()) {
             l->SetEnabled(false);
-            ShowAll(otherBLamps, false);
+            ui::Enable(otherBLamps, false);
         }
 }
 
@@ -83,7 +74,7 @@ void CarUserControl::Awake() {
                         "CarUserControl on '" + gameObject().name() + "': no CarController on the car");
     } else {
         m_Car->m_TractionControl = 1.0f;
-        if (m_Car->m_TractionControl == 1.0f) ShowAll(TCSok, true);
+        if (m_Car->m_TractionControl == 1.0f) ui::Enable(TCSok, true);
     }
     Healthammount = 100.0f;
 }
@@ -91,7 +82,7 @@ void CarUserControl::Awake() {
 void CarUserControl::Start() {
     prefs().SetInt(keys::CurrXP, 0);
     prefs().SetInt(keys::Drivesel, 1);
-    if (prefs().GetInt(keys::Drivesel) == 1) ShowAll(D, true);
+    if (prefs().GetInt(keys::Drivesel) == 1) ui::Enable(D, true);
     time().timeScale = 1.0f;
     engine().audio().volume = 1.0f;
     prefs().SetInt(keys::Lost, 0);
@@ -118,9 +109,9 @@ void CarUserControl::Start() {
     HealthConsumption = 20;
 
     switch (SteeringSelect) {
-        case 0: ActivateAll(SteeringWheel, true); ActivateAll(SteeringArrows, false); break;
-        case 1: ActivateAll(SteeringWheel, false); ActivateAll(SteeringArrows, true); break;
-        case 2: ActivateAll(SteeringWheel, false); ActivateAll(SteeringArrows, false); break;
+        case 0: ui::Activate(SteeringWheel, true); ui::Activate(SteeringArrows, false); break;
+        case 1: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, true); break;
+        case 2: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, false); break;
         default: break;
     }
 }
@@ -141,8 +132,8 @@ void CarUserControl::FixedUpdate() {
     if (prefs().GetFloat(keys::CurrF) <= 0.0f) {
         prefs().SetInt(keys::Drivesel, 0);
         input = 0;
-        ShowAll(D, false);
-        ShowAll(R, false);
+        ui::Enable(D, false);
+        ui::Enable(R, false);
     }
 
     if (!m_Car || !m_Rigidbody) {
@@ -195,9 +186,9 @@ void CarUserControl::XpCounter() {
 void CarUserControl::ApplySteeringMode() {
     SteeringSelect = prefs().GetInt(keys::Steeringmode);
     switch (SteeringSelect) {
-        case 0: ActivateAll(SteeringWheel, true); ActivateAll(SteeringArrows, false); break;
-        case 1: ActivateAll(SteeringWheel, false); ActivateAll(SteeringArrows, true); break;
-        case 2: ActivateAll(SteeringWheel, false); ActivateAll(SteeringArrows, false); break;
+        case 0: ui::Activate(SteeringWheel, true); ui::Activate(SteeringArrows, false); break;
+        case 1: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, true); break;
+        case 2: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, false); break;
         default: break;
     }
 }
@@ -213,20 +204,20 @@ void CarUserControl::HealthUsage(int amount) {
 void CarUserControl::EngineDisplay() {
     // A hidden image takes no touches: before the engine runs, the start button is the only control.
     if (EngineON == 0) {
-        ShowAll(StartEngine, true);
-        ShowAll(Selectors, false);
-        ShowAll(GasPedal, false);
+        ui::Enable(StartEngine, true);
+        ui::Enable(Selectors, false);
+        ui::Enable(GasPedal, false);
     } else if (EngineON == 1) {
-        ShowAll(StartEngine, false);
-        ShowAll(GasPedal, true);
-        ShowAll(Selectors, true);
+        ui::Enable(StartEngine, false);
+        ui::Enable(GasPedal, true);
+        ui::Enable(Selectors, true);
     }
 }
 
 void CarUserControl::FuelWarnings() {
     const float fuel = prefs().GetFloat(keys::CurrF);
-    ShowAll(GasWarning, fuel <= 15.0f);
-    ShowAll(GasWarningPre, fuel > 15.0f);
+    ui::Enable(GasWarning, fuel <= 15.0f);
+    ui::Enable(GasWarningPre, fuel > 15.0f);
 }
 
 void CarUserControl::HealthDisplay() {
@@ -268,28 +259,28 @@ void CarUserControl::Drive() {
     prefs().SetInt(keys::Drivesel, prefs().GetFloat(keys::CurrF) > 0.0f ? 1 : 0);
     if (gearsound) PlayFromStart(gearsound->sound);
     SwitchAll(reverselights, false);
-    ShowAll(D, true);
-    ShowAll(R, false);
+    ui::Enable(D, true);
+    ui::Enable(R, false);
 }
 
 void CarUserControl::Backward() {
     prefs().SetInt(keys::Drivesel, prefs().GetFloat(keys::CurrF) > 0.0f ? -1 : 0);
     if (gearsound) PlayFromStart(gearsound->sound);
     SwitchAll(reverselights, true);
-    ShowAll(D, false);
-    ShowAll(R, true);
+    ui::Enable(D, false);
+    ui::Enable(R, true);
 }
 
 void CarUserControl::TCS() {
     if (!m_Car) return;
     if (m_Car->m_TractionControl == 1.0f) {
         m_Car->m_TractionControl = 0.0f;
-        ShowAll(TCSok, false);
-        ShowAll(TCSno, true);
+        ui::Enable(TCSok, false);
+        ui::Enable(TCSno, true);
     } else {
         m_Car->m_TractionControl = 1.0f;
-        ShowAll(TCSok, true);
-        ShowAll(TCSno, false);
+        ui::Enable(TCSok, true);
+        ui::Enable(TCSno, false);
     }
 }
 
@@ -303,8 +294,8 @@ void CarUserControl::StartEngineSound() {
 
 void CarUserControl::RefillGasTank() {
     if (prefs().GetFloat(keys::CurrF) <= 0.0f) {
-        ShowAll(D, false);
-        ShowAll(R, false);
+        ui::Enable(D, false);
+        ui::Enable(R, false);
     }
 }
 
@@ -327,18 +318,18 @@ void CarUserControl::BEAM() {
         if (!l) continue;
         const bool on = !l->enabled();
         l->SetEnabled(on);
-        ShowAll(beamON, on);
+        ui::Enable(beamON, on);
     }
 }
 
 void CarUserControl::HighBeamPressed() {
     SwitchAll(beamHigh, true);
-    ShowAll(HbeamON, true);
+    ui::Enable(HbeamON, true);
 }
 
 void CarUserControl::HighBeamDePressed() {
     SwitchAll(beamHigh, false);
-    ShowAll(HbeamON, false);
+    ui::Enable(HbeamON, false);
 }
 
 void CarUserControl::beep() {

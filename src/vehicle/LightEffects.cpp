@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/UiGroups.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -21,25 +22,21 @@ void SetEmission(const std::shared_ptr<cp::Material>& m, bool on) {
     else m->DisableKeyword(kEmission);
 }
 
-void SetActive(cp::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 /// One blinking group: on while `onTimer` runs down, off while `offTimer` does, then again.
 void Blink(bool active, float dt, float& onTimer, float& offTimer, cp::GameObject* group,
            const std::shared_ptr<cp::Material>& lens) {
     if (!active) {
-        SetActive(group, false);
+        ui::Activate(group, false);
         SetEmission(lens, false);
         return;
     }
     if (onTimer > 0.0f) {
         onTimer -= dt;
-        SetActive(group, true);
+        ui::Activate(group, true);
         SetEmission(lens, true);
         return;
     }
-    SetActive(group, false);
+    ui::Activate(group, false);
     SetEmission(lens, false);
     offTimer -= dt;
     if (offTimer <= 0.0f) {
@@ -62,7 +59,7 @@ void LightEffects::Start() {
     RL = find("ReverseLights");
     IL = find("LeftIndicators");
     IR = find("RightIndicators");
-    for (cp::GameObject* o : {FL, BL, TL, RL, IL, IR}) SetActive(o, false);
+    for (cp::GameObject* o : {FL, BL, TL, RL, IL, IR}) ui::Activate(o, false);
     for (auto* m : {&FLM, &TLM, &RLM, &ILM, &IRM}) SetEmission(*m, false);
 }
 
@@ -80,20 +77,20 @@ void LightEffects::OnGUI() {
     if (gui.Button(at(108.75f), "Front Lights")) {
         FrontL = !FrontL;
         if (FrontL) {
-            SetActive(FL, true);
+            ui::Activate(FL, true);
             SetEmission(FLM, true);
         } else {
-            SetActive(FL, false);
+            ui::Activate(FL, false);
         }
     }
     if (gui.Button(at(367.5f), "Tail Lights")) {
         TailL = !TailL;
-        SetActive(TL, TailL);
+        ui::Activate(TL, TailL);
         SetEmission(TLM, TailL);
     }
     if (TailL && gui.Button(at(626.25f), "Brake Lights")) {
         BrakeL = !BrakeL;
-        SetActive(BL, BrakeL);
+        ui::Activate(BL, BrakeL);
     }
     if (gui.Button(at(885.0f), "Left Indicators")) {
         timer = kBlinkHalfPeriod;
@@ -117,7 +114,7 @@ void LightEffects::OnGUI() {
     }
     if (gui.Button(at(1402.5f), "Reverse Lights")) {
         ReverseL = !ReverseL;
-        SetActive(RL, ReverseL);
+        ui::Activate(RL, ReverseL);
         SetEmission(RLM, ReverseL);
     }
     if (gui.Button(at(1661.25f), "INDICATORS")) {

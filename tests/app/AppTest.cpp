@@ -12,30 +12,12 @@
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/prefs/Prefs.h"
+#include "support/TempDir.h"
 
 namespace carpark {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A fresh directory, removed again at the end of the test.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "carpark-app-XXXXXX").string();
-        path = mkdtemp(t.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-    std::vector<fs::path> Entries() const {
-        std::vector<fs::path> out;
-        for (auto& e : fs::recursive_directory_iterator(path)) out.push_back(e.path());
-        return out;
-    }
-};
 
 struct AppRun {
     int code;
@@ -49,7 +31,7 @@ AppRun App(std::vector<std::string> args) {
 }
 
 std::string WriteFile(const TempDir& d, const std::string& name, const std::string& text) {
-    fs::path p = d.path / name;
+    fs::path p = d.path() / name;
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
 }
@@ -125,7 +107,7 @@ TEST(PrefsCommand, BadKeysAndValuesWriteNothing) {
 
 TEST(PrefsCommand, AStoreThatCannotBeWrittenIsReportedNotSilent) {
     TempDir data;
-    fs::path notADir = data.path / "file";
+    fs::path notADir = data.path() / "file";
     std::ofstream(notADir) << "x";
     AppRun r = App({"prefs", "set", "Coins", "5", "--data-dir", (notADir / "sub").string()});
     EXPECT_EQ(r.code, 1);
@@ -214,7 +196,7 @@ TEST(HeadlessRun, ScriptsAreCheckedWholeBeforeAnythingRuns) {
     EXPECT_EQ(r.out, "") << "nothing ran";
     EXPECT_EQ(App({"prefs", "get", "Coins", dir}).out, "0\n");
 
-    r = App({"--headless", "--script", (data.path / "missing.txt").string(), dir});
+    r = App({"--headless", "--script", (data.path() / "missing.txt").string(), dir});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("cannot read the script"), std::string::npos);
 
@@ -238,8 +220,8 @@ TEST(HeadlessRun, WritesNothingOutsideTheDataDirectory) {
     std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";
     fs::path oldCwd = fs::current_path();
     setenv("HOME", home.str().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path / "xdg").string().c_str(), 1);
-    fs::current_path(cwd.path);
+    setenv("XDG_DATA_HOME", (home.path() / "xdg").string().c_str(), 1);
+    fs::current_path(cwd.path());
 
     AppRun r = App({"--headless", "--level", "10", "--frames", "120", "--dump", "--script", script, "--data-dir", data.str()});
 
@@ -250,7 +232,7 @@ TEST(HeadlessRun, WritesNothingOutsideTheDataDirectory) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(home.Entries().empty());
     EXPECT_TRUE(cwd.Entries().empty());
-    EXPECT_TRUE(fs::exists(data.path / "prefs.sqlite"));
+    EXPECT_TRUE(fs::exists(data.path() / "prefs.sqlite"));
 }
 
 /// The binary itself, for what only a process shows: exit codes and the missing display.
@@ -258,7 +240,7 @@ int RunBinary(const std::string& args, std::string& output) {
     const char* bin = std::getenv("CARPARK_BINARY");
     if (!bin) return -1;
     TempDir t;
-    fs::path outFile = t.path / "out.txt";
+    fs::path outFile = t.path() / "out.txt";
     std::string cmd = std::string(bin) + " " + args;
     // A front end that does not notice the missing display would run forever.
     int status = std::system(

@@ -9,7 +9,7 @@
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsFile.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -4,39 +4,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/ConfigKeys.h"
 #include "MenuFixture.h"
+#include "core/ConfigKeys.h"
 #include "platform/engine/Log.h"
 #include "platform/services/GameConfig.h"
 #include "platform/services/LocalAds.h"
 #include "platform/services/LocalBrowser.h"
 #include "platform/services/LocalLeaderboard.h"
+#include "support/TempDir.h"
 
 namespace carpark::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A fresh directory under the system temp folder, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("carpark_menu_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(path / name, std::ios::binary) << text; }
-    std::string Read(const std::string& name) {
-        std::ifstream in(path / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-};
 
 // ---------------------------------------------------------------- LocalAds
 
@@ -137,7 +117,7 @@ TEST(LocalLeaderboard, KeepsTheBestDistinctScoresInAFileAndReadsThemBack) {
         EXPECT_EQ(top[1].score, 645);
         EXPECT_EQ(top[3].score, 30);
     }
-    EXPECT_FALSE(fs::exists(dir.path / "leaderboard.txt.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "leaderboard.txt.tmp"));
     auto back = cp::LocalLeaderboard::ReadFile(dir.str());
     ASSERT_EQ(back.size(), 4u);
     EXPECT_EQ(back[0].board, "HighScore");
@@ -155,9 +135,9 @@ TEST(LocalLeaderboard, BoardNamesNeverReachThePath) {
     cp::LocalLeaderboard board(dir.str(), log);
     board.SubmitScore("../../etc/evil\nHighScore\t99", 5);
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"leaderboard.txt"});
-    EXPECT_FALSE(fs::exists(dir.path.parent_path() / "etc"));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / "etc"));
     auto back = cp::LocalLeaderboard::ReadFile(dir.str());
     ASSERT_EQ(back.size(), 1u) << "one entry: the name cannot add a line";
     EXPECT_EQ(back[0].board.find('/'), std::string::npos);
@@ -219,7 +199,7 @@ TEST(LocalLeaderboard, UnwritableDirectoryKeepsScoresInMemoryAndSaysSoOnce) {
     dir.Write("blocker", "a file where the directory should be");
     cp::Log log;
     log.SetEcho(false);
-    cp::LocalLeaderboard board((dir.path / "blocker").string(), log);
+    cp::LocalLeaderboard board((dir.path() / "blocker").string(), log);
     board.SubmitScore("HighScore", 1);
     board.SubmitScore("HighScore", 2);
     EXPECT_EQ(board.Top("HighScore").size(), 2u);
@@ -334,7 +314,7 @@ TEST(GameConfig, DefaultFileIsWrittenOnceAndReadsBackTheSame) {
     EXPECT_TRUE(r.problems.empty());
     EXPECT_FALSE(cp::GameConfig::Flag(c, cp::config::kAdsEnabled, true));
     EXPECT_EQ(c.Get("url.privacy"), std::string(cp::ConfigDefaultOf(carpark::config::kDefaults, "url.privacy")));
-    EXPECT_FALSE(fs::exists(dir.path / "carpark.conf.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "carpark.conf.tmp"));
 }
 
 TEST(GameConfig, FlagReadsTheUsualSpellingsAndFallsBackOnNonsense) {

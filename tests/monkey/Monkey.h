@@ -31,30 +31,14 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Ui.h"
+#include "support/TempDir.h"
 
 namespace carpark::monkey {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
 /// A fresh data directory, removed at the end.
-class DataDir {
-public:
-    DataDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "carpark-monkey-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~DataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    DataDir(const DataDir&) = delete;
-    DataDir& operator=(const DataDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using DataDir = TempDir;
 
 /// The game's own engine (store, config, offline services, every scene) on `dir`, at the menu.
 inline std::unique_ptr<cp::Engine> GameOn(const std::filesystem::path& dir, unsigned long long seed) {

@@ -12,7 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/SqliteBackend.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include "support/CountingAllocator.h"
 

@@ -15,7 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsFile.h"
 #include "platform/prefs/SqliteBackend.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
