@@ -99,19 +99,11 @@ int RunHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     // The whole script is read and checked before the store is opened or anything runs.
     std::vector<ScriptAction> actions;
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad()) {
-            err << "carpark: cannot read the script " << o.script << "\n";
+        std::string error;
+        if (!ReadScriptFile(o.script, actions, error)) {
+            err << "carpark: " << error << "\n";
             return 2;
         }
-        ScriptParseResult parsed = ParseScript(text.str(), keys::kRegistry);
-        if (!parsed.ok()) {
-            err << "carpark: " << o.script << ":" << parsed.errorLine << ": " << parsed.error << "\n";
-            return 2;
-        }
-        actions = std::move(parsed.actions);
     }
 
     if (o.autopilot && (!o.level || o.joyride || !o.script.empty())) {

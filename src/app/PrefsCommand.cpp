@@ -20,19 +20,13 @@ constexpr std::string_view kLeaderboardName = "HighScore";
 std::string ListedText(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
-        auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (c == '\n') {
             out += "\\n";
-        } else if (u < 0x20 || u == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
         } else {
-            out += c;
+            AppendVisible(out, c);
         }
     }
     return out + "\"";

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "core/Keys.h"
 
 namespace carpark {
 
@@ -20,15 +24,7 @@ std::string Shown(std::string_view line) {
             out += "...";
             break;
         }
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
+        AppendVisible(out, c);
     }
     return out;
 }
@@ -248,6 +244,35 @@ ScriptParseResult ParseScript(std::string_view text, std::span<const cp::KeyDef>
         r.actions.push_back(std::move(a));
     }
     return r;
+}
+
+void AppendVisible(std::string& out, char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) {
+        static const char* hex = "0123456789abcdef";
+        out += "\\x";
+        out += hex[u >> 4];
+        out += hex[u & 15];
+    } else {
+        out += c;
+    }
+}
+
+bool ReadScriptFile(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    ScriptParseResult parsed = ParseScript(text.str(), keys::kRegistry);
+    if (!parsed.ok()) {
+        error = path + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error;
+        return false;
+    }
+    actions = std::move(parsed.actions);
+    return true;
 }
 
 }  // namespace carpark

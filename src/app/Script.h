@@ -65,6 +65,15 @@ inline constexpr long kMaxWaitSteps = 180000;
 /// Parses the whole text; stops at the first malformed line. Never throws; any bytes are fine.
 ScriptParseResult ParseScript(std::string_view text, std::span<const cp::KeyDef> registry);
 
+/// Reads and parses the script file at `path` with the game's keys: the one place a `--script`
+/// file is read, headless or in a window. False with a message ("cannot read the script P" or
+/// "P:LINE: reason") when it cannot be read or a line is malformed.
+bool ReadScriptFile(const std::string& path, std::vector<ScriptAction>& actions, std::string& error);
+
+/// Appends `c`, a control byte (below 0x20, or 0x7f) as `\xNN`, so any text prints on one
+/// visible line.
+void AppendVisible(std::string& out, char c);
+
 /// A value as the script and the command line write it: integers in decimal, floats in the
 /// shortest form that reads back to the same float, text as given.
 std::string FormatValue(const cp::PrefValue& v);

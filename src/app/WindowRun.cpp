@@ -49,29 +49,12 @@ void PlaceListener(cp::Engine& engine) {
     engine.audio().backend().SetListener(p, q, engine.audio().volume);
 }
 
-bool ReadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        error = "cannot read the script " + path;
-        return false;
-    }
-    ScriptParseResult parsed = ParseScript(text.str(), keys::kRegistry);
-    if (!parsed.ok()) {
-        error = path + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error;
-        return false;
-    }
-    actions = std::move(parsed.actions);
-    return true;
-}
-
 }  // namespace
 
 int RunWindowed(const Options& o) {
     std::vector<ScriptAction> actions;
     std::string error;
-    if (!o.script.empty() && !ReadScript(o.script, actions, error)) {
+    if (!o.script.empty() && !ReadScriptFile(o.script, actions, error)) {
         std::fprintf(stderr, "carpark: %s\n", error.c_str());
         return 2;
     }
