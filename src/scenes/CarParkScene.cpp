@@ -14,6 +14,7 @@
 #include "play/Tutorial.h"
 #include "scenes/Builders.h"
 #include "scenes/LevelScene.h"
+#include "scenes/Palette.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
 
@@ -54,7 +55,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
     cp::Image& frame = uikit::MakeImage(scene, overlay, "TutorialFrame", {{410, 190}, {1100, 700}}, {0.08f, 0.1f, 0.14f, 0.97f});
     t.menu.push_back(&frame);
     cp::Button& close = uikit::MakeButton(scene, overlay, names::TutorialCloseButton, {{1410, 200}, {90, 90}}, "X",
-                                          [&t] { t.Close(); }, {0.6f, 0.15f, 0.1f, 1});
+                                          [&t] { t.Close(); }, palette::kDanger);
     t.menu.push_back(close.gameObject().GetComponent<cp::Image>());
 
     std::vector<cp::Image*>* pages[5] = {&t.tutorial1, &t.tutorial2, &t.tutorial3, &t.tutorial4, &t.tutorial5};
@@ -62,7 +63,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
         const std::string n = std::to_string(p + 1);
         cp::Image& page = uikit::MakeImage(scene, overlay, "TutorialPage" + n, {{460, 300}, {1000, 440}}, {0.13f, 0.16f, 0.22f, 1});
         pages[p]->push_back(&page);
-        PanelText(rig, page, "TutorialTitle" + n, {20, 10}, {960, 80}, kPages[p].title, 52.0f).color = {1.0f, 0.82f, 0.1f, 1};
+        PanelText(rig, page, "TutorialTitle" + n, {20, 10}, {960, 80}, kPages[p].title, 52.0f).color = palette::kStar;
         PanelText(rig, page, "TutorialText" + n, {20, 110}, {960, 300}, kPages[p].body, 38.0f);
         const bool last = p == 4;
         std::function<void()> press;
@@ -75,7 +76,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
         }
         const std::string button = last ? std::string(names::STartOKButton) : "TutorialNext" + n + "Button";
         cp::Button& b = uikit::MakeButton(scene, overlay, button, {{810, 760}, {300, 100}}, last ? "START" : "NEXT",
-                                          std::move(press), {0.15f, 0.6f, 0.25f, 1});
+                                          std::move(press), palette::kGo);
         auto* img = b.gameObject().GetComponent<cp::Image>();
         pages[p]->push_back(img);
     }

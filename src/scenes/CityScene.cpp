@@ -17,6 +17,7 @@
 #include "play/Parkingspot.h"
 #include "scenes/Builders.h"
 #include "scenes/LevelScene.h"
+#include "scenes/Palette.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
 
@@ -79,15 +80,15 @@ void BuildInstructions(Rig& rig) {
     uikit::MakeImage(scene, block, "InstructionsShade", {{0, 0}, {1920, 1080}}, {0, 0, 0, 0.5f});
     auto& box = uikit::MakeImage(scene, block, "InstructionsBox", {{460, 250}, {1000, 560}}, {0.08f, 0.1f, 0.14f, 0.97f});
     uikit::MakeText(scene, box.gameObject(), "InstructionsTitle", {{20, 20}, {960, 80}}, "FOLLOW THE CHECKPOINTS", 52.0f,
-                    {1.0f, 0.82f, 0.1f, 1});
+                    palette::kStar);
     uikit::MakeText(scene, box.gameObject(), "InstructionsText", {{20, 120}, {960, 260}},
                     "Drive through the blue rings one after another:\nthe next one appears as you pass a ring.\n"
                     "At the end of the route park in the marked bay\nbefore the countdown runs out.",
                     36.0f);
     uikit::MakeButton(scene, block, "InstructionsOKButton", {{560, 670}, {360, 100}}, "OK", [&ic] { ic.OK(); },
-                      {0.15f, 0.6f, 0.25f, 1});
+                      palette::kGo);
     uikit::MakeButton(scene, block, "DontShowAgainButton", {{1000, 670}, {360, 100}}, "DON'T SHOW AGAIN",
-                      [&ic] { ic.DontShowAgain(); }, {0.35f, 0.38f, 0.42f, 1});
+                      [&ic] { ic.DontShowAgain(); }, palette::kGrey);
 }
 
 void BuildCity(cp::Scene& scene, bool joyrideScene) {

@@ -35,6 +35,7 @@
 #include "play/resetCar.h"
 #include "scenes/CarPrefab.h"
 #include "scenes/DrivingScreen.h"
+#include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
@@ -55,12 +56,12 @@ namespace {
 
 using uikit::Placement;
 
-const cp::Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
-const cp::Color kPanel{0.08f, 0.1f, 0.14f, 0.95f};
-const cp::Color kGo{0.15f, 0.6f, 0.25f, 1.0f};
-const cp::Color kBlue{0.15f, 0.45f, 0.85f, 1.0f};
-const cp::Color kGrey{0.35f, 0.38f, 0.42f, 1.0f};
-const cp::Color kStar{1.0f, 0.82f, 0.1f, 1.0f};
+using palette::kBlue;
+using palette::kDim;
+using palette::kGo;
+using palette::kGrey;
+using palette::kPanel;
+using palette::kStar;
 
 /// A button whose label follows its image, so hiding the image hides the whole button.
 cp::Button& PanelButton(Rig& rig, cp::GameObject& parent, const std::string& name, const Placement& at,

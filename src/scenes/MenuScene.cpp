@@ -94,6 +94,7 @@
 #include "play/PlayedGameTime.h"
 #include "scenes/Builders.h"
 #include "scenes/CarBodies.h"
+#include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
@@ -109,13 +110,13 @@ using uikit::MakeImage;
 using uikit::MakeNode;
 using uikit::MakeText;
 
-constexpr cp::Color kPageColor{0.07f, 0.09f, 0.13f, 0.96f};
-constexpr cp::Color kCardColor{0.13f, 0.16f, 0.22f, 1.0f};
-constexpr cp::Color kAccent{0.15f, 0.45f, 0.85f, 1.0f};
-constexpr cp::Color kGo{0.12f, 0.62f, 0.25f, 1.0f};
-constexpr cp::Color kWarm{0.9f, 0.55f, 0.1f, 1.0f};
-constexpr cp::Color kMuted{0.75f, 0.78f, 0.85f, 1.0f};
-constexpr cp::Color kStar{1.0f, 0.82f, 0.1f, 1.0f};
+constexpr cp::Color kPageColor = palette::kPanel;
+constexpr cp::Color kCardColor = palette::kCard;
+constexpr cp::Color kAccent = palette::kBlue;
+using palette::kGo;
+using palette::kMuted;
+using palette::kStar;
+using palette::kWarm;
 
 /// What the plate editor shows of the typed text. The store keeps the text exactly as typed; only
 /// this preview is cut short and made printable, so no plate can push the layout apart.

@@ -7,6 +7,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
 #include "platform/ui/Ui.h"
+#include "scenes/Palette.h"
 
 namespace cp {
 class Scene;
@@ -49,11 +50,11 @@ cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& 
                    cp::TextAlign align = cp::TextAlign::Center);
 /// An image that takes presses, with an optional label as a child text named `name + "Label"`.
 cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
-                       const std::string& label, std::function<void()> onClick, cp::Color color = {0.15f, 0.45f, 0.85f, 1.0f},
+                       const std::string& label, std::function<void()> onClick, cp::Color color = palette::kBlue,
                        const std::string& icon = "panel");
 /// A hold button: `down` on press, `up` on release.
 cp::Button& MakeHoldButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                            const std::string& label, std::function<void()> down, std::function<void()> up,
-                           cp::Color color = {0.15f, 0.45f, 0.85f, 1.0f}, const std::string& icon = "panel");
+                           cp::Color color = palette::kBlue, const std::string& icon = "panel");
 
 }  // namespace carpark::uikit
