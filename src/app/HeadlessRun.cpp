@@ -20,6 +20,7 @@
 #include "platform/services/LocalAds.h"
 #include "platform/services/LocalBrowser.h"
 #include "platform/services/LocalLeaderboard.h"
+#include "platform/services/OnlineLeaderboard.h"
 #include "scenes/SceneList.h"
 
 namespace carpark {
@@ -41,6 +42,24 @@ GameStore OpenGameStore(const std::string& dataDir, cp::Log& log) {
     return s;
 }
 
+std::string OnlineBoardUrl(const cp::Config& config, cp::Log* log) {
+    std::string url = config::Value(config, config::kScoresUrl);
+    if (url.empty()) return {};
+    if (!cp::IsWebAddress(url)) {
+        if (log) log->Warning("config: scores.url must be an http:// or https:// address; the leaderboard stays offline");
+        return {};
+    }
+    return url;
+}
+
+std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, const cp::Config& config, cp::Log& log) {
+    std::string url = OnlineBoardUrl(config, &log);
+    // The queue lives in the data directory; without one there is nothing to keep it in.
+    if (url.empty() || dataDir.empty()) return std::make_unique<cp::LocalLeaderboard>(dataDir, log);
+    return std::make_unique<cp::OnlineLeaderboard>(dataDir, log, cp::MakeScoreSender(url),
+                                                   config::Value(config, config::kScoresName));
+}
+
 std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
     auto engine = std::make_unique<cp::Engine>();
     (void)headless;
@@ -49,9 +68,10 @@ std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
     engine->SetPrefs(OpenGameStore(o.dataDir, engine->log()).prefs);
     cp::GameConfig::Load(dir, engine->config(), engine->log(), config::kDefaults);
     // Offline services: videos are panels in the scene, scores go to a file in the data
-    // directory, and the browser only logs (the window front end gives it a real opener).
+    // directory (and to the online board when one is configured), and the browser only logs
+    // (the window front end gives it a real opener).
     engine->SetAds(std::make_unique<cp::LocalAds>(*engine));
-    engine->SetLeaderboard(std::make_unique<cp::LocalLeaderboard>(dir, engine->log()));
+    engine->SetLeaderboard(MakeLeaderboard(dir, engine->config(), engine->log()));
     engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log()));
     engine->SetCameraShake(std::make_unique<cp::LocalCameraShake>(engine.get()));
     // The clips' real lengths, also headless: a sound "is playing" exactly as long as it would.

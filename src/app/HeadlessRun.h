@@ -7,7 +7,9 @@
 #include "app/Options.h"
 
 namespace cp {
+class Config;
 class Engine;
+class Leaderboard;
 class Log;
 class Prefs;
 class SceneManager;
@@ -25,6 +27,11 @@ struct GameStore {
 /// `--data-dir`, else the default data directory (empty when there is none).
 std::filesystem::path DataDirOf(const Options& o);
 GameStore OpenGameStore(const std::string& dataDir, cp::Log& log);
+
+/// `scores.url` when it is a web address; "" (offline) when empty or not one, which `log` is told.
+std::string OnlineBoardUrl(const cp::Config& config, cp::Log* log);
+/// The local board, or the local and online boards when `scores.url` is set.
+std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, const cp::Config& config, cp::Log& log);
 
 /// An engine with the game's store, services and scenes, as both front ends use it. When the
 /// store cannot be opened durably the log says so once and the game runs on memory.

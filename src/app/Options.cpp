@@ -43,7 +43,7 @@ std::string UsageText() {
        carpark --headless --scene N [...]     run a scene without a window
        carpark --headless --level N [...]     run a level as the menu opens it
        carpark prefs list | get KEY | set KEY VALUE
-       carpark leaderboard                    print the local leaderboard
+       carpark leaderboard                    print the leaderboard (online when scores.url is set)
 
 options (anywhere on the line; --name=value works too):
   --headless           no window, no sound; frames run as fast as they can (1/60 s each)

@@ -5,16 +5,42 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Script.h"
+#include "core/ConfigKeys.h"
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/GameConfig.h"
 #include "platform/services/LocalLeaderboard.h"
+#include "platform/services/ScoreQueue.h"
+#include "platform/services/ScoreSender.h"
 
 namespace carpark {
 
 namespace {
 
 constexpr std::string_view kLeaderboardName = "HighScore";
+
+/// A name from the service, printable whatever it sent.
+std::string Printable(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
+std::string FormatOnline(std::string_view board, const std::string& url, const cp::OnlineBoard& online, const cp::ScoreQueueState& queue) {
+    std::string s = "Leaderboard " + std::string(board) + " (online, " + url + "):";
+    if (online.top.empty()) s += " no scores yet";
+    auto line = [](const cp::OnlineEntry& e) { return std::to_string(e.rank) + ". " + Printable(e.name) + "  " + std::to_string(e.score); };
+    for (const auto& e : online.top) s += "\n" + line(e);
+    const std::string me = queue.Player();
+    for (const auto& e : online.around)
+        if (!me.empty() && e.player == me) s += "\nyou: " + line(e);
+    for (const auto& p : queue.pending)
+        if (p.board == board) s += "\nwaiting to be sent: " + std::to_string(p.score);
+    return s + "\n";
+}
 
 /// Text in a list line: quoted, so blanks, an empty value and line breaks stay visible.
 std::string ListedText(const std::string& s) {
@@ -119,13 +145,26 @@ int RunLeaderboardCommand(const Options& o, std::ostream& out, std::ostream& err
         return 2;
     }
     cp::Log log;
+    cp::Config config;
+    cp::GameConfig::Load(dir, config, log, config::kDefaults);
+    std::string url = OnlineBoardUrl(config, &log);
+    if (!url.empty()) {
+        cp::ScoreQueueState queue = cp::ScoreQueue::Load(dir);
+        cp::OnlineBoard online;
+        std::string error;
+        if (cp::MakeScoreSender(url)->Fetch(kLeaderboardName, 10, queue.Player(), online, error)) {
+            out << FormatOnline(kLeaderboardName, url, online, queue);
+            return 0;
+        }
+        err << "carpark: the online board at " << url << " cannot be read (" << error << "); the local board follows\n";
+    }
     cp::LocalLeaderboard board(dir, log);
     // The game's own board first, even when empty; then any other board the file holds.
     std::vector<std::string> boards{std::string(kLeaderboardName)};
     for (const auto& e : cp::LocalLeaderboard::ReadFile(dir))
         if (std::find(boards.begin(), boards.end(), e.board) == boards.end()) boards.push_back(e.board);
     for (const auto& b : boards) out << cp::LocalLeaderboard::Format(b, board.Top(b)) << "\n";
-    return 0;
+    return url.empty() ? 0 : 1;
 }
 
 }  // namespace carpark

@@ -1,5 +1,6 @@
 #pragma once
-// The game's entries of carpark.conf: the studio's web pages and whether videos are offered.
+// The game's entries of carpark.conf: the studio's web pages, whether videos are offered and the
+// online board.
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@ inline constexpr std::string_view kFacebookUrl = "url.facebook";
 inline constexpr std::string_view kInstagramUrl = "url.instagram";
 inline constexpr std::string_view kPrivacyUrl = "url.privacy";
 inline constexpr std::string_view kStoreUrl = "url.store";
+/// The online board's service, http:// or https://; empty keeps the leaderboard offline.
+inline constexpr std::string_view kScoresUrl = "scores.url";
+/// The name the online board shows; empty gives "Driver" and a few letters of the player's key.
+inline constexpr std::string_view kScoresName = "scores.name";
 
 /// The values used when the file does not set them (also the file written for a new player).
 inline constexpr cp::ConfigDefault kDefaults[] = {
@@ -20,6 +25,8 @@ inline constexpr cp::ConfigDefault kDefaults[] = {
     {kPrivacyUrl, "https://carparkstudio.com/privacy"},
     {kStoreUrl, "https://carparkstudio.com/games/carpark"},
     {cp::config::kAdsEnabled, "true"},
+    {kScoresUrl, ""},
+    {kScoresName, ""},
 };
 
 /// A configured value, or the game's default for it.
