@@ -40,7 +40,7 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
                                             "--cluster-node-timeout", "1000", "--appendonly", "yes"};
     for (int i = 0; i < 6; ++i) {
         nodes.push_back(std::make_unique<testsupport::RedisServer>());
-        std::string why = nodes.back()->Start(dir / std::to_string(i), nodeArgs);
+        std::string why = nodes.back()->Start(dir / std::to_string(i), nodeArgs, 0, true);
         if (!why.empty() || cli.empty()) {
             std::cout << "cluster test skipped: " << (why.empty() ? "redis-cli is not installed" : why) << "\n";
             GTEST_SKIP() << why;
@@ -161,7 +161,7 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
     // The new primary has no replica until the old node comes back (as its replica): until then
     // nothing is acknowledged, because nothing could survive the next loss.
     const int beforeRestart = acks;
-    ASSERT_EQ(nodes[static_cast<size_t>(victim)]->Start(dir / std::to_string(victim), nodeArgs, victimPort), "");
+    ASSERT_EQ(nodes[static_cast<size_t>(victim)]->Start(dir / std::to_string(victim), nodeArgs, victimPort, true), "");
     const bool resumed = acksReach(beforeRestart + 50);
     stopSenders();
     ASSERT_TRUE(resumed) << "no acknowledgements after the old primary came back as a replica";

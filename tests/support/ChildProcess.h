@@ -161,12 +161,17 @@ bool WaitUntil(F ready, std::chrono::milliseconds timeout) {
 class RedisServer {
 public:
     /// Empty when it started; otherwise the one line saying why not.
-    std::string Start(const std::filesystem::path& dir, std::vector<std::string> extra = {}, int port = 0) {
+    /// `clusterBus`: the node also needs port + 10000 (a cluster's bus), so both must be free.
+    std::string Start(const std::filesystem::path& dir, std::vector<std::string> extra = {}, int port = 0, bool clusterBus = false) {
         std::string bin = FindProgram("redis-server");
         if (bin.empty()) return "redis-server is not installed (scripts/deps installs it)";
         std::filesystem::create_directories(dir);
         for (int attempt = 0; attempt < 5; ++attempt) {
-            port_ = port ? port : FreeLoopbackPort();
+            port_ = port;
+            for (int pick = 0; !port && pick < 100; ++pick) {
+                port_ = FreeLoopbackPort();
+                if (!clusterBus || (port_ + 10000 <= 65535 && !PortAnswers(port_ + 10000))) break;
+            }
             std::vector<std::string> argv{bin, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
                                           "--appendonly", "no", "--dir", dir.string(), "--daemonize", "no",
                                           "--logfile", (dir / "redis.log").string()};
