@@ -11,6 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Interpolation.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
@@ -111,6 +112,7 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     look.material->metallic = 0.4f;
     look.material->smoothness = 0.6f;
 
+    root.AddComponent<cp::InterpolatedMotion>();  // drawn between physics steps
     auto& body = root.AddComponent<cp::Rigidbody>();
     body.mass = t.mass;
     body.angularDamping = 0.05f;
@@ -244,6 +246,8 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
         cp::GameObject& rig = scene.CreateObject("CarCamRig", &root);
         parts.chaseRig = &rig.AddComponent<CarCam>();
         cp::GameObject& pivot = scene.CreateObject("CameraPivot", &rig);
+        // The chase and the touch orbit both move the view in FixedUpdate.
+        pivot.AddComponent<cp::InterpolatedMotion>();
         auto& orbit = pivot.AddComponent<CameraTouch>();
         orbit.Cam = &pivot;
         parts.touchOrbit = &orbit;

@@ -63,6 +63,7 @@ void Engine::Frame(float unscaledDt) {
             time_.SetInFixedStep(false);
             // A fixed step may not switch the scene under the others; switches wait for the frame.
         }
+        scene->AfterFixedSteps();
         scene->Update();
         scene->ResumeRoutines();
         scene->LateUpdate();

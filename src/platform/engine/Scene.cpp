@@ -203,9 +203,14 @@ void Scene::EarlyFrame() {
 }
 
 void Scene::FixedStep() {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFixedStep();
     ForEach(fixedList_, [](Component* c) { c->FixedUpdate(); });
     float dt = engine_.time().fixedDeltaTime();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(dt);
+}
+
+void Scene::AfterFixedSteps() {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterFixedSteps();
 }
 
 void Scene::Update() { ForEach(updateList_, [](Component* c) { c->Update(); }); }

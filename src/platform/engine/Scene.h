@@ -25,8 +25,12 @@ public:
     virtual int order() const { return 0; }
     /// After Start, before the fixed steps: input and UI events.
     virtual void EarlyFrame() {}
+    /// At the start of each fixed step, before any FixedUpdate.
+    virtual void BeginFixedStep() {}
     /// After every component's FixedUpdate: the physics step and its reports.
     virtual void FixedStep(float /*dt*/) {}
+    /// After the frame's fixed steps (none, one or more), before Update.
+    virtual void AfterFixedSteps() {}
     /// After LateUpdate and OnGUI: effects, audio and camera state for drawing.
     virtual void LateFrame() {}
     /// An object is about to be freed (after its components' OnDestroy): drop any pointer to it.
@@ -121,6 +125,7 @@ public:
     void RunStarts();
     void EarlyFrame();
     void FixedStep();
+    void AfterFixedSteps();
     void Update();
     void ResumeRoutines();
     void LateUpdate();

@@ -21,6 +21,9 @@ public:
     long frameCount() const { return frameCount_; }
     long fixedStepCount() const { return fixedStepCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    /// How far the clock is past the last fixed step, in steps (0..1): where a frame falls
+    /// between the last two physics states.
+    float stepFraction() const;
 
     // Driven by the engine.
     void BeginFrame(float unscaledDt);

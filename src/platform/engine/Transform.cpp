@@ -61,6 +61,31 @@ void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; MarkDirty(); }
 void Transform::SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); MarkDirty(); }
 void Transform::SetLocalScale(Vec3 s) { localScale_ = s; MarkDirty(); }
 
+void Transform::GetDrawnPose(Vec3& position, Quat& rotation) const {
+    UpdateWorld();
+    position = worldPosition_;
+    rotation = worldRotation_;
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t->hasDrawOffset_) {
+            position = t->drawTurn_ * position + t->drawShift_;
+            rotation = (t->drawTurn_ * rotation).Normalized();
+            return;
+        }
+}
+
+Vec3 Transform::drawnPosition() const {
+    Vec3 p;
+    Quat q;
+    GetDrawnPose(p, q);
+    return p;
+}
+
+void Transform::SetDrawOffset(Vec3 shift, Quat turn) {
+    hasDrawOffset_ = true;
+    drawShift_ = shift;
+    drawTurn_ = turn.Normalized();
+}
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
     UpdateWorld();
     return worldPosition_ + worldRotation_ * Mul(worldScale_, local);

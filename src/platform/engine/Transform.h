@@ -44,6 +44,16 @@ public:
     Vec3 right() const { return rotation() * Vec3::Right(); }
     Vec3 up() const { return rotation() * Vec3::Up(); }
 
+    /// Where the object is drawn this frame: its world pose carried by the draw offset of the
+    /// nearest of itself and its ancestors that has one (see Interpolation.h), else the world pose.
+    /// Drawing only: nothing that simulates reads it.
+    void GetDrawnPose(Vec3& position, Quat& rotation) const;
+    Vec3 drawnPosition() const;
+    /// A rigid move in world space (turn about the world origin, then shift) applied when this
+    /// object and its descendants are drawn.
+    void SetDrawOffset(Vec3 shift, Quat turn);
+    void ClearDrawOffset() { hasDrawOffset_ = false; }
+
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
@@ -80,6 +90,10 @@ private:
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+
+    bool hasDrawOffset_ = false;
+    Vec3 drawShift_{};
+    Quat drawTurn_{};
 
     mutable bool dirty_ = true;
     mutable Vec3 worldPosition_{};

@@ -328,9 +328,11 @@ bool GlRenderer::SetUpView(Engine& engine, Scene& scene, int w, int h, View& v) 
     Camera* cam = MainCamera(scene);
     if (!cam) return false;
     v.tier = TierOf(engine.quality().level());
-    Transform& ct = cam->gameObject().transform();
-    v.camPos = ct.position() + cam->shakeOffset;
-    Quat camRot = ct.rotation() * Quat::Euler(cam->shakeRotation);
+    Vec3 camPos;
+    Quat camRot;
+    cam->gameObject().transform().GetDrawnPose(camPos, camRot);
+    v.camPos = camPos + cam->shakeOffset;
+    camRot = camRot * Quat::Euler(cam->shakeRotation);
     v.fwd = camRot * Vec3::Forward();
     v.right = camRot * Vec3::Right();
     v.up = camRot * Vec3::Up();
@@ -364,8 +366,9 @@ void GlRenderer::GatherLights(Scene& scene, View& v) {
             continue;
         }
         Lamp lamp;
-        lamp.position = t.position();
-        lamp.direction = Normalized(t.forward());
+        Quat lampRot;
+        t.GetDrawnPose(lamp.position, lampRot);
+        lamp.direction = Normalized(lampRot * Vec3::Forward());
         float k = l->intensity * 2.0f;
         lamp.color = {l->color.r * k, l->color.g * k, l->color.b * k};
         lamp.range = std::max(0.1f, l->range);
@@ -393,7 +396,10 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         if (!o->activeInHierarchy() || o->destroyed() || !mr->enabled() || !mr->material) continue;
         GpuMesh& mesh = MeshFor(*mr);
         Transform& t = o->transform();
-        Mat4 model = Mat4::TRS(t.position(), t.rotation(), t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
+        Vec3 pos;
+        Quat rot;
+        t.GetDrawnPose(pos, rot);
+        Mat4 model = Mat4::TRS(pos, rot, t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
         if (!InFrustum(v, model, mesh)) {
             ++stats_.culled;
             continue;
@@ -586,7 +592,10 @@ void GlRenderer::DrawWorldText(Scene& scene, const Mat4& viewProj) {
     for (auto* tm : scene.FindObjectsOfType<TextMesh>()) {
         if (!tm->enabled() || tm->text.empty()) continue;
         Transform& t = tm->gameObject().transform();
-        Mat4 m = Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+        Vec3 pos;
+        Quat rot;
+        t.GetDrawnPose(pos, rot);
+        Mat4 m = Mat4::TRS(pos, rot, t.lossyScale());
         const float h = tm->characterSize;  // letter height, metres
         const float k = h / font_.pixelHeight();
         const float width = font_.Measure(tm->text, h, true);
