@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", port);
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
             c.set_read_timeout(10, 0);
             const size_t me = static_cast<size_t>(t);
             const int mySubmits = submits / clients + (t < submits % clients);

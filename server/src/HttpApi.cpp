@@ -36,6 +36,8 @@ void Mount(httplib::Server& server, ScoreService& service, const HttpOptions& op
     };
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_keep_alive_max_count(100000);
+    // Answers go out whole at once: without it small replies wait on delayed acknowledgements.
+    server.set_tcp_nodelay(true);
     const int threads = options.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
 

@@ -18,6 +18,7 @@ struct HttpScoreSender::Impl {
         c.set_connection_timeout(3, 0);
         c.set_read_timeout(5, 0);
         c.set_write_timeout(5, 0);
+        c.set_tcp_nodelay(true);
         return c;
     }
 };
