@@ -21,7 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/SceneList.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/CarPrefab.h"
 #include "scenes/DrivingScreen.h"
 #include "vehicle/CarFuel.h"

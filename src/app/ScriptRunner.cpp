@@ -7,7 +7,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
+#include "platform/ui/UiSystem.h"
 
 namespace carpark {
 

@@ -16,7 +16,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 #include "play/B1.h"
 #include "play/B2.h"
 #include "play/B3.h"

@@ -8,7 +8,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
 #include "play/Timer.h"
 #include "scenes/SceneList.h"
 

@@ -1,7 +1,7 @@
 #include "camera/CameraSwitch.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 

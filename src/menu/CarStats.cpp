@@ -16,7 +16,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/InputField.h"
 
 namespace carpark {
 

@@ -1,7 +1,7 @@
 #include "menu/OpenElement.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Animator.h"
 
 namespace carpark {
 

@@ -13,7 +13,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 

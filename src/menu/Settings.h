@@ -6,7 +6,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 

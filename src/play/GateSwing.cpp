@@ -6,7 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Animator.h"
 
 namespace carpark {
 

@@ -11,7 +11,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "play/PlayKit.h"
 
 namespace carpark {

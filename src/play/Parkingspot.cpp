@@ -7,7 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Animator.h"
 #include "play/B1.h"
 #include "play/B2.h"
 #include "play/B3.h"

@@ -6,7 +6,6 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
 #include "play/PlayKit.h"
 
 namespace carpark {

@@ -17,7 +17,7 @@
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Render.h"
 #include "platform/services/WheelEffects.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/TextMesh.h"
 #include "scenes/CarBodies.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"

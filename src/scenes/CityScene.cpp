@@ -10,7 +10,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
-#include "platform/ui/Ui.h"
 #include "play/BigCityLevels.h"
 #include "play/CheckpointLevel.h"
 #include "play/InstructionsCheckpoints.h"

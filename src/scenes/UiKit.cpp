@@ -2,6 +2,9 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
 
 namespace carpark::uikit {
 

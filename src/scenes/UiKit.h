@@ -6,7 +6,9 @@
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "scenes/Palette.h"
 
 namespace cp {

@@ -1,7 +1,7 @@
 #pragma once
 // The reverse button: pointer down selects reverse, pointer up releases the pedals.
 #include "platform/engine/Component.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace carpark {
 

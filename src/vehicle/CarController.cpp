@@ -10,7 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/services/WheelEffects.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Image.h"
 
 namespace carpark {
 

@@ -8,7 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Image.h"
 #include "vehicle/CarController.h"
 
 namespace carpark {

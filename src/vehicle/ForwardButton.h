@@ -1,7 +1,7 @@
 #pragma once
 // The accelerator pedal: pointer down presses the accelerator, pointer up releases the pedals.
 #include "platform/engine/Component.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace carpark {
 

@@ -2,7 +2,7 @@
 
 #include "core/Keys.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Image.h"
 
 namespace carpark {
 

@@ -8,7 +8,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Render.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImmediateGui.h"
+#include "platform/ui/Rect.h"
 
 namespace carpark {
 

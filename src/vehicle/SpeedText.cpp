@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "platform/engine/GameObject.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
 #include "vehicle/CarController.h"
 
 namespace carpark {

@@ -7,7 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 

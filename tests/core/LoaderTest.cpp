@@ -11,7 +11,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 namespace {

@@ -15,6 +15,10 @@
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsFile.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/TextMesh.h"
 
 #include <filesystem>
 

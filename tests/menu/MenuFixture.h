@@ -15,7 +15,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/Builders.h"
 #include "scenes/SceneList.h"
 

@@ -4,6 +4,7 @@
 #include "menu/PlayerLevel.h"
 #include "MenuFixture.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/Image.h"
 
 namespace carpark::test {
 namespace {

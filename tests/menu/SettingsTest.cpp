@@ -9,6 +9,8 @@
 #include "MenuFixture.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/Render.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 
 namespace carpark::test {
 namespace {

@@ -30,7 +30,10 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TempDir.h"
 
 namespace carpark::monkey {

@@ -6,6 +6,7 @@
 
 #include "PlayFixture.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Animator.h"
 #include "play/GateSwing.h"
 
 namespace carpark::test {

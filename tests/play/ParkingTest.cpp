@@ -2,6 +2,7 @@
 
 #include "PlayFixture.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Animator.h"
 #include "play/B1.h"
 #include "play/B2.h"
 #include "play/B3.h"

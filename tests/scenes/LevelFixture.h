@@ -13,7 +13,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/LevelLayouts.h"
 #include "scenes/SceneList.h"
 

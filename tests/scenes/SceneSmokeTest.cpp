@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "scenes/LevelFixture.h"
 
 namespace carpark::test {

@@ -12,7 +12,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/CarPrefab.h"
 #include "scenes/DrivingScreen.h"
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CarFixture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/PropVehicleCollision.h"
 

@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Image.h"
 #include "vehicle/BackButton.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"

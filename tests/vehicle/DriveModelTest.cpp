@@ -6,6 +6,7 @@
 #include "CarFixture.h"
 #include "platform/physics/WheelCollider.h"
 #include "core/CarTable.h"
+#include "platform/ui/Image.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 

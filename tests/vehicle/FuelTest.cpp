@@ -3,6 +3,7 @@
 
 #include "CarFixture.h"
 #include "core/CarTable.h"
+#include "platform/ui/Image.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarFuel.h"
 #include "vehicle/CarUserControl.h"

@@ -6,7 +6,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Render.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/ImmediateGui.h"
+#include "platform/ui/UiSystem.h"
 #include "vehicle/LightEffects.h"
 
 using namespace carpark;

@@ -5,6 +5,7 @@
 #include "core/SoundHolders.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Image.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/brake_light.h"
 #include "vehicle/on_off_light.h"

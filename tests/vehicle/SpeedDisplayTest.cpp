@@ -7,7 +7,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Text.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SpeedText.h"
 #include "vehicle/Speedometer.h"

@@ -7,7 +7,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 #include "core/CarTable.h"
 #include "scenes/SceneList.h"
 

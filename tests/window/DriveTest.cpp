@@ -17,7 +17,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/window/GameWindow.h"
 
 namespace {

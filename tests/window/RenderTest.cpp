@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 #include "platform/render/Render.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/TextMesh.h"
 #include "play/GateSwing.h"
 
 namespace {

@@ -2,7 +2,10 @@
 // the key map over the pause panel.
 #include "WindowFixture.h"
 #include "app/KeyMap.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/window/KeyMapOverlay.h"
 
 namespace {

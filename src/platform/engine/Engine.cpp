@@ -6,7 +6,8 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/ImmediateGui.h"
+#include "platform/ui/UiSystem.h"
 
 namespace cp {
 

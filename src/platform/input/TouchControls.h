@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/PointerHandler.h"
 
 namespace cp {
 

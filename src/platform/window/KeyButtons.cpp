@@ -4,7 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 
 namespace cp {
 

@@ -3,7 +3,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/gl/UiPainter.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
 #include "platform/window/KeyButtons.h"
 
 namespace cp {

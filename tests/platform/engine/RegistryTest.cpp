@@ -3,7 +3,10 @@
 #include "EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/render/Render.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "platform/engine/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchControls.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 using namespace cp;
 

@@ -12,7 +12,15 @@
 #include "platform/render/gl/Gl.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/services/WheelEffects.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImmediateGui.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
+#include "platform/ui/UiSystem.h"
 
 namespace cp::gl {
 

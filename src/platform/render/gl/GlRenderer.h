@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/render/Render.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Animator.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/Mat4.h"
 #include "platform/render/gl/MeshLibrary.h"

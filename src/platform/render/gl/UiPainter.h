@@ -6,7 +6,9 @@
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
 #include "platform/render/gl/FontAtlas.h"
 
 namespace cp::gl {

@@ -1,22 +1,19 @@
-#include "platform/ui/Ui.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/ImmediateGui.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 
 namespace cp {
 
 namespace {
-bool UnderDisabledCanvas(const GameObject& o) {
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        for (auto& c : t->gameObject().components())
-            if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && !cv->enabled()) return true;
-    return false;
-}
-
 PointerHandler* HandlerOf(GameObject& o) {
     for (auto& c : o.components())
         if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
@@ -40,111 +37,6 @@ int CanvasOrder(const GameObject& o) {
     return order;
 }
 }  // namespace
-
-Rect RectTransform::WorldRect(float canvasWidth) const {
-    Rect parent{0, 0, canvasWidth, kCanvasHeight};
-    for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* rt = t->gameObject().GetComponent<RectTransform>()) {
-            parent = rt->WorldRect(canvasWidth);
-            break;
-        }
-    return Rect{parent.x + anchor.x * parent.w + position.x - pivot.x * size.x,
-                parent.y + anchor.y * parent.h + position.y - pivot.y * size.y, size.x, size.y};
-}
-
-bool Graphic::shown() const { return isActiveAndEnabled() && !UnderDisabledCanvas(gameObject()); }
-
-void Button::OnPointerDown(const PointerEvent&) {
-    if (!interactable) return;
-    auto handlers = onPointerDown;  // a handler may change the list (scene switch)
-    for (auto& f : handlers) f();
-}
-void Button::OnPointerUp(const PointerEvent&) {
-    if (!interactable) return;
-    auto handlers = onPointerUp;
-    for (auto& f : handlers) f();
-}
-void Button::OnPointerClick(const PointerEvent&) {
-    if (!interactable) return;
-    auto handlers = onClick;
-    for (auto& f : handlers) f();
-}
-
-void InputField::SetText(std::string t) {
-    if (characterLimit > 0) {
-        // Cut on a UTF-8 character boundary.
-        size_t count = 0, i = 0;
-        for (; i < t.size(); ++i) {
-            if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
-                if (count == static_cast<size_t>(characterLimit)) break;
-                ++count;
-            }
-        }
-        t.resize(i);
-    }
-    text = std::move(t);
-}
-void InputField::OnPointerClick(const PointerEvent&) { focused = true; }
-void InputField::Type(std::string_view utf8) { SetText(text + std::string(utf8)); }
-void InputField::Backspace() {
-    if (text.empty()) return;
-    size_t i = text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-    text.resize(i);
-}
-void InputField::EndEdit() {
-    focused = false;
-    auto handlers = onEndEdit;
-    for (auto& f : handlers) f(text);
-}
-
-void Slider::SetValue(float v) {
-    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
-    if (wholeNumbers) v = std::round(v);
-    if (v == value_) return;
-    value_ = v;
-    auto handlers = onValueChanged;
-    for (auto& f : handlers) f(v);
-}
-
-void Slider::Drag(const PointerEvent& e) {
-    auto* rt = gameObject().GetComponent<RectTransform>();
-    if (!rt) return;
-    auto* ui = scene().FindSystem<UiSystem>();
-    Rect r = rt->WorldRect(ui ? ui->canvasWidth() : kCanvasWidth);
-    if (r.w <= 0) return;
-    float t = std::clamp((e.position.x - r.x) / r.w, 0.0f, 1.0f);
-    SetValue(minValue + (maxValue - minValue) * t);
-}
-
-bool Animator::GetBool(std::string_view name) const { return GetInteger(name) != 0; }
-void Animator::SetBool(std::string_view name, bool v) { SetInteger(name, v ? 1 : 0); }
-int Animator::GetInteger(std::string_view name) const {
-    for (auto& p : params_)
-        if (p.name == name) return p.value;
-    return 0;
-}
-void Animator::SetInteger(std::string_view name, int v) {
-    for (auto& p : params_)
-        if (p.name == name) {
-            p.value = v;
-            return;
-        }
-    params_.push_back({std::string(name), v});
-}
-
-bool ImmediateGui::Button(Rect r, std::string_view label) {
-    items_.push_back({r, std::string(label)});
-    return pressed_ && r.Contains(pos_);
-}
-
-void ImmediateGui::BeginFrame(bool pressed, Vec2 canvasPos) {
-    items_.clear();
-    pressed_ = pressed;
-    pos_ = canvasPos;
-}
-
-// ---------------------------------------------------------------- UiSystem
 
 float UiSystem::canvasWidth() const {
     auto& s = scene().engine().screen();

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+
+namespace cp {
+
+/// Something drawn in the UI that can also take touches.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    /// Takes touches while shown.
+    bool raycastTarget = true;
+    /// Shown: the component is enabled, its object active, and no canvas above it is disabled.
+    bool shown() const;
+};
+
+}  // namespace cp

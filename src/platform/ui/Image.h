@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "platform/ui/Graphic.h"
+
+namespace cp {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+/// A UI image: a plain or rounded panel, or one of the icons the front end draws in code.
+class Image : public Graphic {
+public:
+    /// Icon the front end draws ("panel", "round", "star", "coin", "pedal", "brake", "wheel",
+    /// "arrow-left", "arrow-right", "lamp", "fuel", "horn", "beam", "indicator-left", ...).
+    std::string icon = "panel";
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.0f;  // 0..1
+    float cornerRadius = 12.0f;
+};
+
+}  // namespace cp

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/PointerHandler.h"
+
+namespace cp {
+
+class GameObject;
+class Graphic;
+class InputField;
+
+/// Turns touches into pointer events on the topmost shown element under each finger.
+class UiSystem final : public SceneSystem {
+public:
+    explicit UiSystem(Scene& s) : SceneSystem(s) {}
+    int order() const override { return -100; }
+    void EarlyFrame() override;
+    void OnObjectDestroyed(GameObject& o) override;
+
+    /// Topmost shown raycast target under a canvas point, or null.
+    GameObject* HitTest(Vec2 canvasPos) const;
+    /// Canvas width for the current screen (height 1080).
+    float canvasWidth() const;
+    Vec2 ScreenToCanvas(Vec2 screenBottomLeft) const;
+
+    // Scripted presses, bypassing hit testing; they act only on a shown object.
+    bool Press(GameObject& o);
+    bool Down(GameObject& o);
+    bool Up(GameObject& o);
+    /// True when the object has a shown graphic (the object itself or, for a button without an
+    /// image of its own, a child's) and no disabled canvas above it.
+    static bool IsShown(const GameObject& o);
+
+    /// Every shown graphic in draw order (canvas order, then depth first), for the front end.
+    std::vector<Graphic*> DrawList() const;
+
+private:
+    PointerEvent CentreEvent(const GameObject& o) const;
+    struct Press_ {
+        int fingerId;
+        GameObject* target;
+        Vec2 start;
+    };
+    std::vector<Press_> presses_;
+    InputField* focused_ = nullptr;
+};
+
+}  // namespace cp
