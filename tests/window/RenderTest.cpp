@@ -227,3 +227,75 @@ TEST_F(RenderTest, PlateTextIsReadableFromTheSideItFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+class GpuPassTest : public WindowFixture {};
+
+TEST_F(GpuPassTest, LowerQualityDrawsTheSceneSmallerAndScalesItUpUnderAFullSizeUi) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 1, -6}, {0, 1, 0});
+        AddMesh(s, "Box", cp::MeshKind::Box, {0, 1, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+    });
+    struct Case {
+        int quality;
+        int sceneWidth;
+    };
+    for (Case c : {Case{1, 448}, Case{2, 480}, Case{4, 544}, Case{6, 640}}) {
+        engine.quality().SetQualityLevel(c.quality);
+        Frames(1);
+        const auto& st = renderer->stats();
+        EXPECT_EQ(st.sceneWidth, c.sceneWidth) << "quality " << c.quality;
+        // The picture still fills the whole frame, the box where it was.
+        EXPECT_EQ(width, 640);
+        Rgba p = At(width / 2, height / 2);
+        EXPECT_GT(p.r, 2 * p.g) << "quality " << c.quality;
+    }
+}
+
+TEST_F(GpuPassTest, HiddenThingsAndTheSkyBehindThemAreNotLit) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 1, -6}, {0, 1, 0});
+        // Made far to near, of two meshes: drawn in scene order, each would be lit and then covered.
+        AddMesh(s, "FarBall", cp::MeshKind::Sphere, {0, 1, 30}, {40, 40, 1}, {0.2f, 0.2f, 0.8f, 1});
+        AddMesh(s, "FarBox", cp::MeshKind::Box, {0, 1, 20}, {60, 40, 1}, {0.2f, 0.8f, 0.2f, 1});
+        AddMesh(s, "Wall", cp::MeshKind::Box, {0, 1, 0}, {60, 40, 1}, {0.8f, 0.2f, 0.2f, 1});
+    });
+    renderer->countFragments = true;
+    for (int q : {2, 6}) {
+        engine.quality().SetQualityLevel(q);
+        Frames(1);
+        const auto& st = renderer->stats();
+        const double scenePixels = static_cast<double>(st.sceneWidth) * st.sceneHeight;
+        // About one lit pixel per scene pixel: the wall, nothing behind it, no sky (a few edge
+        // pixels of the multisampled picture count twice).
+        EXPECT_GT(st.fragments, 0.95 * scenePixels) << "quality " << q;
+        EXPECT_LT(st.fragments, 1.1 * scenePixels) << "quality " << q;
+        Rgba p = At(width / 2, height / 2);
+        EXPECT_GT(p.r, 2 * p.g);
+    }
+}
+
+TEST_F(GpuPassTest, TopQualitySmoothsEdges) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 1, -6}, {0, 1, 0});
+        auto& m = AddMesh(s, "Slanted", cp::MeshKind::Box, {0, 1, 0}, {2, 2, 0.2f}, {0.05f, 0.05f, 0.05f, 1});
+        m.gameObject().transform().SetEulerAngles({0, 0, 17});
+    });
+    engine.quality().SetQualityLevel(6);
+    Frames(1);
+    EXPECT_EQ(renderer->stats().samples, 4);
+    // Along the box's slanted edges, pixels between the dark box and the bright sky.
+    int between = 0;
+    for (int y = height / 2 - 60; y < height / 2 + 60; ++y)
+        for (int x = width / 2 - 120; x < width / 2 + 120; ++x) {
+            int b = At(x, y).b;
+            between += b > 60 && b < 140;
+        }
+    EXPECT_GT(between, 100);
+}
+
+}  // namespace

@@ -82,16 +82,22 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
-    if (!w) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return nullptr;
-    }
-    SDL_GLContext ctx = SDL_GL_CreateContext(w);
-    if (!ctx) {
-        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    // 4× multisampling in the window itself lets the renderer draw straight into it; a display
+    // without it gets a plain window (the renderer then anti-aliases offscreen).
+    SDL_Window* w = nullptr;
+    SDL_GLContext ctx = nullptr;
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+        if (!w) continue;
+        ctx = SDL_GL_CreateContext(w);
+        if (ctx) break;
         SDL_DestroyWindow(w);
+        w = nullptr;
+    }
+    if (!w) {
+        error = std::string("cannot open a window with an OpenGL 3.3 core context (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }

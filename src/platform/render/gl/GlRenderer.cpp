@@ -25,9 +25,12 @@
 namespace cp::gl {
 
 QualityTier TierOf(int q) {
-    if (q <= 2) return {140.0f, false, false, 4, 0};
-    if (q <= 4) return {300.0f, false, true, 8, 0};
-    return {900.0f, true, true, 8, 2048};
+    // A phone's screen has more pixels than its GPU can light at 60 Hz: the lower levels draw the
+    // scene smaller and scale it up (the UI is always drawn at full size).
+    if (q <= 1) return {140.0f, false, false, 4, 0, 0.7f, 0};
+    if (q <= 2) return {140.0f, false, false, 4, 0, 0.75f, 4};
+    if (q <= 4) return {300.0f, false, true, 8, 0, 0.85f, 4};
+    return {900.0f, true, true, 8, 2048, 1.0f, 4};
 }
 
 namespace {
@@ -128,9 +131,14 @@ GlRenderer::~GlRenderer() {
     unsigned vaos[] = {fxVao_, uiVao_, skyVao_};
     glDeleteVertexArrays(3, vaos);
     for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_, textProgram_}) glDeleteProgram(p);
-    if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
-    if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+    for (Target* t : {&sceneTarget_, &resolveTarget_, &outTarget_}) {
+        if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+        unsigned rbs[] = {t->color, t->depth};
+        glDeleteRenderbuffers(2, rbs);
+    }
+#ifdef GL_SAMPLES_PASSED
+    if (fragmentQuery_) glDeleteQueries(1, &fragmentQuery_);
+#endif
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (fontTex_) glDeleteTextures(1, &fontTex_);
@@ -147,6 +155,7 @@ bool GlRenderer::Init(std::string& error) {
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
+    ReadCapabilities();
 
     glGenVertexArrays(1, &fxVao_);
     glGenBuffers(1, &fxVbo_);
@@ -236,22 +245,58 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshRenderer& mr) {
     return meshes_.emplace(key, m).first->second;
 }
 
-void GlRenderer::EnsureTarget(int w, int h) {
-    if (fbo_ && w == targetW_ && h == targetH_) return;
-    if (!fbo_) {
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colorRb_);
-        glGenRenderbuffers(1, &depthRb_);
+void GlRenderer::ReadCapabilities() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint samples = 0, maxSamples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    windowSamples_ = samples;
+    maxSamples_ = maxSamples;
+#if defined(__EMSCRIPTEN__)
+    canDiscard_ = true;
+#else
+    // GL 4.3 or the extension; a 3.3 context without it keeps its depth (nothing breaks).
+    GLint major = 0, minor = 0, count = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    canDiscard_ = major > 4 || (major == 4 && minor >= 3);
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count && !canDiscard_; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        canDiscard_ = e && std::strcmp(e, "GL_ARB_invalidate_subdata") == 0;
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    targetW_ = w;
-    targetH_ = h;
+#endif
+}
+
+void GlRenderer::EnsureTarget(Target& t, int w, int h, int samples) {
+    samples = std::min(samples, maxSamples_);
+    if (t.fbo && w == t.width && h == t.height && samples == t.samples) return;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.width = w;
+    t.height = h;
+    t.samples = samples;
+}
+
+void GlRenderer::Discard(unsigned fbo, bool colour) {
+    if (!canDiscard_) return;
+    GLenum what[2];
+    GLsizei n = 0;
+    what[n++] = fbo == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    if (colour) what[n++] = fbo == 0 ? GL_COLOR : GL_COLOR_ATTACHMENT0;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, n, what);
+    ++stats_.discards;
 }
 
 void GlRenderer::EnsureShadowMap(int size) {
@@ -281,42 +326,88 @@ void GlRenderer::EnsureShadowMap(int size) {
 void GlRenderer::Render(Engine& engine, Scene* scene) {
     if (!ready_) return;
     stats_ = {};
-    int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
-    EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, w, h);
+    const int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
+    const QualityTier tier = TierOf(engine.quality().level());
+    // The frame ends in the window, or in a copy kept for ReadPixels.
+    unsigned out = 0;
+    if (!presentToWindow) {
+        EnsureTarget(outTarget_, w, h, 0);
+        out = outTarget_.fbo;
+    }
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * tier.renderScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * tier.renderScale)));
+    const int samples = std::min(tier.msaa, maxSamples_);
+    // Straight into the output when nothing needs an offscreen copy: full size, and the output
+    // already has the anti-aliasing this level asks for.
+    const int outSamples = presentToWindow ? windowSamples_ : 0;
+    const bool straight = sw == w && sh == h && outSamples >= samples;
+    sceneFbo_ = out;
+    if (!straight) {
+        EnsureTarget(sceneTarget_, sw, sh, samples);
+        sceneFbo_ = sceneTarget_.fbo;
+    }
+    stats_.sceneWidth = sw;
+    stats_.sceneHeight = sh;
+    stats_.samples = straight ? outSamples : sceneTarget_.samples;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glViewport(0, 0, sw, sh);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glClearColor(0.09f, 0.11f, 0.15f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (scene) DrawScene(engine, *scene, w, h);
-    DrawUi(engine, scene, w, h);
-    if (presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    ++stats_.passes;
+    if (scene) DrawScene(engine, *scene, sw, sh);
+    if (straight) {
+        Discard(sceneFbo_, false);  // the UI needs no depth
+    } else {
+        CopyScene(out, w, h);
+        ++stats_.passes;  // the UI is drawn on the output
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, out);
+    glViewport(0, 0, w, h);
+    DrawUi(engine, scene, w, h);
+    if (!straight && out == 0) Discard(0, false);
+    lastWidth_ = w;
+    lastHeight_ = h;
+}
+
+void GlRenderer::CopyScene(unsigned out, int w, int h) {
+    const Target& src = sceneTarget_;
+    unsigned from = src.fbo;
+    if (src.samples > 0 && (src.width != w || src.height != h)) {
+        // A multisampled picture resolves only at its own size; then it is scaled.
+        EnsureTarget(resolveTarget_, src.width, src.height, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget_.fbo);
+        glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, src.width, src.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ++stats_.copies;
+        Discard(src.fbo, true);
+        from = resolveTarget_.fbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
+    const bool scaled = src.width != w || src.height != h;
+    glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    ++stats_.copies;
+    Discard(from, true);
 }
 
 void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
-    size_t offset = 0;
-    for (auto& [key, b] : batches_) {
-        const auto& list = transparent ? b.transparent : b.opaque;
-        size_t base = offset + (transparent ? b.opaque.size() : 0);
-        offset += b.opaque.size() + b.transparent.size();
-        if (list.empty()) continue;
-        if (shadowPass && transparent) continue;
-        glBindVertexArray(b.mesh->vao);
+    if (shadowPass && transparent) return;
+    for (Batch* b : order_) {
+        const size_t count = transparent ? b->transparent.size() : b->opaque.size();
+        if (count == 0) continue;
+        glBindVertexArray(b->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const GLsizei s = sizeof(Instance);
-        size_t at = base * sizeof(Instance);
+        size_t at = (b->base + (transparent ? b->opaque.size() : 0)) * sizeof(Instance);
         for (GLuint i = 0; i < 4; ++i)
             glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, model) + i * 4 * sizeof(float)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, color)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, emission)));
-        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, b->mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
+        stats_.triangles += static_cast<long long>(b->mesh->indexCount / 3) * static_cast<long long>(count);
     }
     glBindVertexArray(0);
 }
@@ -327,9 +418,31 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
     GatherLights(scene, view);
     GatherInstances(scene, view);
     if (view.tier.shadows) DrawShadowPass(view, w, h);
-    DrawSky(view);
+    BeginFragmentCount();
     DrawOpaquePass(view);
+    // Last of the opaque things, only where nothing was drawn: most of its pixels are hidden.
+    DrawSky(view);
     DrawSeeThroughPass(scene, view);
+    EndFragmentCount();
+}
+
+void GlRenderer::BeginFragmentCount() {
+#ifdef GL_SAMPLES_PASSED
+    if (!countFragments) return;
+    if (!fragmentQuery_) glGenQueries(1, &fragmentQuery_);
+    glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery_);
+#endif
+}
+
+void GlRenderer::EndFragmentCount() {
+#ifdef GL_SAMPLES_PASSED
+    if (!countFragments) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint n = 0;
+    glGetQueryObjectuiv(fragmentQuery_, GL_QUERY_RESULT, &n);
+    // Samples that passed the depth test; a multisampled pixel is lit once.
+    stats_.fragments = static_cast<double>(n) / std::max(1, stats_.samples);
+#endif
 }
 
 bool GlRenderer::SetUpView(Engine& engine, Scene& scene, int w, int h, View& v) {
@@ -414,14 +527,25 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         }
         Batch& b = batches_[KeyOf(*mr)];
         b.mesh = &mesh;
-        Instance inst = MakeInstance(*mr, model);
-        (inst.color[3] < 0.99f ? b.transparent : b.opaque).push_back(inst);
+        Drawn d{Dot(model.TransformPoint(mesh.centre) - v.camPos, v.fwd), MakeInstance(*mr, model)};
+        (d.instance.color[3] < 0.99f ? b.transparent : b.opaque).push_back(d);
         ++stats_.instances;
     }
-    upload_.clear();
+    // Opaque things front to back, so the depth test rejects hidden pixels before they are lit;
+    // see-through things back to front, so they blend in the right order.
+    order_.clear();
     for (auto& [k, b] : batches_) {
-        upload_.insert(upload_.end(), b.opaque.begin(), b.opaque.end());
-        upload_.insert(upload_.end(), b.transparent.begin(), b.transparent.end());
+        std::sort(b.opaque.begin(), b.opaque.end(), [](const Drawn& x, const Drawn& y) { return x.depth < y.depth; });
+        std::sort(b.transparent.begin(), b.transparent.end(), [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
+        if (!b.opaque.empty() || !b.transparent.empty()) order_.push_back(&b);
+    }
+    auto nearest = [](const Batch* b) { return b->opaque.empty() ? 1e30f : b->opaque.front().depth; };
+    std::stable_sort(order_.begin(), order_.end(), [&](const Batch* x, const Batch* y) { return nearest(x) < nearest(y); });
+    upload_.clear();
+    for (Batch* b : order_) {
+        b->base = upload_.size();
+        for (const Drawn& d : b->opaque) upload_.push_back(d.instance);
+        for (const Drawn& d : b->transparent) upload_.push_back(d.instance);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
@@ -473,13 +597,15 @@ void GlRenderer::DrawShadowPass(View& v, int w, int h) {
     glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, v.shadowMat.m);
     DrawBatches(true, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    ++stats_.passes;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, w, h);
 }
 
 void GlRenderer::DrawSky(const View& v) {
-    // Behind everything.
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane: it fills what the depth buffer left clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
     float ty = std::tan(v.fieldOfView * kDeg2Rad * 0.5f), tx = ty * v.aspect;
@@ -493,6 +619,8 @@ void GlRenderer::DrawSky(const View& v) {
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawOpaquePass(const View& v) {
@@ -544,6 +672,7 @@ void GlRenderer::DrawSeeThroughPass(Scene& scene, const View& v) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glUseProgram(meshProgram_);  // the sky's program came in between
     DrawBatches(false, true);
     DrawEffects(scene, v.viewProj, v.right, v.up, v.tier.smoke);
     DrawWorldText(scene, v.viewProj);
@@ -590,6 +719,7 @@ void GlRenderer::DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(v.size() / 27);
     glBindVertexArray(0);
 }
 
@@ -644,6 +774,7 @@ void GlRenderer::DrawWorldText(Scene& scene, const Mat4& viewProj) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glyphs.size() * sizeof(float)), glyphs.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphs.size() / 9));
     stats_.drawCalls += 2;
+    stats_.triangles += static_cast<long long>((plates.size() + glyphs.size()) / 27);
     glBindVertexArray(0);
 }
 
@@ -685,16 +816,18 @@ void GlRenderer::DrawUi(Engine& engine, Scene* scene, int w, int h) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(verts.size() / 3);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels(int& width, int& height) {
-    width = targetW_;
-    height = targetH_;
+    // Without the kept copy the frame is in the window's back buffer, until the swap.
+    width = presentToWindow ? lastWidth_ : outTarget_.width;
+    height = presentToWindow ? lastHeight_ : outTarget_.height;
     std::vector<unsigned char> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (!fbo_ || px.empty()) return px;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    if (px.empty()) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentToWindow ? 0 : outTarget_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // GL rows run bottom up; images top down.

@@ -30,6 +30,8 @@ struct QualityTier {
     bool smoke;
     int lamps;           // local lights lit per frame
     int shadowMapSize;
+    float renderScale;   // the scene's size against the screen's, per side
+    int msaa;            // samples per pixel, 0 none
 };
 QualityTier TierOf(int qualityLevel);
 
@@ -42,6 +44,14 @@ struct FrameStats {
     int instances = 0;
     int culled = 0;
     int uiVertices = 0;
+    long long triangles = 0;  // submitted, shadow map included
+    /// Render-target passes: the shadow map, the scene, the UI when it goes on another target.
+    int passes = 0;
+    int copies = 0;    // whole-picture blits (resolve, scale up)
+    int discards = 0;  // buffers dropped at the end of their pass instead of stored
+    int sceneWidth = 0, sceneHeight = 0, samples = 0;
+    /// Pixels lit in the scene's passes (sky included), with `countFragments`; otherwise 0.
+    double fragments = 0;
 };
 
 class GlRenderer final : public Renderer {
@@ -60,8 +70,11 @@ public:
     void Render(Engine& engine, Scene* scene) override;
     bool headless() const override { return false; }
 
-    /// Copies the last frame to the window (the default framebuffer) after Render.
+    /// Ends each frame in the window (drawing straight into it when no copy is needed); false keeps
+    /// the frame in an offscreen copy for ReadPixels.
     bool presentToWindow = true;
+    /// Counts the pixels each frame lights (a query that waits for the GPU: benchmarks only).
+    bool countFragments = false;
     const FrameStats& stats() const { return stats_; }
     /// Reads the last frame as RGBA rows, top row first.
     std::vector<unsigned char> ReadPixels(int& width, int& height);
@@ -99,8 +112,19 @@ private:
         std::vector<Lamp> lamps;
         Mat4 shadowMat = Mat4::Zero();  // zero without shadows: the shader then reads none
     };
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
     GpuMesh& MeshFor(const MeshRenderer& mr);
-    void EnsureTarget(int w, int h);
+    void ReadCapabilities();
+    void EnsureTarget(Target& t, int w, int h, int samples);
+    /// Tells the GPU the buffer's contents are not needed after this pass (a tiled GPU then never
+    /// writes them out).
+    void Discard(unsigned fbo, bool colour);
+    void CopyScene(unsigned out, int w, int h);
+    void BeginFragmentCount();
+    void EndFragmentCount();
     void EnsureShadowMap(int size);
     /// The scene's passes in order: shadow map, sky, opaque, then see-through things.
     void DrawScene(Engine& engine, Scene& scene, int w, int h);
@@ -123,8 +147,12 @@ private:
     bool ready_ = false;
     unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, textProgram_ = 0;
     unsigned instanceVbo_ = 0, fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
-    unsigned fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
-    int targetW_ = 0, targetH_ = 0;
+    Target sceneTarget_, resolveTarget_, outTarget_;
+    unsigned sceneFbo_ = 0;  // this frame's scene pass
+    int lastWidth_ = 0, lastHeight_ = 0;
+    int windowSamples_ = 0, maxSamples_ = 0;
+    bool canDiscard_ = false;
+    unsigned fragmentQuery_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     unsigned fontTex_ = 0;
@@ -135,11 +163,17 @@ private:
     static MeshKey KeyOf(const MeshRenderer& mr);
     std::map<MeshKey, GpuMesh> meshes_;
     // Per frame: instances grouped by mesh, opaque then see-through.
+    struct Drawn {
+        float depth;  // along the view, metres
+        Instance instance;
+    };
     struct Batch {
-        GpuMesh* mesh;
-        std::vector<Instance> opaque, transparent;
+        GpuMesh* mesh = nullptr;
+        std::vector<Drawn> opaque, transparent;
+        size_t base = 0;  // first instance in this frame's upload
     };
     std::map<MeshKey, Batch> batches_;
+    std::vector<Batch*> order_;  // this frame's batches, nearest opaque first
     std::vector<Instance> upload_;
     FrameStats stats_;
     Overlay overlay_;
