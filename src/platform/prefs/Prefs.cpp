@@ -193,15 +193,20 @@ bool Prefs::SetString(std::string_view name, std::string_view v) {
 
 size_t Prefs::dirtyCount() const { return dirtySlots_.size() + dirtyExtra_.size(); }
 
-PrefRows Prefs::TakeDirty() {
+PrefRows Prefs::TakeDirty(bool withSlow) {
     PrefRows rows;
     rows.reserve(dirtyCount());
+    size_t kept = 0;
     for (uint16_t slot : dirtySlots_) {
         Slot& s = slots_[slot];
+        if (s.slow && !withSlow) {
+            dirtySlots_[kept++] = slot;
+            continue;
+        }
         s.dirty = false;
         rows.emplace_back(std::string(registry_[slot].name), PrefValue{registry_[slot].type, s.i, s.f, s.s});
     }
-    dirtySlots_.clear();
+    dirtySlots_.resize(kept);
     for (auto& name : dirtyExtra_) {
         auto it = extra_.find(name);
         if (it != extra_.end()) rows.emplace_back(name, it->second);
@@ -231,20 +236,39 @@ void Prefs::Attach(std::unique_ptr<PrefsBackend> backend, Log* log) {
     if (!backend) return;
     if (writer_) FlushAndWait();
     Load(backend->LoadAll());
-    writer_ = std::make_unique<Writer>(std::move(backend), log);
+    writer_ = std::make_unique<Writer>(std::move(backend), log, saveVersion_);
 }
 
 bool Prefs::durable() const { return writer_ && writer_->healthy(); }
 
+void Prefs::SetSlow(std::string_view name) {
+    if (auto s = SlotOf(name)) slots_[*s].slow = true;
+}
+
+void Prefs::SetMemoryOnly(std::string reason) {
+    memoryOnly_ = std::move(reason);
+    saveVersion_.fetch_add(1, std::memory_order_release);
+}
+
+std::string Prefs::saveProblem() const {
+    if (writer_) return writer_->problem();
+    return memoryOnly_;
+}
+
 void Prefs::Tick(double now) {
     // A clock that starts again (the store moved to a new engine) must not stall the schedule.
     if (now < lastHandOver_) lastHandOver_ = now;
+    if (now < lastSlowHandOver_) lastSlowHandOver_ = now;
     if (now - lastHandOver_ < kHandOverInterval) return;
     lastHandOver_ = now;
-    Flush();
+    const bool withSlow = now - lastSlowHandOver_ >= kSlowInterval;
+    if (withSlow) lastSlowHandOver_ = now;
+    HandOver(withSlow);
 }
 
-void Prefs::Flush() {
+void Prefs::Flush() { HandOver(true); }
+
+void Prefs::HandOver(bool withSlow) {
     if (!writer_) {
         // Memory only: nothing to hand over, but the dirty marks must not grow without bound.
         for (uint16_t slot : dirtySlots_) slots_[slot].dirty = false;
@@ -253,7 +277,8 @@ void Prefs::Flush() {
         return;
     }
     if (dirtyCount() == 0) return;
-    writer_->Submit(TakeDirty());
+    PrefRows rows = TakeDirty(withSlow);
+    if (!rows.empty()) writer_->Submit(std::move(rows));
 }
 
 void Prefs::FlushAndWait() {

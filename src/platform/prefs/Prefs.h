@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     /// behind by itself (the browser's): it is then called on the game thread and no writer thread
     /// is started (a page has none to spare).
     virtual bool queuesCommits() const { return false; }
+    /// Why the last commit failed, short enough to show the player.
+    virtual std::string failure() const { return "the save file cannot be written"; }
 };
 
 /// The player-state store: int32, float and text values by key, answered from memory.
@@ -130,6 +133,21 @@ public:
     size_t dirtyCount() const;
     static constexpr double kHandOverInterval = 0.5;  // seconds: a crash loses at most ~1 s
 
+    /// A key written every frame ("Ingametime") is handed over at most every `kSlowInterval`
+    /// seconds of Tick, and at every Flush (scene change, quit): one such key must not keep the
+    /// disk busy on its own. Unknown names are ignored.
+    void SetSlow(std::string_view name);
+    static constexpr double kSlowInterval = 5.0;  // seconds
+
+    // ---- is progress being saved ----
+    /// Marks a store that has no file to write: why, in a few words for the player.
+    void SetMemoryOnly(std::string reason);
+    /// Why progress is not being saved right now (no file, or the last commit failed); empty
+    /// while it is, and for a store that was never meant to have a file (tests).
+    std::string saveProblem() const;
+    /// Changes whenever saveProblem() may have changed; cheap enough to read every frame.
+    uint32_t saveStateVersion() const { return saveVersion_.load(std::memory_order_acquire); }
+
 private:
     struct NameHash {
         using is_transparent = void;
@@ -138,6 +156,7 @@ private:
     struct Slot {
         bool present = false;
         bool dirty = false;
+        bool slow = false;
         int32_t i = 0;
         float f = 0.0f;
         std::string s;
@@ -147,7 +166,9 @@ private:
     std::optional<uint16_t> SlotOf(std::string_view name) const;
     const PrefValue* Extra(std::string_view name, PrefType type) const;
     void SetExtra(std::string_view name, PrefValue v);
-    PrefRows TakeDirty();
+    /// The dirty rows to hand over; slow keys stay dirty unless `withSlow`.
+    PrefRows TakeDirty(bool withSlow);
+    void HandOver(bool withSlow);
 
     std::span<const KeyDef> registry_;
     std::vector<Slot> slots_;
@@ -155,6 +176,9 @@ private:
     std::unordered_map<std::string, PrefValue, NameHash, std::equal_to<>> extra_;
     std::vector<std::string> dirtyExtra_;
     double lastHandOver_ = 0.0;
+    double lastSlowHandOver_ = 0.0;
+    std::string memoryOnly_;
+    std::atomic<uint32_t> saveVersion_{0};
 
     class Writer;
     std::unique_ptr<Writer> writer_;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 #include <ctime>
 #include <system_error>
 
@@ -40,8 +42,18 @@ std::string UtcStamp() {
     return buf;
 }
 
-/// Renames the file and its companions to a name no other file has; the target on success.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+/// Which companions are there now: those that appear while the file is examined are SQLite's
+/// own scratch (an empty log, its index), not part of what was found.
+std::vector<bool> Companions(const fs::path& file) {
+    std::vector<bool> out;
+    std::error_code ec;
+    for (const char* c : kCompanions) out.push_back(fs::exists(fs::symlink_status(fs::path(file.string() + c), ec)));
+    return out;
+}
+
+/// Renames the file and the companions it had before it was opened to a name no other file has;
+/// the target on success. Companions that opening made are removed.
+std::optional<fs::path> MoveAside(const fs::path& file, const std::vector<bool>& hadCompanion, std::string& error) {
     const std::string stem = file.string() + ".corrupt-" + UtcStamp();
     fs::path target = stem;
     for (int n = 2; AnyExists(target); ++n) target = stem + "-" + std::to_string(n);
@@ -51,10 +63,11 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
         error = ec.message();
         return std::nullopt;
     }
-    for (const char* c : kCompanions) {
-        fs::path from = file.string() + c;
+    for (size_t i = 0; i < std::size(kCompanions); ++i) {
+        fs::path from = file.string() + kCompanions[i];
         if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        fs::rename(from, fs::path(target.string() + c), ec);
+        if (hadCompanion[i]) fs::rename(from, fs::path(target.string() + kCompanions[i]), ec);
+        else fs::remove(from, ec);
         if (ec) {
             // A stale journal beside a fresh file would be read into it: better no fresh file.
             error = "its companion " + Quoted(from) + " could not be moved: " + ec.message();
@@ -83,20 +96,25 @@ fs::path DefaultDataDir() {
 StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& dataDir, Log& log) {
     StoreOpenResult out;
     out.prefs = std::make_unique<Prefs>(registry);
+    auto memoryOnly = [&](std::string problem, const std::string& line) {
+        log.Error(line);
+        out.problem = std::move(problem);
+        out.prefs->SetMemoryOnly(out.problem);
+        return std::move(out);
+    };
     const fs::path dir = dataDir.empty() ? DefaultDataDir() : dataDir;
-    if (dir.empty()) {
-        log.Error(std::string("no data directory for the preference store (neither XDG_DATA_HOME nor HOME is set)") +
-                  kMemoryOnly);
-        return out;
-    }
+    if (dir.empty())
+        return memoryOnly("there is no folder to save in",
+                          std::string("no data directory for the preference store (neither XDG_DATA_HOME nor HOME is set)") +
+                              kMemoryOnly);
     out.file = dir / kFileName;
 
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
         if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-        log.Error("cannot create the data directory " + Quoted(dir) + " (" + ec.message() + ")" + kMemoryOnly);
-        return out;
+        return memoryOnly("the save folder cannot be made",
+                          "cannot create the data directory " + Quoted(dir) + " (" + ec.message() + ")" + kMemoryOnly);
     }
 
     if (access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -106,25 +124,25 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
             auto ro = SqliteBackend::Open(out.file, SqliteBackend::Mode::ReadOnly);
             if (ro.backend) {
                 out.prefs->Load(ro.backend->LoadAll());
-                log.Error("cannot write to the data directory " + Quoted(dir) + " (" + why +
-                          "): saved progress was read, but new progress is kept in memory for this session only");
-                return out;
+                return memoryOnly("the save folder is read-only",
+                                  "cannot write to the data directory " + Quoted(dir) + " (" + why +
+                                      "): saved progress was read, but new progress is kept in memory for this session only");
             }
         }
-        log.Error("cannot write to the data directory " + Quoted(dir) + " (" + why + ")" + kMemoryOnly);
-        return out;
+        return memoryOnly("the save folder is read-only",
+                          "cannot write to the data directory " + Quoted(dir) + " (" + why + ")" + kMemoryOnly);
     }
 
+    const std::vector<bool> had = Companions(out.file);
     auto opened = SqliteBackend::Open(out.file);
     std::string movedNote;
     if (opened.status == SqliteBackend::Status::Corrupt) {
         std::string moveError;
-        auto aside = MoveAside(out.file, moveError);
-        if (!aside) {
-            log.Error("the preference store " + Quoted(out.file) + " cannot be read (" + opened.reason +
-                      ") and could not be moved aside (" + moveError + "); it was left as it is" + kMemoryOnly);
-            return out;
-        }
+        auto aside = MoveAside(out.file, had, moveError);
+        if (!aside)
+            return memoryOnly("the damaged save file cannot be moved",
+                              "the preference store " + Quoted(out.file) + " cannot be read (" + opened.reason +
+                                  ") and could not be moved aside (" + moveError + "); it was left as it is" + kMemoryOnly);
         movedNote = "the preference store " + Quoted(out.file) + " could not be read (" + opened.reason +
                     "); it was moved to " + Quoted(*aside);
         opened = SqliteBackend::Open(out.file);
@@ -138,17 +156,17 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
             return out;
         case SqliteBackend::Status::ReadOnly:
             out.prefs->Load(opened.backend->LoadAll());
-            log.Error((movedNote.empty() ? "" : movedNote + "; ") + "the preference store " + Quoted(out.file) +
-                      " cannot be written (" + opened.reason +
-                      "): saved progress was read, but new progress is kept in memory for this session only");
-            return out;
+            return memoryOnly("the save file is read-only",
+                              (movedNote.empty() ? "" : movedNote + "; ") + "the preference store " + Quoted(out.file) +
+                                  " cannot be written (" + opened.reason +
+                                  "): saved progress was read, but new progress is kept in memory for this session only");
         case SqliteBackend::Status::Corrupt:
         case SqliteBackend::Status::Unavailable:
             break;
     }
-    log.Error((movedNote.empty() ? "" : movedNote + "; ") + "the preference store " + Quoted(out.file) +
-              " cannot be opened (" + opened.reason + ")" + kMemoryOnly);
-    return out;
+    return memoryOnly("the save file cannot be opened",
+                      (movedNote.empty() ? "" : movedNote + "; ") + "the preference store " + Quoted(out.file) +
+                          " cannot be opened (" + opened.reason + ")" + kMemoryOnly);
 }
 
 }  // namespace cp

@@ -20,13 +20,16 @@ struct StoreOpenResult {
     std::unique_ptr<Prefs> prefs;  ///< always set: a memory-only store when the file cannot be used
     bool durable = false;
     std::filesystem::path file;    ///< the SQLite file (`prefs.sqlite` in the data directory)
+    std::string problem;           ///< when memory-only: why, in a few words for the player
 };
 
 /// Opens (creating when needed) `prefs.sqlite` in `dataDir` (empty: the default) and loads it; the
 /// only call that touches the file on the calling thread. A corrupt or unreadable file is renamed
-/// aside (`prefs.sqlite.corrupt-<time>`, with its -wal/-shm companions) with one log line and a
-/// fresh store starts; a directory that cannot be made or written gives one log line and a store
-/// in memory (holding what could still be read). `registry` must outlive the store.
+/// aside (`prefs.sqlite.corrupt-<time>`, with the -wal/-shm/-journal companions it had; those
+/// SQLite made while looking are removed) with one log line and a fresh store starts; a directory
+/// that cannot be made or written, a file the player may not read or an odd companion (a
+/// directory, a link) gives one log line and a store in memory (holding what could still be
+/// read), with nothing moved. `registry` must outlive the store.
 StoreOpenResult OpenStore(std::span<const KeyDef> registry, const std::filesystem::path& dataDir, Log& log);
 
 }  // namespace cp

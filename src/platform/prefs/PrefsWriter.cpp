@@ -1,5 +1,6 @@
 #include "platform/prefs/PrefsWriter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
@@ -27,7 +28,8 @@ PrefRows Merge(PrefRows rows, std::vector<PrefRows>& batches) {
 
 }  // namespace
 
-Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log) : backend_(std::move(backend)), log_(log) {
+Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log, std::atomic<uint32_t>& version)
+    : backend_(std::move(backend)), log_(log), version_(version) {
     if (!backend_->queuesCommits()) thread_ = std::thread([this] { Run(); });
 }
 
@@ -67,33 +69,49 @@ bool Prefs::Writer::healthy() const {
     return !failed_;
 }
 
+std::string Prefs::Writer::problem() const {
+    std::lock_guard lock(mutex_);
+    return failed_ ? problem_ : std::string();
+}
+
 void Prefs::Writer::CommitNow(PrefRows rows) {
     std::vector<PrefRows> batch;
     batch.push_back(std::move(rows));
     PrefRows all = Merge(std::move(retry_), batch);
     retry_.clear();
-    bool ok = backend_->Commit(all);
+    const bool ok = backend_->Commit(all);
+    std::string why = ok ? std::string() : backend_->failure();
     if (!ok) retry_ = std::move(all);
     std::lock_guard lock(mutex_);
-    NoteResult(ok);
+    NoteResult(ok, std::move(why));
 }
 
-void Prefs::Writer::NoteResult(bool ok) {
-    if (!ok && !failed_) {
+void Prefs::Writer::NoteResult(bool ok, std::string why) {
+    if (!ok) {
+        if (failed_ && why == problem_) return;
+        if (log_ && !failed_)
+            log_->Error("the preference store could not be written (" + why +
+                        "); progress is kept in memory and written again as soon as it can be");
         failed_ = true;
-        if (log_) log_->Error("the preference store could not be written; progress is kept in memory and written again at the next save");
-    } else if (ok && failed_) {
+        problem_ = std::move(why);
+        version_.fetch_add(1, std::memory_order_release);
+    } else if (failed_) {
         failed_ = false;
+        problem_.clear();
+        version_.fetch_add(1, std::memory_order_release);
         if (log_) log_->Info("the preference store is written again");
     }
 }
 
 void Prefs::Writer::Run() {
     std::unique_lock lock(mutex_);
+    auto pause = kFirstRetry;
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        // At quit, rows of a failed commit get one last try.
-        if (queue_.empty() && (retry_.empty() || !stop_)) {
+        auto ready = [&] { return stop_ || !queue_.empty(); };
+        // Rows that failed go again on their own after the pause; at quit they get one last try.
+        if (retry_.empty()) wake_.wait(lock, ready);
+        else wake_.wait_for(lock, pause, ready);
+        if (queue_.empty() && retry_.empty()) {
             if (stop_) break;
             continue;
         }
@@ -104,10 +122,12 @@ void Prefs::Writer::Run() {
         lock.unlock();
         PrefRows rows = Merge(std::move(retry_), batches);
         retry_.clear();
-        bool ok = backend_->Commit(rows);
+        const bool ok = backend_->Commit(rows);
+        std::string why = ok ? std::string() : backend_->failure();
         if (!ok) retry_ = std::move(rows);
         lock.lock();
-        NoteResult(ok);
+        pause = ok ? kFirstRetry : failed_ ? std::min(pause * 2, kLongestRetry) : kFirstRetry;
+        NoteResult(ok, std::move(why));
         busy_ = false;
         if (queue_.empty()) idle_.notify_all();
         if (last && queue_.empty()) break;

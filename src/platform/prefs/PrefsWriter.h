@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -10,12 +13,15 @@
 namespace cp {
 
 /// Commits batches of rows on its own thread. Batches waiting together go into one transaction;
-/// a batch is never split. Rows of a failed commit are kept and go again with the next one, so a
-/// passing fault (a full disk, a busy file) loses nothing. A backend that queues its commits itself
-/// (`queuesCommits`) is called at once from Submit, on the caller's thread, and no thread starts.
+/// a batch is never split. Rows of a failed commit are kept and go again with the next batch, or
+/// on their own after a pause, so a passing fault (a full disk, a busy file) loses nothing and
+/// ends without the game having to write again. A backend that queues its commits itself
+/// (`queuesCommits`) is called at once from Submit, on the caller's thread, and no thread starts;
+/// its held rows go again with the next batch.
 class Prefs::Writer {
 public:
-    Writer(std::unique_ptr<PrefsBackend> backend, Log* log);
+    /// `version` is bumped whenever healthy() or problem() changes.
+    Writer(std::unique_ptr<PrefsBackend> backend, Log* log, std::atomic<uint32_t>& version);
     /// Commits what is queued, closes the backend on the writer thread, joins.
     ~Writer();
     void Submit(PrefRows rows);
@@ -23,13 +29,20 @@ public:
     void WaitIdle();
     /// False after a commit failed, until one succeeds again.
     bool healthy() const;
+    /// The backend's reason for the failing commits; empty while healthy.
+    std::string problem() const;
+    /// Pause before rows of a failed commit are tried again on their own (doubling up to the
+    /// longest), in real time.
+    static constexpr std::chrono::milliseconds kFirstRetry{500}, kLongestRetry{8000};
 
 private:
     void Run();
     void CommitNow(PrefRows rows);  // the queued-commit backend's path
-    void NoteResult(bool ok);       // with mutex_ held: one log line when writing fails or recovers
+    /// With mutex_ held: one log line when writing fails or recovers, and the reason kept.
+    void NoteResult(bool ok, std::string why);
     std::unique_ptr<PrefsBackend> backend_;
     Log* log_;
+    std::atomic<uint32_t>& version_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::vector<PrefRows> queue_;
@@ -37,6 +50,7 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     bool failed_ = false;
+    std::string problem_;
     std::thread thread_;
 };
 

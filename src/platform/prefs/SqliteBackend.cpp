@@ -1,6 +1,9 @@
 #include "platform/prefs/SqliteBackend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cfloat>
@@ -8,7 +11,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -63,15 +65,31 @@ std::string_view ColumnText(sqlite3_stmt* s, int col) {
     return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(s, col))) : std::string_view();
 }
 
-bool IsCorruption(int rc) {
+// What an SQLite failure on a file that exists says about the file. Busy, locked, I/O, permission
+// and space are the machine's state and pass; everything else SQLite refuses is the file's fault.
+enum class Fault { None, Passing, Damage, NeedsWriter };
+
+Fault FaultOf(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-        case SQLITE_RANGE:
-            return true;
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return Fault::None;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+            return Fault::Passing;
+        case SQLITE_READONLY:
+            // A reading connection cannot roll back a hot journal or recover a log; a writing
+            // one can, and must, or the saved progress is never seen again.
+            return Fault::NeedsWriter;
         default:
-            return false;
+            return Fault::Damage;
     }
 }
 
@@ -97,21 +115,74 @@ bool NonEmpty(const std::filesystem::path& p) {
 
 std::filesystem::path WalOf(const std::filesystem::path& file) { return file.string() + "-wal"; }
 
+std::string ErrnoText(int e) { return std::error_code(e, std::generic_category()).message(); }
+
+const char* KindOf(std::filesystem::file_type t) {
+    switch (t) {
+        case std::filesystem::file_type::directory: return "a directory";
+        case std::filesystem::file_type::symlink: return "a symbolic link";
+        case std::filesystem::file_type::fifo: return "a pipe";
+        case std::filesystem::file_type::socket: return "a socket";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character: return "a device";
+        default: return "not a plain file";
+    }
+}
+
+// SQLite opens its companions by name and would follow a link or fail on a directory, and a
+// failure there would look like damage to the good file beside it.
+std::optional<std::string> OddCompanion(const std::filesystem::path& file) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path c = file.string() + suffix;
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(c, ec);
+        if (ec || !std::filesystem::exists(st) || st.type() == std::filesystem::file_type::regular) continue;
+        return "\"" + c.string() + "\" beside it is " + KindOf(st.type()) +
+               ", not a file of the store; nothing was touched";
+    }
+    return std::nullopt;
+}
+
+struct HeaderCheck {
+    SqliteBackend::Status status = SqliteBackend::Status::Ok;
+    std::string reason;
+};
+
 // A first look at the bytes before SQLite sees the file: SQLite drops the log beside a file it
 // takes for an empty database, and such a log may be all that is left of the player's progress.
-std::optional<std::string> HeaderFault(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return "it cannot be read: " + ec.message();
-    if (size == 0) {
-        if (NonEmpty(WalOf(file))) return std::string("it is empty but its write-ahead log is not");
-        return std::nullopt;
+// A file the player may not read is theirs, not damaged.
+HeaderCheck CheckHeader(const std::filesystem::path& file) {
+    using Status = SqliteBackend::Status;
+    struct stat st{};
+    if (stat(file.c_str(), &st) != 0) return {Status::Unavailable, "it cannot be read: " + ErrnoText(errno)};
+    if (!S_ISREG(st.st_mode)) {
+        std::error_code ec;
+        return {Status::Unavailable, std::string("it is ") + KindOf(std::filesystem::status(file, ec).type()) +
+                                         ", not a file; nothing was touched"};
     }
-    std::ifstream in(file, std::ios::binary);
+    if (st.st_size == 0) {
+        if (NonEmpty(WalOf(file))) return {Status::Corrupt, "it is empty but its write-ahead log is not"};
+        return {};
+    }
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {Status::Unavailable, "it cannot be read: " + ErrnoText(errno)};
     char magic[16] = {};
-    if (!in.read(magic, sizeof magic)) return size < sizeof magic ? "it is too short to be a database" : "it cannot be read";
-    if (std::memcmp(magic, "SQLite format 3", sizeof magic) != 0) return std::string("it is not a database");
-    return std::nullopt;
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(sizeof magic)) {
+        const ssize_t n = read(fd, magic + got, sizeof magic - static_cast<size_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            close(fd);
+            return {Status::Unavailable, "it cannot be read: " + ErrnoText(e)};
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    close(fd);
+    if (got < static_cast<ssize_t>(sizeof magic)) return {Status::Corrupt, "it is too short to be a database"};
+    if (std::memcmp(magic, "SQLite format 3", sizeof magic) != 0) return {Status::Corrupt, "it is not a database"};
+    return {};
 }
 
 // "file:" URI of a path, for the query parameters SQLite takes only that way.
@@ -134,50 +205,75 @@ struct Verdict {
     SqliteBackend::Status status = SqliteBackend::Status::Ok;
     std::string reason;
     bool hasTable = false;
+    bool needsWriter = false;  ///< only a writing connection can bring the file up to date
 };
-
-SqliteBackend::Status StatusOfOpenError(int rc, bool existed) {
-    // A file that is there but cannot be opened is as good as damaged; a missing one is not.
-    if (existed && (IsCorruption(rc) || (rc & 0xff) == SQLITE_CANTOPEN)) return SqliteBackend::Status::Corrupt;
-    return SqliteBackend::Status::Unavailable;
-}
 
 // A store of the game's keys takes kilobytes. SQLite running out of memory on a file this small
 // is reading damage (a header that claims absurd sizes), not a machine short of memory.
 bool SmallFile(sqlite3* db) {
     constexpr std::uintmax_t kSmall = 64u << 20;
-    const char* name = sqlite3_db_filename(db, "main");
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
     std::error_code ec;
     const std::uintmax_t size = name && *name ? std::filesystem::file_size(name, ec) : 0;
     return !ec && name && *name && size < kSmall;
 }
 
-// Reads the whole file once (finding a damaged one) and checks the table's shape.
+/// The verdict on a file that exists when SQLite answered `rc` about it.
+Verdict Failed(sqlite3* db, int rc) {
+    using Status = SqliteBackend::Status;
+    Verdict v;
+    v.reason = ErrorOf(db, rc);
+    switch (FaultOf(rc)) {
+        case Fault::None: break;
+        case Fault::NeedsWriter:
+            v.status = Status::Unavailable;
+            v.needsWriter = true;
+            break;
+        case Fault::Passing:
+            v.status = (rc & 0xff) == SQLITE_NOMEM && SmallFile(db) ? Status::Corrupt : Status::Unavailable;
+            break;
+        case Fault::Damage: v.status = Status::Corrupt; break;
+    }
+    return v;
+}
+
+// The objects a store of ours holds: its table, the table's key index, and SQLite's own
+// statistics. A trigger, a view or another table is not ours and may refuse or reroute writes.
+bool OurObject(std::string_view type, std::string_view name, std::string_view table) {
+    if (type == "table") return name == kTable || name.starts_with("sqlite_stat");
+    if (type == "index") return table == kTable && name.starts_with("sqlite_autoindex_prefs_");
+    return false;
+}
+
+// Reads the whole file once (finding a damaged one) and checks what it holds.
 Verdict Examine(sqlite3* db) {
     using Status = SqliteBackend::Status;
     Verdict v;
     {
         Stmt check;
         int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check.s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(check.s);
-            if (rc == SQLITE_ROW) {
-                std::string first(ColumnText(check.s, 0));
-                if (first != "ok") return {Status::Corrupt, OneLine("it failed its integrity check: " + first), false};
-                rc = SQLITE_OK;
-            }
+        if (rc == SQLITE_OK) rc = sqlite3_step(check.s);
+        if (rc != SQLITE_ROW) return Failed(db, rc);
+        std::string first(ColumnText(check.s, 0));
+        if (first != "ok") return {Status::Corrupt, OneLine("it failed its integrity check: " + first)};
+    }
+    {
+        Stmt objects;
+        int rc = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name FROM sqlite_schema", -1, &objects.s, nullptr);
+        if (rc != SQLITE_OK) return Failed(db, rc);
+        while ((rc = sqlite3_step(objects.s)) == SQLITE_ROW) {
+            const std::string_view type = ColumnText(objects.s, 0), name = ColumnText(objects.s, 1);
+            if (name == kTable && type != "table") return {Status::Corrupt, "its \"prefs\" is not a table"};
+            if (!OurObject(type, name, ColumnText(objects.s, 2)))
+                return {Status::Corrupt, OneLine("it holds a " + std::string(type) + " \"" + std::string(name) +
+                                                 "\" that the store never makes")};
         }
-        // A schema SQLite cannot read at all (an unknown format number) is a plain error, not
-        // a busy or failing disk, and a small file it runs out of memory on is damaged: either
-        // way the file is unusable.
-        if ((rc & 0xff) == SQLITE_ERROR || ((rc & 0xff) == SQLITE_NOMEM && SmallFile(db)))
-            return {Status::Corrupt, ErrorOf(db, rc), false};
-        if (rc != SQLITE_OK && rc != SQLITE_DONE) return {StatusOfOpenError(rc, true), ErrorOf(db, rc), false};
+        if (rc != SQLITE_DONE) return Failed(db, rc);
     }
     {
         Stmt info;
         int rc = sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &info.s, nullptr);
-        if (rc != SQLITE_OK) return {Status::Unavailable, ErrorOf(db, rc), false};
+        if (rc != SQLITE_OK) return Failed(db, rc);
         sqlite3_bind_text(info.s, 1, kTable.data(), static_cast<int>(kTable.size()), SQLITE_STATIC);
         size_t n = 0;
         bool shapeOk = true;
@@ -191,18 +287,10 @@ Verdict Examine(sqlite3* db) {
                 (sqlite3_column_int(info.s, 2) != 0) != c.primaryKey)
                 shapeOk = false;
         }
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return {Status::Unavailable, ErrorOf(db, rc), false};
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failed(db, rc);
         if (n != 0 && (!shapeOk || n != kColumns.size()))
-            return {Status::Corrupt, "its table \"prefs\" has other columns than the store's", false};
+            return {Status::Corrupt, "its table \"prefs\" has other columns than the store's"};
         v.hasTable = n != 0;
-    }
-    if (v.hasTable) {
-        Stmt kind;
-        int rc = sqlite3_prepare_v2(db, "SELECT type FROM sqlite_schema WHERE name = ?1", -1, &kind.s, nullptr);
-        if (rc != SQLITE_OK) return {Status::Unavailable, ErrorOf(db, rc), false};
-        sqlite3_bind_text(kind.s, 1, kTable.data(), static_cast<int>(kTable.size()), SQLITE_STATIC);
-        if (sqlite3_step(kind.s) != SQLITE_ROW || ColumnText(kind.s, 0) != "table")
-            return {Status::Corrupt, "its \"prefs\" is not a table", false};
     }
     return v;
 }
@@ -216,6 +304,18 @@ int OpenDb(const std::string& name, int flags, const char* vfs, sqlite3** db) {
     return rc;
 }
 
+// The log is checkpointed into the file every this many pages and cut back to this size after,
+// so a nearly full disk is not filled by the log of a store that holds a few kilobytes.
+constexpr int kCheckpointPages = 64;
+constexpr int kLogBytesKept = 256 * 1024;
+
+const std::string& WalSetup() {
+    static const std::string sql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=" +
+                                   std::to_string(kLogBytesKept) +
+                                   "; PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) + ";";
+    return sql;
+}
+
 }  // namespace
 
 SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mode mode, const char* vfs) {
@@ -226,28 +326,31 @@ SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mod
         out.backend.reset();
         return std::move(out);
     };
+    if (auto odd = OddCompanion(file)) return fail(Status::Unavailable, *odd);
     std::error_code ec;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-    if (existed)
-        if (auto fault = HeaderFault(file)) return fail(Status::Corrupt, *fault);
+    if (existed) {
+        HeaderCheck h = CheckHeader(file);
+        if (h.status != Status::Ok) return fail(h.status, h.reason);
+    }
 
     std::unique_ptr<SqliteBackend> b(new SqliteBackend());
     if (mode == Mode::ReadOnly) {
         b->readOnly_ = true;
         int rc = OpenDb(file.string(), SQLITE_OPEN_READONLY, vfs, &b->db_);
-        Verdict v;
-        if (rc == SQLITE_OK) v = Examine(b->db_);
-        if ((rc & 0xff) == SQLITE_CANTOPEN || (rc == SQLITE_OK && v.status != Status::Ok)) {
+        Verdict v = rc == SQLITE_OK ? Examine(b->db_) : Failed(b->db_, rc);
+        if ((rc & 0xff) == SQLITE_CANTOPEN || v.status != Status::Ok) {
             // A read-only directory has no room for SQLite's shared-memory file; a file without a
-            // pending log can still be read as it stands.
-            if (!NonEmpty(WalOf(file))) {
+            // pending log or journal can still be read as it stands.
+            if (!NonEmpty(WalOf(file)) && !NonEmpty(file.string() + "-journal")) {
                 sqlite3_close_v2(b->db_);
                 b->db_ = nullptr;
                 rc = OpenDb(FileUri(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs, &b->db_);
-                if (rc == SQLITE_OK) v = Examine(b->db_);
+                v = rc == SQLITE_OK ? Examine(b->db_) : Failed(b->db_, rc);
             }
         }
-        if (rc != SQLITE_OK) return fail(StatusOfOpenError(rc, existed), ErrorOf(b->db_, rc));
+        if (v.needsWriter) return fail(Status::Unavailable, "it needs a recovery only a writer may make: " + v.reason);
+        if (rc != SQLITE_OK && !existed) return fail(Status::Unavailable, ErrorOf(b->db_, rc));
         if (v.status != Status::Ok) return fail(v.status, v.reason);
         b->hasTable_ = v.hasTable;
         out.status = Status::ReadOnly;
@@ -257,34 +360,45 @@ SqliteBackend::Opened SqliteBackend::Open(const std::filesystem::path& file, Mod
     }
 
     // A file already there is examined on a reading connection first: a writing one would fold
-    // its log into a damaged file on closing, and the damaged file is to be kept as it is.
+    // its log into a damaged file on closing, and the damaged file is to be kept as it is. Only a
+    // file that needs a writer to be read at all (a hot journal left by a kill) skips the probe.
     Verdict v;
+    bool examined = false;
     if (existed) {
         sqlite3* probe = nullptr;
         int rc = OpenDb(file.string(), SQLITE_OPEN_READONLY, vfs, &probe);
-        if (rc == SQLITE_OK) v = Examine(probe);
-        std::string why = rc == SQLITE_OK ? v.reason : ErrorOf(probe, rc);
+        v = rc == SQLITE_OK ? Examine(probe) : Failed(probe, rc);
         sqlite3_close_v2(probe);
-        if (rc != SQLITE_OK) return fail(StatusOfOpenError(rc, existed), why);
-        if (v.status != Status::Ok) return fail(v.status, why);
+        if (!v.needsWriter) {
+            if (v.status != Status::Ok) return fail(v.status, v.reason);
+            examined = true;
+        }
     }
     int rc = OpenDb(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs, &b->db_);
-    if (rc != SQLITE_OK) return fail(StatusOfOpenError(rc, existed), ErrorOf(b->db_, rc));
+    if (rc != SQLITE_OK) return fail(existed ? Failed(b->db_, rc).status : Status::Unavailable, ErrorOf(b->db_, rc));
+    if (!examined && existed) {
+        // The first read on this connection rolls the journal back.
+        v = Examine(b->db_);
+        if (v.status != Status::Ok) {
+            sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            return fail(v.status, v.reason);
+        }
+    }
     b->hasTable_ = v.hasTable;
     b->readOnly_ = sqlite3_db_readonly(b->db_, "main") == 1;
 
     if (!b->readOnly_) {
         // WAL: a commit is one append, and a process killed at any moment leaves the last
         // committed state. A file system without WAL support still gets a safe rollback journal.
-        if (sqlite3_exec(b->db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(b->db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        if (sqlite3_exec(b->db_, WalSetup().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_exec(b->db_, kCreate, nullptr, nullptr, nullptr) != SQLITE_OK) {
             rc = sqlite3_extended_errcode(b->db_);
             std::string why = ErrorOf(b->db_, rc);
+            sqlite3_db_config(b->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             // A file that opened for writing yet refuses its first write carries a format
             // version SQLite only reads: no progress could ever be kept in it.
-            if (existed && rc == SQLITE_READONLY) return fail(Status::Corrupt, why);
-            return fail(IsCorruption(rc) ? Status::Corrupt : Status::Unavailable, why);
+            if (existed && (rc & 0xff) == SQLITE_READONLY) return fail(Status::Corrupt, why);
+            return fail(existed ? Failed(b->db_, rc).status : Status::Unavailable, why);
         }
         b->hasTable_ = true;
         if (sqlite3_prepare_v2(b->db_, kUpsert, -1, &b->upsert_, nullptr) != SQLITE_OK ||
@@ -332,8 +446,9 @@ PrefRows SqliteBackend::LoadAll() {
                 int t = sqlite3_column_type(sel.s, 3);
                 if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) continue;
                 double d = sqlite3_column_double(sel.s, 3);
-                // A finite value beyond float range has no float to become.
-                if (std::isfinite(d) && std::fabs(d) > FLT_MAX) continue;
+                // No key of the game holds an infinity or NaN, and one read back would poison every
+                // sum made with it; a value beyond float range has no float to become.
+                if (!(std::fabs(d) <= FLT_MAX)) continue;
                 v.f = static_cast<float>(d);
                 break;
             }
@@ -349,20 +464,54 @@ PrefRows SqliteBackend::LoadAll() {
 
 bool SqliteBackend::Commit(const PrefRows& rows) {
     if (rows.empty()) return true;
-    if (readOnly_ || !upsert_) return false;
-    auto run = [](sqlite3_stmt* s) {
+    if (readOnly_ || !upsert_) {
+        lastError_ = "the file is read-only";
+        return false;
+    }
+    int rc = Write(rows);
+    if ((rc & 0xff) == SQLITE_FULL) {
+        // The log may hold most of what the disk has left: fold it into the file, cut it to
+        // nothing and try once more.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = Write(rows);
+    }
+    if (rc == SQLITE_OK) return true;
+    lastError_ = ErrorOf(db_, rc);
+    failure_ = rc;
+    return false;
+}
+
+std::string SqliteBackend::failure() const {
+    switch (failure_ & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "the save file is read-only";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the save file is in use";
+        case SQLITE_IOERR: return "the disk cannot be written";
+        default: return lastError_.empty() ? std::string("the save file cannot be written") : lastError_;
+    }
+}
+
+int SqliteBackend::Write(const PrefRows& rows) {
+    int failed = SQLITE_OK;
+    auto run = [&](sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
         sqlite3_reset(s);
+        if (rc != SQLITE_DONE) failed = sqlite3_extended_errcode(db_);
         return rc == SQLITE_DONE;
     };
-    auto abandon = [&] {
+    auto abandon = [&](int rc) {
+        failed = rc;
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         // After some errors SQLite has already rolled back; then there is nothing to undo.
-        if (!sqlite3_get_autocommit(db_)) run(rollback_);
-        return false;
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_step(rollback_);
+            sqlite3_reset(rollback_);
+        }
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     };
-    if (!run(begin_)) return false;
+    if (!run(begin_)) return failed == SQLITE_OK ? SQLITE_ERROR : failed;
     for (auto& [key, v] : rows) {
         std::string_view type = PrefTypeName(v.type);
         int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -380,15 +529,16 @@ bool SqliteBackend::Commit(const PrefRows& rows) {
             sqlite3_clear_bindings(upsert_);
             continue;
         }
-        if (rc != SQLITE_OK) return abandon();
+        if (rc != SQLITE_OK) return abandon(rc);
         rc = sqlite3_step(upsert_);
+        if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db_);
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         if ((rc & 0xff) == SQLITE_TOOBIG) continue;
-        if (rc != SQLITE_DONE) return abandon();
+        if (rc != SQLITE_DONE) return abandon(rc);
     }
-    if (!run(commit_)) return abandon();
-    return true;
+    if (!run(commit_)) return abandon(failed);
+    return SQLITE_OK;
 }
 
 }  // namespace cp

@@ -16,7 +16,13 @@ namespace cp {
 /// Every statement binds its values. WAL with synchronous=NORMAL: a killed process keeps every
 /// committed transaction, and a transaction cut short is simply not there.
 ///
-/// Floats are stored as REAL: -0.0 comes back as 0.0, and a NaN (stored as NULL) as a missing key.
+/// Floats are stored as REAL: -0.0 comes back as 0.0, and a non-finite value as a missing key.
+///
+/// A file that exists is examined before it is used: damage (anything SQLite refuses other than
+/// a busy, locked, failing or forbidden file) and objects the store never makes (a trigger, a
+/// view, another table) make it Corrupt; a file or companion that is no plain file, or one the
+/// player may not read, is Unavailable and left alone. A hot journal left by a kill is rolled
+/// back.
 class SqliteBackend final : public PrefsBackend {
 public:
     enum class Status {
@@ -41,13 +47,18 @@ public:
 
     /// Every well-formed row; a row whose value does not fit its type is skipped.
     PrefRows LoadAll() override;
+    /// On a full disk the log is checkpointed and cut to nothing, and the commit tried once more.
     bool Commit(const PrefRows& rows) override;
+    /// Why the last commit failed, in the player's words ("the disk is full").
+    std::string failure() const override;
     bool readOnly() const { return readOnly_; }
     /// The last SQLite error message of this connection.
     std::string lastError() const;
 
 private:
     SqliteBackend() = default;
+    /// One transaction of the rows; SQLITE_OK or the (extended) code that stopped it.
+    int Write(const PrefRows& rows);
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -55,6 +66,8 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     bool readOnly_ = false;
     bool hasTable_ = false;
+    int failure_ = 0;
+    std::string lastError_;
 };
 
 }  // namespace cp

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -90,7 +91,8 @@ TEST_F(StoreOnDisk, ValuesSurviveARestart) {
         EXPECT_EQ(p.GetFloat(keys::Health), 37.25f);
         EXPECT_EQ(p.GetFloat(keys::Fuelammount[12]), 0.1f);
         EXPECT_EQ(p.GetFloat(keys::Rad), -1.0e30f);
-        EXPECT_EQ(p.GetFloat(keys::Ingametime), INFINITY);
+        // No key holds an infinity: one read back would poison every sum made with it.
+        EXPECT_FALSE(p.HasKey("Ingametime"));
         EXPECT_EQ(p.GetString(keys::CustomPlate), plate);
         EXPECT_EQ(p.GetInt(oddKey), 8);
         EXPECT_EQ(p.GetInt(keys::LStars[8]), 3);
@@ -134,12 +136,15 @@ TEST_F(StoreOnDisk, RowsThatDoNotFitTheirKeyAreIgnored) {
         "INSERT INTO prefs VALUES ('Tleft', 'int', NULL, NULL, '90');"         // value in the wrong column
         "INSERT INTO prefs VALUES ('CurrF', 'float', NULL, 1e300, NULL);"      // beyond float
         "INSERT INTO prefs VALUES ('Joyride', 'bool', 1, NULL, NULL);"         // no such type
+        "INSERT INTO prefs VALUES ('Ingametime', 'float', NULL, 1e999, NULL);" // infinite
+        "INSERT INTO prefs VALUES ('CurrXPbar', 'float', NULL, -1e999, NULL);"
         "INSERT INTO prefs VALUES ('Lost', 'int', 1, NULL, NULL);"
         "INSERT INTO prefs VALUES ('Rad', 'float', NULL, 600, NULL);");
     auto s = Open();
     ASSERT_TRUE(s.durable);
     cp::Prefs& p = *s.prefs;
-    for (const char* k : {"Coins", "Health", "Level", "Tleft", "CurrF", "Joyride"}) EXPECT_FALSE(p.HasKey(k)) << k;
+    for (const char* k : {"Coins", "Health", "Level", "Tleft", "CurrF", "Joyride", "Ingametime", "CurrXPbar"})
+        EXPECT_FALSE(p.HasKey(k)) << k;
     EXPECT_EQ(p.GetInt(keys::Coins), 0);
     EXPECT_EQ(p.GetFloat(keys::Health), 0.0f);
     EXPECT_EQ(p.GetInt(keys::Lost), 1);
@@ -188,6 +193,23 @@ const Damage kDamage[] = {
      [](StoreOnDisk& t) {
          t.Sql("CREATE VIEW prefs AS SELECT 'Coins' AS key, 'int' AS type, 1 AS int_value, NULL AS real_value, "
                "NULL AS text_value");
+     }},
+    // Objects the store never makes: each could refuse or reroute the game's writes.
+    {"a trigger that refuses every write",
+     [](StoreOnDisk& t) {
+         MakeBigStore(t);
+         t.Sql("CREATE TRIGGER no_writes BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+               "CREATE TRIGGER no_inserts BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+     }},
+    {"another table beside the store's",
+     [](StoreOnDisk& t) {
+         MakeBigStore(t);
+         t.Sql("CREATE TABLE extra (x)");
+     }},
+    {"an index the store never made",
+     [](StoreOnDisk& t) {
+         MakeBigStore(t);
+         t.Sql("CREATE INDEX by_type ON prefs (type)");
      }},
 };
 
@@ -280,39 +302,137 @@ TEST_F(StoreOnDisk, ADirectoryThatCannotBeMadeRunsOnMemoryWithOneMessage) {
     EXPECT_EQ(ReadBytes(dir / "plain-file"), "not a directory");
 }
 
+/// Runs `body` in a child process as an unprivileged user (root may read and write anywhere);
+/// the child's exit code, or 10 when it could not switch users.
+int AsUnprivileged(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) return 11;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 12;
+}
+
+constexpr auto kReadExec = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
 TEST_F(StoreOnDisk, AReadOnlyDirectoryKeepsTheSavedProgressReadable) {
-    // Root may write anywhere; the check runs as an unprivileged user in a child process.
     {
         auto s = Open();
         s.prefs->SetInt(keys::Coins, 321);
     }
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), kReadExec);
     fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.path().parent_path(), fs::perms::others_exec, fs::perm_options::add);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    const int code = AsUnprivileged([&] {
         cp::Log childLog;
         childLog.SetEcho(false);
         auto s = cp::OpenStore(keys::kRegistry, dir.path(), childLog);
-        int code = 0;
-        if (s.durable) code |= 1;
-        if (s.prefs->GetInt(keys::Coins) != 321) code |= 2;
-        if (childLog.lines().size() != 1 || !childLog.Contains("memory")) code |= 4;
+        int bits = 0;
+        if (s.durable) bits |= 1;
+        if (s.prefs->GetInt(keys::Coins) != 321) bits |= 2;
+        if (childLog.lines().size() != 1 || !childLog.Contains("memory")) bits |= 4;
+        if (s.prefs->saveProblem().empty()) bits |= 8;
         s.prefs->SetInt(keys::Coins, 1);
         s.prefs->FlushAndWait();
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+        return bits;
+    });
     fs::permissions(dir.path(), fs::perms::owner_all);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot switch to an unprivileged user here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened durable, 2: progress not read, 4: not one message";
+    if (code == 10) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    EXPECT_EQ(code, 0) << "1: opened durable, 2: progress not read, 4: not one message, 8: no reason for the player";
     auto s = Open();
     EXPECT_EQ(s.prefs->GetInt(keys::Coins), 321);
+}
+
+// A file the player may not read is theirs, not damage: it stays where it is, untouched, and
+// the line says which file and why.
+TEST_F(StoreOnDisk, AStoreThePlayerMayNotReadIsLeftAloneAndNamed) {
+    {
+        auto s = Open();
+        s.prefs->SetInt(keys::Coins, 77);
+    }
+    const std::string bytes = ReadBytes(file());
+    fs::permissions(file(), fs::perms::none);
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir.path().parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    const std::string name = file().string();
+    const int code = AsUnprivileged([&] {
+        cp::Log childLog;
+        childLog.SetEcho(false);
+        auto s = cp::OpenStore(keys::kRegistry, dir.path(), childLog);
+        int bits = 0;
+        if (s.durable) bits |= 1;
+        const auto lines = childLog.lines();
+        if (lines.size() != 1 || lines[0].text.find(name) == std::string::npos ||
+            lines[0].text.find("Permission denied") == std::string::npos)
+            bits |= 2;
+        if (s.prefs->saveProblem().empty()) bits |= 4;
+        return bits;
+    });
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    if (code == 10) GTEST_SKIP() << "cannot switch to an unprivileged user here";
+    EXPECT_EQ(code, 0) << "1: opened durable, 2: the line does not name the file and the reason, 4: no reason for the player";
+    EXPECT_THAT(Entries(), ::testing::ElementsAre(fs::path("prefs.sqlite")));
+    EXPECT_EQ(ReadBytes(file()), bytes);
+    auto s = Open();
+    EXPECT_TRUE(s.durable);
+    EXPECT_EQ(s.prefs->GetInt(keys::Coins), 77);
+}
+
+// A companion of the file that is no plain file: SQLite would follow the link or trip on the
+// directory, and the good store beside it must not be taken for damage.
+TEST_F(StoreOnDisk, AnOddCompanionIsRefusedAndNothingIsMoved) {
+    const struct {
+        const char* what;
+        const char* suffix;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a log that is a directory", "-wal", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a log that is a link", "-wal",
+         [this](const fs::path& p) {
+             WriteBytes(dir / "elsewhere", "");
+             fs::create_symlink(dir / "elsewhere", p);
+         }},
+        {"an index that is a directory", "-shm", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a journal that is a link to nowhere", "-journal", [](const fs::path& p) { fs::create_symlink("/nonexistent/x", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& e : fs::directory_iterator(dir.path())) fs::remove_all(e.path());
+        {
+            auto s = Open();
+            ASSERT_TRUE(s.durable);
+            s.prefs->SetInt(keys::Coins, 64);
+        }
+        const std::string bytes = ReadBytes(file());
+        const fs::path odd = file().string() + c.suffix;
+        c.make(odd);
+        const auto before = Entries();
+        log.Clear();
+
+        auto s = Open();
+        EXPECT_FALSE(s.durable);
+        EXPECT_EQ(s.prefs->GetInt(keys::Coins), 0);
+        EXPECT_FALSE(s.prefs->saveProblem().empty());
+        auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0].text, HasSubstr(odd.string()));
+        EXPECT_THAT(lines[0].text, ::testing::Not(HasSubstr("moved to")));
+        s.prefs.reset();
+        EXPECT_EQ(Entries(), before);
+        EXPECT_EQ(ReadBytes(file()), bytes);
+
+        // Once the odd thing is gone the saved progress is there.
+        fs::remove(odd);
+        auto again = Open();
+        EXPECT_TRUE(again.durable);
+        EXPECT_EQ(again.prefs->GetInt(keys::Coins), 64);
+    }
 }
 
 TEST(SqliteBackendFile, ReadOnlyOpeningReadsButNeverWrites) {
