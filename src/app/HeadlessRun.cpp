@@ -1,6 +1,5 @@
 #include "app/HeadlessRun.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -9,11 +8,13 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "core/ConfigKeys.h"
+#include "core/KeyRanges.h"
 #include "core/Keys.h"
 #include "platform/audio/Synth.h"
 #include "platform/services/LocalCameraShake.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
 #include "platform/services/GameConfig.h"
@@ -37,6 +38,7 @@ GameStore OpenGameStore(const std::string& dataDir, cp::Log& log) {
     cp::StoreOpenResult opened = cp::OpenStore(keys::kRegistry, dataDir, log);
     GameStore s;
     s.prefs = std::move(opened.prefs);
+    s.prefs->SetSlow(keys::Ingametime.name);
     s.durable = opened.durable;
     s.file = std::move(opened.file);
     return s;
@@ -60,24 +62,75 @@ std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, con
                                                    config::Value(config, config::kScoresName));
 }
 
-std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
+void ResetOutOfRange(cp::Prefs& prefs, cp::Log& log) {
+    for (const IntRange& r : kIntRanges) {
+        if (!prefs.HasKey(r.key.name)) continue;
+        const int32_t v = prefs.GetInt(r.key);
+        if (r.Holds(v)) continue;
+        log.Error("the stored " + std::string(r.key.name) + " " + std::to_string(v) + " is not " + r.Text() +
+                  "; it reads as 0");
+        prefs.SetInt(r.key, 0);
+    }
+}
+
+std::string AnotherGameUses(const std::filesystem::path& dir) {
+    return "another carpark is using " + dir.string();
+}
+
+std::unique_ptr<cp::Engine> MakeBareEngine(const Options& o) {
     auto engine = std::make_unique<cp::Engine>();
-    (void)headless;
-    const std::string dir = DataDirOf(o).string();
     engine->random().Seed(o.seed);
-    engine->SetPrefs(OpenGameStore(o.dataDir, engine->log()).prefs);
-    cp::GameConfig::Load(dir, engine->config(), engine->log(), config::kDefaults);
     // Offline services: videos are panels in the scene, scores go to a file in the data
-    // directory (and to the online board when one is configured), and the browser only logs
-    // (the window front end gives it a real opener).
+    // directory (once it is opened; and to the online board when one is configured), and the
+    // browser only logs (the window front end gives it a real opener).
     engine->SetAds(std::make_unique<cp::LocalAds>(*engine));
-    engine->SetLeaderboard(MakeLeaderboard(dir, engine->config(), engine->log()));
     engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log()));
     engine->SetCameraShake(std::make_unique<cp::LocalCameraShake>(engine.get()));
     // The clips' real lengths, also headless: a sound "is playing" exactly as long as it would.
     cp::InstallSynth(engine->audio());
     RegisterScenes(engine->scenes());
     return engine;
+}
+
+bool OpenDataDir(cp::Engine& engine, const Options& o, std::string& error) {
+    const std::filesystem::path dir = DataDirOf(o);
+    std::unique_ptr<cp::DataDirLock> lock;
+    if (!dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        auto taken = cp::DataDirLock::Take(dir);
+        if (taken.outcome == cp::DataDirLock::Outcome::Held) {
+            error = AnotherGameUses(dir);
+            return false;
+        }
+        // A directory that cannot be locked cannot be written either: the store says why.
+        lock = std::move(taken.lock);
+    }
+    GameStore store = OpenGameStore(o.dataDir, engine.log());
+    store.prefs->HoldLock(std::move(lock));
+    ResetOutOfRange(*store.prefs, engine.log());
+    engine.SetPrefs(std::move(store.prefs));
+    cp::GameConfig::Load(dir.string(), engine.config(), engine.log(), config::kDefaults);
+    engine.SetLeaderboard(MakeLeaderboard(dir.string(), engine.config(), engine.log()));
+    return true;
+}
+
+std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
+    (void)headless;
+    auto engine = MakeBareEngine(o);
+    std::string error;
+    if (!OpenDataDir(*engine, o, error)) {
+        engine->log().Error(error + "; progress is kept in memory for this session only");
+        engine->prefs().SetMemoryOnly(error);
+    }
+    return engine;
+}
+
+int SaveVerdict(cp::Prefs& prefs, int code, std::ostream& err) {
+    if (prefs.durable()) return code;
+    const std::string why = prefs.saveProblem();
+    err << "carpark: progress could not be saved: " << (why.empty() ? "the store is in memory only" : why) << "\n";
+    return code == 0 ? 1 : code;
 }
 
 int StartSceneOf(const Options& o, const cp::SceneManager& scenes, std::string& error) {
@@ -116,22 +169,28 @@ int RunHeadless(const Options& o, std::ostream& out, std::ostream& err) {
         err << "carpark: --screenshot draws frames and needs the window; drop --headless\n";
         return 2;
     }
-    // The whole script is read and checked before the store is opened or anything runs.
+    // The whole command is checked before the data directory is touched or anything runs.
     std::vector<ScriptAction> actions;
-    if (!o.script.empty()) {
-        std::string error;
-        if (!ReadScriptFile(o.script, actions, error)) {
-            err << "carpark: " << error << "\n";
-            return 2;
-        }
+    std::string error;
+    if (!o.script.empty() && !ReadScriptFile(o.script, actions, error)) {
+        err << "carpark: " << error << "\n";
+        return 2;
     }
-
     if (o.autopilot && (!o.level || o.joyride || !o.script.empty())) {
         err << "carpark: --autopilot drives a career level: give --level N (no --joyride, no --script)\n";
         return 2;
     }
+    auto engine = MakeBareEngine(o);
+    const int scene = StartSceneOf(o, engine->scenes(), error);
+    if (scene < 0) {
+        err << "carpark: " << error << "\n";
+        return 2;
+    }
+    if (!OpenDataDir(*engine, o, error)) {
+        err << "carpark: " << error << "\n";
+        return 2;
+    }
 
-    auto engine = MakeGameEngine(o, true);
     if (o.autopilot) {
         int car = o.car.value_or(engine->prefs().GetInt(keys::Character));
         AutopilotResult result = RunAutopilotLevel(*engine, *o.level, car);
@@ -141,13 +200,7 @@ int RunHeadless(const Options& o, std::ostream& out, std::ostream& err) {
         out << StateLine(*engine) << "\n";
         out.flush();
         engine->Shutdown();
-        return result.completed ? 0 : 1;
-    }
-    std::string error;
-    int scene = StartSceneOf(o, engine->scenes(), error);
-    if (scene < 0) {
-        err << "carpark: " << error << "\n";
-        return 2;
+        return SaveVerdict(engine->prefs(), result.completed ? 0 : 1, err);
     }
     WriteStartKeys(o, engine->prefs());
     engine->scenes().LoadScene(scene);
@@ -166,7 +219,7 @@ int RunHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     out << StateLine(*engine) << "\n";
     out.flush();
     engine->Shutdown();
-    return code;
+    return SaveVerdict(engine->prefs(), code, err);
 }
 
 int RunHeadless(const Options& o) { return RunHeadless(o, std::cout, std::cerr); }

@@ -33,9 +33,24 @@ std::string OnlineBoardUrl(const cp::Config& config, cp::Log* log);
 /// The local board, or the local and online boards when `scores.url` is set.
 std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, const cp::Config& config, cp::Log& log);
 
-/// An engine with the game's store, services and scenes, as both front ends use it. When the
-/// store cannot be opened durably the log says so once and the game runs on memory.
+/// An engine with the game's services and scenes and a store in memory: nothing on disk has been
+/// looked at yet, so the command line and the scene can be checked first.
+std::unique_ptr<cp::Engine> MakeBareEngine(const Options& o);
+/// Takes the data directory for the engine's session: its lock (held by the store until it
+/// goes), the store, the configuration and the leaderboard file. False, with "another carpark
+/// is using DIR" in `error` and nothing touched, when another game holds it.
+bool OpenDataDir(cp::Engine& engine, const Options& o, std::string& error);
+/// Ints stored out of the range the game indexes with (kIntRanges) become the key's default, with
+/// one log line each.
+void ResetOutOfRange(cp::Prefs& prefs, cp::Log& log);
+/// "another carpark is using DIR".
+std::string AnotherGameUses(const std::filesystem::path& dir);
+/// Both, as tests and benchmarks use them. When the store cannot be opened durably (or another
+/// game holds the directory) the log says so once and the game runs on memory.
 std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless);
+/// The exit code of a run that ended with `code`: 1 (and the reason on `err`) when progress
+/// could not be saved, since a run that kept nothing must not look like one that did.
+int SaveVerdict(cp::Prefs& prefs, int code, std::ostream& err);
 
 /// The scene a run opens: `--scene`, the scene of `--level` or `--joyride`, else the menu.
 /// -1 and a message in `error` when no such scene exists. Writes nothing.

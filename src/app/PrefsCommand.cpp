@@ -6,11 +6,14 @@
 #include "app/HeadlessRun.h"
 #include "app/Script.h"
 #include "core/ConfigKeys.h"
+#include "core/KeyRanges.h"
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
+#include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/GameConfig.h"
+#include "platform/prefs/PrefsFile.h"
 #include "platform/services/LocalLeaderboard.h"
 #include "platform/services/ScoreQueue.h"
 #include "platform/services/ScoreSender.h"
@@ -110,10 +113,38 @@ int RunPrefsCommand(const Options& o, std::ostream& out, std::ostream& err) {
                 << "'; nothing written\n";
             return 2;
         }
+        if (const IntRange* range = IntRangeOf(def->name); sub == "set" && range && !range->Holds(value.i)) {
+            err << "carpark: " << def->name << " is " << range->Text() << ", not '" << c[3] << "'; nothing written\n";
+            return 2;
+        }
     }
 
+    // A game running on the directory owns the store: reading beside it is fine, writing is not
+    // (its next commit would undo ours, and ours could undo its).
+    const std::filesystem::path dir = DataDirOf(o);
+    std::unique_ptr<cp::DataDirLock> lock;
+    bool held = false;
+    if (!dir.empty()) {
+        std::error_code ec;
+        if (sub == "set") std::filesystem::create_directories(dir, ec);
+        auto taken = cp::DataDirLock::Take(dir);
+        held = taken.outcome == cp::DataDirLock::Outcome::Held;
+        lock = std::move(taken.lock);
+    }
+    if (held && sub == "set") {
+        err << "carpark: " << AnotherGameUses(dir) << ": " << def->name << " was not written (quit the game first)\n";
+        return 1;
+    }
     cp::Log log;
-    GameStore store = OpenGameStore(o.dataDir, log);
+    GameStore store;
+    if (held) {
+        cp::StoreOpenResult read = cp::ReadStore(keys::kRegistry, dir, log);
+        store.prefs = std::move(read.prefs);
+        store.file = std::move(read.file);
+    } else {
+        store = OpenGameStore(o.dataDir, log);
+        store.prefs->HoldLock(std::move(lock));
+    }
     cp::Prefs& p = *store.prefs;
     if (sub == "list") {
         for (const auto& d : keys::kRegistry) out << ListLine(d, Read(p, d)) << "\n";
@@ -130,7 +161,8 @@ int RunPrefsCommand(const Options& o, std::ostream& out, std::ostream& err) {
     }
     p.FlushAndWait();
     if (!p.durable()) {
-        err << "carpark: " << def->name << " could not be kept: the store is in memory only"
+        const std::string why = p.saveProblem();
+        err << "carpark: " << def->name << " could not be kept: " << (why.empty() ? "the store is in memory only" : why)
             << (store.file.empty() ? std::string() : " (" + store.file.string() + ")") << "\n";
         return 1;
     }

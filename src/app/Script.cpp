@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
+#include "core/KeyRanges.h"
 #include "core/Keys.h"
+#include "platform/engine/RegularFile.h"
 
 namespace carpark {
 
@@ -230,6 +230,8 @@ ScriptParseResult ParseScript(std::string_view text, std::span<const cp::KeyDef>
             if (!ParseValue(def->type, w[2], a.value, why))
                 return fail(w[1] + " is " + std::string(cp::PrefTypeName(def->type)) + " and " + why + ", not '" +
                             Shown(w[2]) + "'");
+            if (const IntRange* range = IntRangeOf(def->name); verb == "set" && range && !range->Holds(a.value.i))
+                return fail(w[1] + " is " + range->Text() + ", not '" + Shown(w[2]) + "'");
             a.op = verb == "set" ? ScriptOp::Set : ScriptOp::Expect;
             a.name = w[1];
         } else if (verb == "expect-text") {
@@ -259,14 +261,12 @@ void AppendVisible(std::string& out, char c) {
 }
 
 bool ReadScriptFile(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        error = "cannot read the script " + path;
+    const cp::FileText file = cp::ReadRegularFile(path, kMaxScriptBytes);
+    if (!file.ok()) {
+        error = "cannot read the script " + path + ": " + file.error;
         return false;
     }
-    ScriptParseResult parsed = ParseScript(text.str(), keys::kRegistry);
+    ScriptParseResult parsed = ParseScript(file.text, keys::kRegistry);
     if (!parsed.ok()) {
         error = path + ":" + std::to_string(parsed.errorLine) + ": " + parsed.error;
         return false;

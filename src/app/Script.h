@@ -65,9 +65,14 @@ inline constexpr long kMaxWaitSteps = 180000;
 /// Parses the whole text; stops at the first malformed line. Never throws; any bytes are fine.
 ScriptParseResult ParseScript(std::string_view text, std::span<const cp::KeyDef> registry);
 
+/// Longest script file: far more lines than any play needs.
+inline constexpr size_t kMaxScriptBytes = 1 << 20;
+
 /// Reads and parses the script file at `path` with the game's keys: the one place a `--script`
-/// file is read, headless or in a window. False with a message ("cannot read the script P" or
-/// "P:LINE: reason") when it cannot be read or a line is malformed.
+/// file is read, headless or in a window. Only a plain file of at most kMaxScriptBytes is read (a
+/// pipe would hang the game, a device fill its memory). False with a message ("cannot read the
+/// script P: it is a directory, not a file" or "P:LINE: reason") when it cannot be read or a line
+/// is malformed.
 bool ReadScriptFile(const std::string& path, std::vector<ScriptAction>& actions, std::string& error);
 
 /// Appends `c`, a control byte (below 0x20, or 0x7f) as `\xNN`, so any text prints on one

@@ -3,10 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/HeadlessRun.h"
 #include "app/KeyMap.h"
@@ -58,6 +56,13 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "carpark: %s\n", error.c_str());
         return 2;
     }
+    // The command and the scene are checked before the data directory is touched.
+    auto engine = MakeBareEngine(o);
+    const int scene = StartSceneOf(o, engine->scenes(), error);
+    if (scene < 0) {
+        std::fprintf(stderr, "carpark: %s\n", error.c_str());
+        return 2;
+    }
     const bool screenshot = !o.screenshot.empty();
     cp::WindowSettings ws;
     ws.fullscreen = o.fullscreen && !screenshot;
@@ -69,7 +74,6 @@ int RunWindowed(const Options& o) {
     }
     window->keyButtons().SetBindings(nullptr, GameKeyBindings());
 
-    auto engine = MakeGameEngine(o, false);
     auto renderer = std::make_unique<cp::gl::GlRenderer>();
     std::string glError;
     if (!renderer->Init(glError)) {
@@ -82,14 +86,13 @@ int RunWindowed(const Options& o) {
     cp::gl::GlRenderer* gl = renderer.get();
     engine->SetRenderer(std::move(renderer));
 
-    if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
-    cp::InstallSynth(engine->audio());
-
-    int scene = StartSceneOf(o, engine->scenes(), error);
-    if (scene < 0) {
+    if (!OpenDataDir(*engine, o, error)) {
         std::fprintf(stderr, "carpark: %s\n", error.c_str());
         return 2;
     }
+    if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
+    cp::InstallSynth(engine->audio());
+
     WriteStartKeys(o, engine->prefs());
     engine->scenes().LoadScene(scene);
     window->PumpEvents(*engine);
@@ -112,7 +115,7 @@ int RunWindowed(const Options& o) {
             code = 1;
         }
         engine->Shutdown();
-        return code;
+        return SaveVerdict(engine->prefs(), code, std::cerr);
     }
 
     if (!actions.empty()) {
@@ -141,7 +144,7 @@ int RunWindowed(const Options& o) {
         if (o.frames && ++frame >= *o.frames) break;
     }
     engine->Shutdown();
-    return code;
+    return SaveVerdict(engine->prefs(), code, std::cerr);
 }
 
 }  // namespace carpark

@@ -20,7 +20,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
 #include "platform/prefs/SqliteBackend.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include "PlayFixture.h"
 #include "platform/physics/Physics.h"
 #include "play/ParkingTimes.h"
@@ -197,6 +200,18 @@ TEST(PlayedGameTimeTest, HoursAndMinutesWithTheHoursWrappingDaily) {
         {86399.0f, "PLAY TIME : 023:59"}, {90000.0f, "PLAY TIME : 001:00"},
     };
     for (auto [seconds, text] : table) EXPECT_EQ(PlayedGameTime::Format(seconds), text) << seconds;
+}
+
+// A stored time that is no count of seconds (a file edited by hand, an old bug) showed bytes of
+// the stack; it shows 000:00, and a vast one still shows hours and minutes.
+TEST(PlayedGameTimeTest, ATimeThatIsNoCountOfSecondsShowsZero) {
+    for (float odd : {NAN, INFINITY, -INFINITY, -5.0f, -1e30f})
+        EXPECT_EQ(PlayedGameTime::Format(odd), "PLAY TIME : 000:00") << odd;
+    for (float vast : {1e30f, FLT_MAX}) {
+        const std::string t = PlayedGameTime::Format(vast);
+        EXPECT_EQ(t.size(), std::string("PLAY TIME : 000:00").size()) << t;
+        EXPECT_TRUE(t.starts_with("PLAY TIME : 0")) << t;
+    }
 }
 
 TEST(PlayedGameTimeTest, AddsScaledFrameTimeToTheStore) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/PrefsWriter.h"
 
 namespace cp {
@@ -232,11 +233,11 @@ void Prefs::Load(const PrefRows& rows) {
     }
 }
 
-void Prefs::Attach(std::unique_ptr<PrefsBackend> backend, Log* log) {
+void Prefs::Attach(std::unique_ptr<PrefsBackend> backend, Log* log, std::chrono::milliseconds firstRetry) {
     if (!backend) return;
     if (writer_) FlushAndWait();
     Load(backend->LoadAll());
-    writer_ = std::make_unique<Writer>(std::move(backend), log, saveVersion_);
+    writer_ = std::make_unique<Writer>(std::move(backend), log, saveVersion_, firstRetry);
 }
 
 bool Prefs::durable() const { return writer_ && writer_->healthy(); }
@@ -244,6 +245,8 @@ bool Prefs::durable() const { return writer_ && writer_->healthy(); }
 void Prefs::SetSlow(std::string_view name) {
     if (auto s = SlotOf(name)) slots_[*s].slow = true;
 }
+
+void Prefs::HoldLock(std::unique_ptr<DataDirLock> lock) { lock_ = std::move(lock); }
 
 void Prefs::SetMemoryOnly(std::string reason) {
     memoryOnly_ = std::move(reason);

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 namespace cp {
 
 class Log;
+class DataDirLock;
 
 enum class PrefType : uint8_t { Int, Float, Text };
 std::string_view PrefTypeName(PrefType t);
@@ -115,8 +117,10 @@ public:
     std::vector<std::string> UnregisteredNames() const;
 
     // ---- durability ----
-    /// Loads the backend's rows and starts the writer thread.
-    void Attach(std::unique_ptr<PrefsBackend> backend, Log* log);
+    /// Loads the backend's rows and starts the writer thread. Rows of a failed commit go again on
+    /// their own after `firstRetry` (doubling to 8 s), or with the next hand-over.
+    void Attach(std::unique_ptr<PrefsBackend> backend, Log* log,
+                std::chrono::milliseconds firstRetry = std::chrono::milliseconds(500));
     /// Takes stored rows into memory without a writer: a store that can be read but not written.
     /// A row of a registered key with another type is ignored (the key keeps its default); a key
     /// written before the rows arrive keeps the written value.
@@ -138,6 +142,10 @@ public:
     /// disk busy on its own. Unknown names are ignored.
     void SetSlow(std::string_view name);
     static constexpr double kSlowInterval = 5.0;  // seconds
+
+    /// Keeps the data directory's lock for as long as the store lives; it goes after the last
+    /// commit.
+    void HoldLock(std::unique_ptr<DataDirLock> lock);
 
     // ---- is progress being saved ----
     /// Marks a store that has no file to write: why, in a few words for the player.
@@ -180,6 +188,7 @@ private:
     std::string memoryOnly_;
     std::atomic<uint32_t> saveVersion_{0};
 
+    std::unique_ptr<DataDirLock> lock_;  // declared before the writer: let go after it closes
     class Writer;
     std::unique_ptr<Writer> writer_;
 };

@@ -169,4 +169,16 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
                           " cannot be opened (" + opened.reason + ")" + kMemoryOnly);
 }
 
+StoreOpenResult ReadStore(std::span<const KeyDef> registry, const fs::path& dataDir, Log& log) {
+    StoreOpenResult out;
+    out.prefs = std::make_unique<Prefs>(registry);
+    const fs::path dir = dataDir.empty() ? DefaultDataDir() : dataDir;
+    if (dir.empty()) return out;
+    out.file = dir / kFileName;
+    auto ro = SqliteBackend::Open(out.file, SqliteBackend::Mode::ReadOnly);
+    if (ro.backend) out.prefs->Load(ro.backend->LoadAll());
+    else log.Error("the preference store " + Quoted(out.file) + " cannot be read (" + ro.reason + ")");
+    return out;
+}
+
 }  // namespace cp

@@ -32,4 +32,9 @@ struct StoreOpenResult {
 /// read), with nothing moved. `registry` must outlive the store.
 StoreOpenResult OpenStore(std::span<const KeyDef> registry, const std::filesystem::path& dataDir, Log& log);
 
+/// The saved values of `dataDir` in a store in memory, for a reader beside a running game: the
+/// file is opened for reading only and nothing on disk changes. A file that cannot be read gives
+/// one log line and the defaults.
+StoreOpenResult ReadStore(std::span<const KeyDef> registry, const std::filesystem::path& dataDir, Log& log);
+
 }  // namespace cp

@@ -28,8 +28,9 @@ PrefRows Merge(PrefRows rows, std::vector<PrefRows>& batches) {
 
 }  // namespace
 
-Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log, std::atomic<uint32_t>& version)
-    : backend_(std::move(backend)), log_(log), version_(version) {
+Prefs::Writer::Writer(std::unique_ptr<PrefsBackend> backend, Log* log, std::atomic<uint32_t>& version,
+                      std::chrono::milliseconds firstRetry)
+    : backend_(std::move(backend)), log_(log), version_(version), firstRetry_(firstRetry) {
     if (!backend_->queuesCommits()) thread_ = std::thread([this] { Run(); });
 }
 
@@ -105,7 +106,7 @@ void Prefs::Writer::NoteResult(bool ok, std::string why) {
 
 void Prefs::Writer::Run() {
     std::unique_lock lock(mutex_);
-    auto pause = kFirstRetry;
+    auto pause = firstRetry_;
     for (;;) {
         auto ready = [&] { return stop_ || !queue_.empty(); };
         // Rows that failed go again on their own after the pause; at quit they get one last try.
@@ -126,7 +127,7 @@ void Prefs::Writer::Run() {
         std::string why = ok ? std::string() : backend_->failure();
         if (!ok) retry_ = std::move(rows);
         lock.lock();
-        pause = ok ? kFirstRetry : failed_ ? std::min(pause * 2, kLongestRetry) : kFirstRetry;
+        pause = ok || !failed_ ? firstRetry_ : std::min(pause * 2, std::max(kLongestRetry, firstRetry_));
         NoteResult(ok, std::move(why));
         busy_ = false;
         if (queue_.empty()) idle_.notify_all();

@@ -20,8 +20,10 @@ namespace cp {
 /// its held rows go again with the next batch.
 class Prefs::Writer {
 public:
-    /// `version` is bumped whenever healthy() or problem() changes.
-    Writer(std::unique_ptr<PrefsBackend> backend, Log* log, std::atomic<uint32_t>& version);
+    /// `version` is bumped whenever healthy() or problem() changes; rows of a failed commit go
+    /// again on their own after `firstRetry`, the pause doubling up to kLongestRetry.
+    Writer(std::unique_ptr<PrefsBackend> backend, Log* log, std::atomic<uint32_t>& version,
+           std::chrono::milliseconds firstRetry);
     /// Commits what is queued, closes the backend on the writer thread, joins.
     ~Writer();
     void Submit(PrefRows rows);
@@ -31,9 +33,7 @@ public:
     bool healthy() const;
     /// The backend's reason for the failing commits; empty while healthy.
     std::string problem() const;
-    /// Pause before rows of a failed commit are tried again on their own (doubling up to the
-    /// longest), in real time.
-    static constexpr std::chrono::milliseconds kFirstRetry{500}, kLongestRetry{8000};
+    static constexpr std::chrono::milliseconds kLongestRetry{8000};  // real time
 
 private:
     void Run();
@@ -43,6 +43,7 @@ private:
     std::unique_ptr<PrefsBackend> backend_;
     Log* log_;
     std::atomic<uint32_t>& version_;
+    const std::chrono::milliseconds firstRetry_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::vector<PrefRows> queue_;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/engine/RegularFile.h"
+
 namespace cp {
 
 namespace {
@@ -117,28 +119,14 @@ std::filesystem::path WalOf(const std::filesystem::path& file) { return file.str
 
 std::string ErrnoText(int e) { return std::error_code(e, std::generic_category()).message(); }
 
-const char* KindOf(std::filesystem::file_type t) {
-    switch (t) {
-        case std::filesystem::file_type::directory: return "a directory";
-        case std::filesystem::file_type::symlink: return "a symbolic link";
-        case std::filesystem::file_type::fifo: return "a pipe";
-        case std::filesystem::file_type::socket: return "a socket";
-        case std::filesystem::file_type::block:
-        case std::filesystem::file_type::character: return "a device";
-        default: return "not a plain file";
-    }
-}
-
 // SQLite opens its companions by name and would follow a link or fail on a directory, and a
 // failure there would look like damage to the good file beside it.
 std::optional<std::string> OddCompanion(const std::filesystem::path& file) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::filesystem::path c = file.string() + suffix;
-        std::error_code ec;
-        const auto st = std::filesystem::symlink_status(c, ec);
-        if (ec || !std::filesystem::exists(st) || st.type() == std::filesystem::file_type::regular) continue;
-        return "\"" + c.string() + "\" beside it is " + KindOf(st.type()) +
-               ", not a file of the store; nothing was touched";
+        const std::string c = file.string() + suffix;
+        struct stat st{};
+        if (lstat(c.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+        return "\"" + c + "\" beside it is " + FileKindOf(st.st_mode) + ", not a file of the store; nothing was touched";
     }
     return std::nullopt;
 }
@@ -155,11 +143,8 @@ HeaderCheck CheckHeader(const std::filesystem::path& file) {
     using Status = SqliteBackend::Status;
     struct stat st{};
     if (stat(file.c_str(), &st) != 0) return {Status::Unavailable, "it cannot be read: " + ErrnoText(errno)};
-    if (!S_ISREG(st.st_mode)) {
-        std::error_code ec;
-        return {Status::Unavailable, std::string("it is ") + KindOf(std::filesystem::status(file, ec).type()) +
-                                         ", not a file; nothing was touched"};
-    }
+    if (!S_ISREG(st.st_mode))
+        return {Status::Unavailable, std::string("it is ") + FileKindOf(st.st_mode) + ", not a file; nothing was touched"};
     if (st.st_size == 0) {
         if (NonEmpty(WalOf(file))) return {Status::Corrupt, "it is empty but its write-ahead log is not"};
         return {};

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/RegularFile.h"
 
 namespace cp {
 
@@ -87,19 +88,16 @@ ConfigLoadResult GameConfig::Parse(std::string_view text, Config& into, ConfigDe
 ConfigLoadResult GameConfig::Load(const std::string& dataDir, Config& into, Log& log, ConfigDefaults defaults) {
     if (dataDir.empty()) return Parse({}, into, defaults);
     std::filesystem::path path = std::filesystem::path(dataDir) / kFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Parse({}, into, defaults);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
     // A config file is a few lines; anything huge is not ours.
     constexpr size_t kMaxBytes = 64 * 1024;
+    const FileText file = ReadRegularFile(path, kMaxBytes);
+    if (file.status == FileText::Status::Missing) return Parse({}, into, defaults);
     ConfigLoadResult result;
-    if (text.size() > kMaxBytes) {
+    if (!file.ok()) {
         result = Parse({}, into, defaults);
-        result.problems.push_back(path.string() + ": larger than 64 KiB; ignored, defaults used");
+        result.problems.push_back(path.string() + ": " + file.error + "; ignored, defaults used");
     } else {
-        result = Parse(text, into, defaults, path.string());
+        result = Parse(file.text, into, defaults, path.string());
     }
     result.fileFound = true;
     for (const auto& p : result.problems) log.Warning("config: " + p);

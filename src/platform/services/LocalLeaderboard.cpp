@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/RegularFile.h"
 
 namespace cp {
 
@@ -54,8 +55,15 @@ LocalLeaderboard::LocalLeaderboard(std::string dataDir, Log& log) : dataDir_(std
 std::vector<LocalLeaderboard::Entry> LocalLeaderboard::ReadFile(const std::string& dataDir, std::vector<std::string>* problems) {
     std::vector<Entry> out;
     if (dataDir.empty()) return out;
-    std::ifstream in(std::filesystem::path(dataDir) / kFileName, std::ios::binary);
-    if (!in) return out;
+    // Scores of a few boards fit in kilobytes; anything far larger is not ours.
+    constexpr size_t kMaxBytes = 1 << 20;
+    const FileText file = ReadRegularFile(std::filesystem::path(dataDir) / kFileName, kMaxBytes);
+    if (!file.ok()) {
+        if (problems && file.status != FileText::Status::Missing)
+            problems->push_back(std::string(kFileName) + ": " + file.error + "; no scores read");
+        return out;
+    }
+    std::istringstream in(file.text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {

@@ -29,7 +29,8 @@ struct StoreWithFake : ::testing::Test {
     }
     void Open() {
         prefs = std::make_unique<cp::Prefs>(keys::kRegistry);
-        prefs->Attach(std::make_unique<FakeBackend>(state), &log);
+        // Failed rows go again only with the next hand-over: the commits below are counted.
+        prefs->Attach(std::make_unique<FakeBackend>(state), &log, std::chrono::hours(1));
     }
     std::vector<cp::PrefRows> Commits() {
         std::lock_guard l(state.m);
@@ -271,6 +272,50 @@ TEST(PrefsWithoutRegistry, TypedKeysStillReadAndWrite) {
     EXPECT_EQ(p.GetInt(keys::Parkleft, 1), 1);
     p.Flush();
     EXPECT_EQ(p.dirtyCount(), 0u);
+}
+
+// Play time changes every frame; on its own it is committed every five seconds, and at every
+// scene change and quit, not on the half-second schedule of the rest.
+TEST_F(StoreWithFake, AKeyWrittenEveryFrameIsHandedOverEveryFiveSecondsAndAtFlush) {
+    cp::Prefs& p = *prefs;
+    p.SetSlow("Ingametime");
+    std::vector<int> handedOver;  // frames after which nothing was left to hand over
+    size_t withCoins = 0;
+    for (int f = 1; f <= 12 * 60; ++f) {
+        p.SetFloat(keys::Ingametime, static_cast<float>(f) / 60.0f);
+        if (f == 90) p.SetInt(keys::Coins, 5);  // another key goes on the usual schedule, alone
+        p.Tick(f / 60.0);
+        if (p.dirtyCount() == 0) handedOver.push_back(f);
+        if (f == 90) withCoins = p.dirtyCount();
+    }
+    EXPECT_THAT(handedOver, ElementsAre(300, 600));
+    EXPECT_EQ(withCoins, 1u) << "Coins went at 1.5 s, the play time stayed";
+    p.Flush();  // a scene change or quit takes it whenever it is
+    EXPECT_EQ(p.dirtyCount(), 0u);
+    p.FlushAndWait();
+    std::lock_guard l(state.m);
+    EXPECT_THAT(Keyed(state.stored), ::testing::Contains(Pair("Ingametime", "12.000000")));
+}
+
+// A failing disk that comes back: the held rows go in without the game writing again, and the
+// store says why it was failing meanwhile.
+TEST(StoreRetry, HeldRowsGoAgainOnTheirOwn) {
+    FakeBackend::State state;
+    cp::Log log;
+    log.SetEcho(false);
+    cp::Prefs p(keys::kRegistry);
+    p.Attach(std::make_unique<FakeBackend>(state), &log, std::chrono::milliseconds(10));
+    EXPECT_TRUE(p.saveProblem().empty());
+    state.failNext = 3;
+    p.SetInt(keys::Coins, 40);
+    p.FlushAndWait();
+    EXPECT_EQ(p.saveProblem(), "the save file cannot be written");
+    for (int i = 0; i < 2000 && !p.durable(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(p.durable());
+    EXPECT_TRUE(p.saveProblem().empty());
+    std::lock_guard l(state.m);
+    ASSERT_EQ(state.commits.size(), 4u);
+    EXPECT_THAT(Keyed(state.commits[3]), ElementsAre(Pair("Coins", "40")));
 }
 
 TEST_F(StoreWithFake, AClockThatStartsAgainDoesNotStallTheSchedule) {
