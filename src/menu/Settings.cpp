@@ -200,6 +200,10 @@ void Settings::Update() {
         case 1: SetText(Metricstext, "MetricsText", "MPH"); break;
         default: break;
     }
+    // 11
+    const std::string_view rate = p.GetInt(keys::RateGet) == 0 ? kRateOffer : kRateDone;
+    for (cp::Text* t : RateLabels)
+        if (t && t->text != rate) t->text = std::string(rate);
 }
 
 // ---------------------------------------------------------------- pages
@@ -398,6 +402,8 @@ void Settings::FollowIGget() {
 
 void Settings::RateGet() {
     OpenWeb(config::kFacebookUrl);
+    // Two buttons on two pages pay from one flag: the reward is once per player.
+    if (prefs().GetInt(keys::RateGet) != 0) return;
     prefs().SetInt(keys::RateGet, 1);
     AddCoins(prefs(), 3500);
     engine().ads().Show(kPlacementBanner);

@@ -63,6 +63,10 @@ public:
     cp::Text* LoadText = nullptr;       ///< "LoadText"
     cp::Text* QualityText = nullptr;    ///< "Qtext"
     cp::Text* VibrationText = nullptr;  ///< "Vtext"
+    /// Labels of the rate buttons: they offer the reward only while it is still to be had.
+    std::vector<cp::Text*> RateLabels;
+    static constexpr std::string_view kRateOffer = "RATE US  +3500";
+    static constexpr std::string_view kRateDone = "RATE US";
 
     /// Tip shown this visit, 1..11 (6 shows `Tips12`).
     int TipNo = 0;
@@ -121,6 +125,8 @@ public:
 
     // ---- offers ----
     void FollowIGget();
+    /// Opens the studio's page; the first press of a player ("RateGet" still 0) also pays 3500
+    /// and shows the banner.
     void RateGet();
     /// The one-time 3500-coin video.
     void WatchAdGet();

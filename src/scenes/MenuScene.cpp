@@ -557,6 +557,13 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
                "close");
 }
 
+void MakeRateButton(cp::Scene& scene, cp::GameObject& page, const std::string& name, const uikit::Placement& at,
+                    Settings& s) {
+    auto& b = MakeButton(scene, page, name, at, std::string(Settings::kRateOffer), [&s] { s.RateGet(); }, kWarm);
+    if (cp::Transform* label = b.transform().Find(name + "Label"))
+        s.RateLabels.push_back(label->gameObject().GetComponent<cp::Text>());
+}
+
 void BuildInfoPages(cp::Scene& scene, Settings& s) {
     auto& stats = MakePage(scene, "StatsCanvas", 10, "STATISTICS");
     AddTo(s.Stats, stats);
@@ -568,7 +575,8 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     stats.AddComponent<ParkingTimes>();
     MakeButton(scene, stats, "StatsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
-    auto& goalsPage = MakePage(scene, "GoalsCanvas", 11, "GOALS");
+    // Above the free-coins page, whose GOALS button opens it too.
+    auto& goalsPage = MakePage(scene, "GoalsCanvas", 22, "GOALS");
     AddTo(s.GoalsC, goalsPage);
     auto& goals = goalsPage.AddComponent<Goals>();
     cp::GameObject** ticks[8] = {&goals.tick1, &goals.tick2, &goals.tick3, &goals.tick4,
@@ -594,7 +602,7 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
                {0.23f, 0.35f, 0.6f, 1.0f});
     MakeButton(scene, info, "InstagramButton", {{770, 480}, {380, 110}}, "INSTAGRAM", [&s] { s.INSTA(); },
                {0.75f, 0.2f, 0.55f, 1.0f});
-    MakeButton(scene, info, "RateButton", {{1180, 480}, {380, 110}}, "RATE US  +3500", [&s] { s.RateGet(); }, kWarm);
+    MakeRateButton(scene, info, "RateButton", {{1180, 480}, {380, 110}}, s);
     MakeButton(scene, info, "PrivacyPolicyButton", {{770, 640}, {380, 100}}, "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
                kCardColor);
     MakeButton(scene, info, "InfoBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
@@ -607,7 +615,7 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     for (int i = 0; i < 4; ++i)
         MakeText(scene, coins, "CoinsWay" + std::to_string(i + 1), {{360, 260.0f + 80.0f * static_cast<float>(i)}, {1200, 70}},
                  ways[i], 34);
-    MakeButton(scene, coins, "CoinsRateButton", {{560, 640}, {380, 110}}, "RATE US  +3500", [&s] { s.RateGet(); }, kWarm);
+    MakeRateButton(scene, coins, "CoinsRateButton", {{560, 640}, {380, 110}}, s);
     MakeButton(scene, coins, "CoinsGoalsButton", {{980, 640}, {380, 110}}, "GOALS", [&s] { s.OpenGoals(); }, kAccent);
     MakeButton(scene, coins, "CoinsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }

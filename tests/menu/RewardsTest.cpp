@@ -117,12 +117,13 @@ TEST(Offers, FollowAndRatePayOpenTheirPagesAndShowTheBanner) {
     EXPECT_EQ(f.prefs().GetInt(keys::IgGet), 1);
     f.settings->RateGet();
     f.settings->RateGet();
-    EXPECT_EQ(f.Coins(), 3500 + 2 * 3500) << "each rate press pays";
+    EXPECT_EQ(f.Coins(), 3500 + 3500) << "the rate reward is paid once";
     EXPECT_EQ(f.prefs().GetInt(keys::RateGet), 1);
-    ASSERT_EQ(f.browser().opened.size(), 3u);
+    ASSERT_EQ(f.browser().opened.size(), 3u) << "every rate press opens the page";
     EXPECT_NE(f.browser().opened[0].find("instagram"), std::string::npos);
     EXPECT_NE(f.browser().opened[1].find("facebook"), std::string::npos);
-    ASSERT_EQ(f.ads().calls.size(), 3u);
+    EXPECT_EQ(f.browser().opened[2], f.browser().opened[1]);
+    ASSERT_EQ(f.ads().calls.size(), 2u) << "the banner goes with the reward";
     for (auto& c : f.ads().calls) {
         EXPECT_EQ(c.placement, "videoBanner");
         EXPECT_FALSE(c.wantsResult);

@@ -297,6 +297,49 @@ TEST_F(SettingsTest, JoyridePlayButtonsCarryTheirScenes) {
     }
 }
 
+TEST_F(SettingsTest, GoalsOpenedFromTheFreeCoinsPageTakeTheTapsInFront) {
+    Open();
+    ASSERT_TRUE(Press("ShopButton"));
+    Frames(1);
+    auto& ui = scene().System<cp::UiSystem>();
+    ASSERT_EQ(ui.TapTarget(Obj("CoinsGoalsButton")), &Obj("CoinsGoalsButton"));
+    ASSERT_TRUE(Press("CoinsGoalsButton"));
+    Frames(1);
+    EXPECT_EQ(ui.TapTarget(Obj("GoalsBackButton")), &Obj("GoalsBackButton"));
+    for (const char* covered : {"CoinsRateButton", "CoinsGoalsButton"})
+        EXPECT_EQ(ui.TapTarget(Obj(covered)), nullptr) << covered << " still takes taps above the goals";
+    ASSERT_TRUE(Press("GoalsBackButton"));
+    Frames(1);
+    EXPECT_TRUE(Shown("CareerButton"));
+    EXPECT_FALSE(Shown("CoinsRateButton"));
+}
+
+TEST_F(SettingsTest, RateButtonsPayOncePerPlayerThenOnlyOpenThePage) {
+    prefs().SetInt(keys::Coins, 100);
+    Open();
+    EXPECT_EQ(TextOf("RateButtonLabel").text, Settings::kRateOffer);
+    Press("ShopButton");
+    ASSERT_TRUE(Press("CoinsRateButton"));
+    Frames(1);
+    EXPECT_EQ(Coins(), 3600);
+    EXPECT_EQ(TextOf("CoinsRateButtonLabel").text, Settings::kRateDone) << "the spent offer is no longer promised";
+    EXPECT_EQ(TextOf("RateButtonLabel").text, Settings::kRateDone);
+    S().BackToMenu();
+    Press("InfoButton");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Press("RateButton"));
+    Frames(1);
+    EXPECT_EQ(Coins(), 3600);
+    EXPECT_EQ(browser().opened.size(), 4u);
+    EXPECT_EQ(ads().calls.size(), 1u);
+    // A later visit of the same player: still paid.
+    engine.scenes().LoadScene(kMenuScene);
+    Frames(1);
+    Press("InfoButton");
+    Press("RateButton");
+    EXPECT_EQ(Coins(), 3600);
+    EXPECT_EQ(TextOf("RateButtonLabel").text, Settings::kRateDone);
+}
+
 TEST_F(SettingsTest, EveryButtonAndLookedUpObjectHasAUniqueName) {
     Open();
     std::map<std::string, int> count;
