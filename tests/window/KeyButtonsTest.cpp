@@ -23,10 +23,10 @@ protected:
     Counts gas, reverse, pause, resume;
     cp::KeyButtons keys{carpark::GameKeyBindings()};
 
-    static cp::GameObject& MakeButton(cp::Scene& s, const char* name, Counts& c) {
+    static cp::GameObject& MakeButton(cp::Scene& s, const char* name, Counts& c, cp::Vec2 at) {
         auto& o = s.CreateObject(name);
         auto& rt = o.AddComponent<cp::RectTransform>();
-        rt.position = {100, 100};
+        rt.position = at;
         o.AddComponent<cp::Image>();
         auto& b = o.AddComponent<cp::Button>();
         b.onPointerDown.push_back([&c] { ++c.down; });
@@ -38,10 +38,10 @@ protected:
     void SetUp() override {
         engine.log().SetEcho(false);
         engine.scenes().Register(0, "Keys", [this](cp::Scene& s) {
-            MakeButton(s, "GasPedal", gas);
-            MakeButton(s, "ReverseButton", reverse);
-            MakeButton(s, "PauseButton", pause);
-            MakeButton(s, "ResumeButton", resume);
+            MakeButton(s, "GasPedal", gas, {100, 100});
+            MakeButton(s, "ReverseButton", reverse, {300, 100});
+            MakeButton(s, "PauseButton", pause, {500, 100});
+            MakeButton(s, "ResumeButton", resume, {700, 100});
         });
         engine.scenes().Register(1, "Other", [](cp::Scene& s) { s.CreateObject("Nothing"); });
         engine.scenes().LoadScene(0);
@@ -89,6 +89,25 @@ TEST_F(KeyButtonsTest, HiddenButtonsTakeNoKeysAndEscapeFindsTheShownOne) {
     scene().Find("GasPedal")->GetComponent<cp::Image>()->SetEnabled(false);
     keys.OnKey(scene(), cp::Key::W, true);
     EXPECT_EQ(gas.down, 0);
+}
+
+TEST_F(KeyButtonsTest, ACoveredButtonTakesNoKeyAsItTakesNoTap) {
+    // A panel drawn over the pedal and the pause button, as the pause panel lies over the HUD.
+    auto& panel = scene().CreateObject("Panel");
+    auto& rt = panel.AddComponent<cp::RectTransform>();
+    rt.size = {600, 300};
+    panel.AddComponent<cp::Image>();
+    keys.OnKey(scene(), cp::Key::W, true);
+    keys.OnKey(scene(), cp::Key::W, false);
+    EXPECT_EQ(gas.down + gas.up, 0);
+    keys.OnKey(scene(), cp::Key::P, true);
+    keys.OnKey(scene(), cp::Key::P, false);
+    EXPECT_EQ(pause.click, 0);
+    EXPECT_EQ(resume.click, 1) << "the uncovered one of the key's buttons";
+    // A panel that draws but takes no touches covers nothing.
+    panel.GetComponent<cp::Image>()->raycastTarget = false;
+    keys.OnKey(scene(), cp::Key::W, true);
+    EXPECT_EQ(gas.down, 1);
 }
 
 TEST_F(KeyButtonsTest, FocusLossReleasesHeldPedals) {

@@ -118,6 +118,17 @@ PointerEvent UiSystem::CentreEvent(const GameObject& o) const {
     return e;
 }
 
+GameObject* UiSystem::TapTarget(const GameObject& o) const {
+    if (!IsShown(o)) return nullptr;
+    return EventTarget(HitTest(CentreEvent(o).position));
+}
+
+GameObject* UiSystem::PressedBy(int fingerId) const {
+    for (const Press_& pr : presses_)
+        if (pr.fingerId == fingerId && !pr.target->destroyed()) return pr.target;
+    return nullptr;
+}
+
 bool UiSystem::Press(GameObject& o) {
     if (!IsShown(o)) return false;
     PointerHandler* h = HandlerOf(o);

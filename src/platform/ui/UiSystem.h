@@ -29,6 +29,11 @@ public:
     bool Press(GameObject& o);
     bool Down(GameObject& o);
     bool Up(GameObject& o);
+    /// What a finger put down on the middle of the element would press: the element itself, or
+    /// whatever covers it there (null when nothing there takes presses).
+    GameObject* TapTarget(const GameObject& o) const;
+    /// The element a finger's press began on, while that finger is down; else null.
+    GameObject* PressedBy(int fingerId) const;
     /// True when the object has a shown graphic (the object itself or, for a button without an
     /// image of its own, a child's) and no disabled canvas above it.
     static bool IsShown(const GameObject& o);

@@ -42,8 +42,11 @@ void KeyButtons::OnKey(Scene& scene, Key key, bool down) {
         GameObject* target = nullptr;
         for (std::string_view name : b->buttons) {
             GameObject* o = scene.Find(name);
-            if (o && UiSystem::IsShown(*o)) {
-                target = o;
+            if (!o) continue;
+            // Only what a finger on the control would reach: a panel over it takes the key.
+            GameObject* t = ui.TapTarget(*o);
+            if (t && (t == o || o->transform().IsChildOf(t->transform()))) {
+                target = t;
                 break;
             }
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Desktop keys that stand in for the driving screen's buttons. A held key acts exactly like a
 // finger held on the button: the same pointer-down on press and pointer-up on release, through
-// the UI system, so the game cannot tell a key from a touch.
+// the UI system, so the game cannot tell a key from a touch. A key reaches only a button a finger
+// could: one that shows and that no panel covers.
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,8 @@ class GameObject;
 
 struct KeyBinding {
     Key key;
-    /// Buttons the key presses, by object name; the first one shown is used.
+    /// Buttons the key presses, by object name; the first one a tap at its middle would reach
+    /// (shown, and not covered by a panel) is used.
     std::vector<std::string_view> buttons;
     /// Held like a pedal (down on press, up on release) rather than tapped.
     bool hold;
