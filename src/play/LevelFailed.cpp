@@ -10,6 +10,9 @@ void LevelFailed::Update() {
     auto& p = prefs();
     if (p.GetInt(keys::Joyride) != 0) return;
     int32_t lost = p.GetInt(keys::Lost);
+    // The last bay parked in the frame the time ran out (or the car gave up): the level is
+    // complete, and the completion panel is the only one.
+    if (p.GetInt(keys::Parkleft, 1) == 0) lost = 0;
     if (lost == 0) ui::Enable(Menu, false);
     else if (lost == 1) {
         play::SetRunning(engine(), false);

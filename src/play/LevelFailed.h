@@ -9,8 +9,9 @@ class Image;
 
 namespace carpark {
 
-/// The level-failed panel: shown, with the game frozen and silent, every frame while "Lost" is 1.
-/// Inert in free roam.
+/// The level-failed panel: shown, with the game frozen and silent, every frame while "Lost" is 1
+/// and the level is not complete ("Parkleft" 0: a completion in the same frame wins). Inert in
+/// free roam.
 class LevelFailed : public cp::Component {
 public:
     std::vector<cp::Image*> Menu;
