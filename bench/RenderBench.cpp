@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include "app/HeadlessRun.h"
+#include "platform/audio/Synth.h"
+#include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/Gl.h"
@@ -53,6 +55,9 @@ struct Rig {
         r->presentToWindow = true;
         renderer = r.get();
         engine->SetRenderer(std::move(r));
+        // Sound as the window build sets it up (the clips' samples are made off this thread).
+        if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
+        cp::InstallSynth(engine->audio());
         int scene = carpark::StartSceneOf(o, engine->scenes(), error);
         if (scene < 0) return false;
         carpark::WriteStartKeys(o, engine->prefs());

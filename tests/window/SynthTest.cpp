@@ -2,10 +2,17 @@
 // loops join without a click, and the accelerating engine is the louder one.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <future>
 
 #include "platform/audio/Synth.h"
+#include "platform/audio/openal/OpenAlBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 
 namespace {
 
@@ -59,6 +66,58 @@ TEST(Synth, UnknownNameGivesAnEmptyClipAndTheLibraryMakesItSilent) {
     // Headless: lengths only, no samples made.
     EXPECT_TRUE(audio.clips().Get("music")->samples.empty());
     EXPECT_FLOAT_EQ(audio.clips().Get("music")->length, 16.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Through OpenAL (the null device keeps source state): a loop started before its samples exist
+// is bound and playing, at the position the game has reached, once they arrive.
+TEST(Synth, ALoopStartedBeforeItsSamplesJoinsInWhereItWouldBe) {
+    cp::Engine engine;
+    engine.log().SetEcho(false);
+    auto al = cp::OpenAlBackend::Open(engine.log());
+    if (!al) GTEST_SKIP() << "no OpenAL device";
+    engine.audio().SetBackend(std::move(al));
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    cp::ClipLibrary& clips = engine.audio().clips();
+    clips.SetSynth([opened](std::string_view name, bool withSamples) {
+        cp::AudioClip c;
+        c.name = std::string(name);
+        c.length = 2.0f;
+        if (withSamples) {
+            opened.wait();
+            c.samples.assign(44100, 1000);
+        }
+        return c;
+    });
+    clips.MakeInBackground({"hum"});
+    cp::AudioSource* src = nullptr;
+    engine.scenes().Register(0, "Sound", [&](cp::Scene& s) {
+        src = &s.CreateObject("Hum").AddComponent<cp::AudioSource>();
+        src->clip = clips.Get("hum");
+        src->loop = true;
+        src->playOnAwake = true;
+    });
+    engine.scenes().LoadScene(0);
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+    ALint buffer = -1;
+    alGetSourcei(src->backendHandle, AL_BUFFER, &buffer);
+    EXPECT_EQ(buffer, 0);  // still silent: nothing waited for the samples
+    EXPECT_TRUE(src->isPlaying());
+    gate.set_value();
+    while (clips.pending() > 0) engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
+    alGetSourcei(src->backendHandle, AL_BUFFER, &buffer);
+    EXPECT_NE(buffer, 0);
+    ALint state = 0;
+    alGetSourcei(src->backendHandle, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_PLAYING);
+    ALfloat at = 0;
+    alGetSourcef(src->backendHandle, AL_SEC_OFFSET, &at);
+    EXPECT_GT(at, 0.4f);  // on from where the game's clock has it, not from the start
 }
 
 }  // namespace

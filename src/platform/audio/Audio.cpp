@@ -9,24 +9,6 @@
 
 namespace cp {
 
-std::shared_ptr<AudioClip> ClipLibrary::Get(std::string_view name) {
-    auto it = clips_.find(name);
-    if (it != clips_.end() && (!wantSamples_ || !it->second->samples.empty())) return it->second;
-    AudioClip clip;
-    if (synth_) clip = synth_(name, wantSamples_);
-    if (clip.name.empty()) clip.name = std::string(name);
-    if (clip.length <= 0.0f && !clip.samples.empty())
-        clip.length = static_cast<float>(clip.samples.size()) / static_cast<float>(clip.sampleRate);
-    if (clip.length <= 0.0f) clip.length = 0.25f;
-    if (it != clips_.end()) {
-        *it->second = std::move(clip);  // sources keep their pointers
-        return it->second;
-    }
-    auto ptr = std::make_shared<AudioClip>(std::move(clip));
-    clips_.emplace(std::string(name), ptr);
-    return ptr;
-}
-
 AudioService::AudioService() : backend_(std::make_unique<NullAudioBackend>()) {}
 AudioService::~AudioService() = default;
 
@@ -41,6 +23,10 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Play() {
+    // A one-shot is heard from its start: its samples are made now if they are still on their
+    // way. A loop starts silent and joins in where it would be once they arrive.
+    ClipLibrary& clips = engine().audio().clips();
+    if (clip && !loop && clips.wantsSamples() && clip->samples.empty()) clips.Finish(*clip);
     playing_ = true;
     time_ = 0.0f;
     ++playCount_;
@@ -91,6 +77,7 @@ void AudioSystem::Register(AudioSource* s) {
 void AudioSystem::Unregister(AudioSource* s) { std::erase(sources_, s); }
 
 void AudioSystem::LateFrame() {
+    scene().engine().audio().clips().Collect();
     auto& backend = scene().engine().audio().backend();
     float dt = scene().engine().time().unscaledDeltaTime();
     for (size_t i = 0; i < sources_.size();) {

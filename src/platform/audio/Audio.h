@@ -7,20 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
 
 namespace cp {
-
-/// A sound: mono 16-bit samples. Clips are synthesized in code (no binary assets).
-struct AudioClip {
-    std::string name;
-    int sampleRate = 22050;
-    std::vector<int16_t> samples;
-    /// Seconds; kept even when the samples are not made (the null back end needs only the length).
-    float length = 0.0f;
-};
 
 class AudioSource;
 
@@ -48,21 +41,6 @@ public:
     void Update(AudioSource&) override {}
     void Forget(AudioSource&) override {}
     void SetListener(Vec3, Quat, float) override {}
-};
-
-/// Synthesizes named clips on first use and keeps them for the whole run.
-class ClipLibrary {
-public:
-    using Synth = std::function<AudioClip(std::string_view name, bool withSamples)>;
-    /// Returns the clip of that name; an unknown name gives a short silent clip.
-    std::shared_ptr<AudioClip> Get(std::string_view name);
-    void SetSynth(Synth s) { synth_ = std::move(s); }
-    void SetWantSamples(bool w) { wantSamples_ = w; }
-
-private:
-    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
-    Synth synth_;
-    bool wantSamples_ = false;
 };
 
 /// The engine's audio service: the global volume (which outlives scene loads), the back end and

@@ -178,7 +178,7 @@ void Music(std::vector<float>& s) {
     }
 }
 
-const Recipe kRecipes[] = {
+constexpr Recipe kRecipes[] = {
     {"engine_low_accel", 1.0f, EngineLowAccel},
     {"engine_low_decel", 1.0f, EngineLowDecel},
     {"engine_high_accel", 1.0f, EngineHighAccel},
@@ -231,8 +231,18 @@ const std::vector<std::string_view>& SynthClipNames() {
 }
 
 void InstallSynth(AudioService& audio) {
-    audio.clips().SetSynth(SynthesizeClip);
-    for (std::string_view n : SynthClipNames()) audio.clips().Get(n);
+    ClipLibrary& clips = audio.clips();
+    clips.SetSynth(SynthesizeClip);
+    if (!clips.wantsSamples()) {
+        for (std::string_view n : SynthClipNames()) clips.Get(n);
+        return;
+    }
+    // Shortest first: a click or a coin is ready within milliseconds, the long music loop last.
+    std::vector<std::string_view> order = SynthClipNames();
+    std::stable_sort(order.begin(), order.end(), [](std::string_view a, std::string_view b) {
+        return SynthesizeClip(a, false).length < SynthesizeClip(b, false).length;
+    });
+    clips.MakeInBackground(order);
 }
 
 }  // namespace cp

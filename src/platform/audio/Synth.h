@@ -14,8 +14,9 @@ AudioClip SynthesizeClip(std::string_view name, bool withSamples);
 /// The names the synth knows, in a fixed order.
 const std::vector<std::string_view>& SynthClipNames();
 
-/// Sets the synth on the service's clip library and makes every known clip now, so no clip is
-/// synthesized in the middle of play.
+/// Sets the synth on the service's clip library and gives every known clip its length now. When
+/// the back end plays samples, they are made on a worker thread, off the first frame's path:
+/// the short sounds first, then the music.
 void InstallSynth(AudioService& audio);
 
 }  // namespace cp

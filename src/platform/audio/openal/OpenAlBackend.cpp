@@ -86,7 +86,7 @@ void OpenAlBackend::Play(AudioSource& s) {
         ALuint src = 0;
         alGenSources(1, &src);
         if (alGetError() != AL_NO_ERROR) return;  // out of voices: this sound stays silent
-        it = voices_.emplace(&s, Voice{src, nullptr}).first;
+        it = voices_.emplace(&s, Voice{src, nullptr, 0}).first;
         s.backendHandle = src;
     }
     Voice& v = it->second;
@@ -95,6 +95,7 @@ void OpenAlBackend::Play(AudioSource& s) {
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(*s.clip)));
     heldClips_[s.clip.get()] = s.clip;
     v.bound = s.clip.get();
+    v.boundSamples = s.clip->samples.size();
     Apply(s, v.source);
     alSourcef(v.source, AL_SEC_OFFSET, s.time());
     alSourcePlay(v.source);
@@ -111,7 +112,8 @@ void OpenAlBackend::Update(AudioSource& s) {
         Play(s);
         return;
     }
-    if (s.clip.get() != it->second.bound) {
+    // Another clip, or this one's samples have arrived: on from where the source is now.
+    if (s.clip.get() != it->second.bound || s.clip->samples.size() != it->second.boundSamples) {
         Play(s);
         return;
     }

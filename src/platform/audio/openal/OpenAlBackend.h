@@ -46,6 +46,7 @@ private:
     struct Voice {
         unsigned source;
         const AudioClip* bound;
+        size_t boundSamples;  // a clip still without samples plays silent until they arrive
     };
     std::map<AudioSource*, Voice> voices_;
 };
