@@ -154,18 +154,18 @@ struct BareWorld {
         const cp::Vec3 s = Abs(c.transform().lossyScale());
         centre = {};
         if (auto* b = dynamic_cast<cp::BoxCollider*>(&c)) {
-            centre = {b->center.x * s.x, b->center.y * s.y, b->center.z * s.z};
+            centre = {b->center().x * s.x, b->center().y * s.y, b->center().z * s.z};
             const cp::Vec3 h = Abs(b->size) * 0.5f;
             shapes.push_back(std::make_unique<btBoxShape>(btVector3(h.x * s.x, h.y * s.y, h.z * s.z)));
         } else if (auto* sp = dynamic_cast<cp::SphereCollider*>(&c)) {
-            centre = {sp->center.x * s.x, sp->center.y * s.y, sp->center.z * s.z};
+            centre = {sp->center().x * s.x, sp->center().y * s.y, sp->center().z * s.z};
             shapes.push_back(std::make_unique<btSphereShape>(sp->radius * std::max({s.x, s.y, s.z})));
         } else if (auto* m = dynamic_cast<cp::MeshCollider*>(&c)) {
             auto& v = vertices.emplace_back();
-            for (const cp::Vec3& p : m->vertices) v.insert(v.end(), {p.x * s.x, p.y * s.y, p.z * s.z});
-            auto& i = indices.emplace_back(m->indices);
+            for (const cp::Vec3& p : m->vertices()) v.insert(v.end(), {p.x * s.x, p.y * s.y, p.z * s.z});
+            auto& i = indices.emplace_back(m->indices());
             meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(i.size() / 3), i.data(), 3 * sizeof(int),
-                                                                          static_cast<int>(m->vertices.size()), v.data(), 3 * sizeof(btScalar)));
+                                                                          static_cast<int>(m->vertices().size()), v.data(), 3 * sizeof(btScalar)));
             shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(meshes.back().get(), true));
         } else {
             return nullptr;

@@ -77,9 +77,10 @@ bool Autopilot::FindCar() {
     float minx = 1e9f, maxx = -1e9f, minz = 1e9f, maxz = -1e9f;
     for (auto* b : c->GetComponentsInChildren<cp::BoxCollider>()) {
         if (b->isTrigger) continue;
+        const cp::Vec3 centre = b->center, size = b->size;
         for (int k = 0; k < 8; ++k) {
-            cp::Vec3 corner{b->center.x + ((k & 1) ? 0.5f : -0.5f) * b->size.x, b->center.y + ((k & 2) ? 0.5f : -0.5f) * b->size.y,
-                            b->center.z + ((k & 4) ? 0.5f : -0.5f) * b->size.z};
+            cp::Vec3 corner{centre.x + ((k & 1) ? 0.5f : -0.5f) * size.x, centre.y + ((k & 2) ? 0.5f : -0.5f) * size.y,
+                            centre.z + ((k & 4) ? 0.5f : -0.5f) * size.z};
             cp::Vec3 l = t.InverseTransformPoint(b->transform().TransformPoint(corner));
             minx = std::min(minx, l.x), maxx = std::max(maxx, l.x);
             minz = std::min(minz, l.z), maxz = std::max(maxz, l.z);
@@ -119,7 +120,8 @@ std::vector<ap::Box2> Autopilot::Obstacles() {
         if (b->isTrigger || b->gameObject().transform().IsChildOf(car_->transform())) continue;
         cp::Transform& t = b->transform();
         cp::Vec3 scale = t.lossyScale();
-        cp::Vec3 half{std::fabs(b->size.x * scale.x) * 0.5f, std::fabs(b->size.y * scale.y) * 0.5f, std::fabs(b->size.z * scale.z) * 0.5f};
+        const cp::Vec3 size = b->size;
+        cp::Vec3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f, std::fabs(size.z * scale.z) * 0.5f};
         cp::Vec3 c = t.TransformPoint(b->center);
         // World vertical extent of the box: ground slabs and roofs are not in the way.
         cp::Vec3 up = t.up(), r = t.right(), fw = t.forward();
@@ -221,7 +223,7 @@ bool Autopilot::MakePlan() {
         // How far the body may sit off the bay's centre and still cover all four sensors.
         float sensorAcross = 0.1f, sensorAlong = 0.1f;
         if (auto* box = bay->b1->gameObject().GetComponent<cp::BoxCollider>()) {
-            cp::Vec3 s = box->size * 0.5f;
+            cp::Vec3 s = box->size() * 0.5f;
             sensorAcross = std::max(s.x, s.z);
             sensorAlong = sensorAcross;
         }

@@ -31,7 +31,23 @@ void Transform::MarkDirty() {
     // A dirty transform only has dirty descendants: recomputing a child recomputes its parent first.
     if (dirty_) return;
     dirty_ = true;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->TransformChanged();
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+    UpdateWorld();
+    w.nextWatcher_ = watchers_;
+    watchers_ = &w;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+    for (TransformWatcher** p = &watchers_; *p; p = &(*p)->nextWatcher_)
+        if (*p == &w) {
+            *p = w.nextWatcher_;
+            w.nextWatcher_ = nullptr;
+            return;
+        }
 }
 
 Vec3 Transform::position() const { UpdateWorld(); return worldPosition_; }

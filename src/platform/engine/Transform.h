@@ -8,6 +8,22 @@ namespace cp {
 
 class GameObject;
 
+/// Told when a transform's world pose or scale may have changed: it was set, or an ancestor was.
+/// Only the first change after the transform's world values were last read is told, so a watcher
+/// reads them when it acts on the news (the physics world does, in its next step).
+class TransformWatcher {
+public:
+    /// Called inside the change: note it, read nothing of the transform yet.
+    virtual void TransformChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+
+private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
+
 /// Position, rotation and scale of an object, local to its parent. World values are
 /// computed on demand and cached until this transform or an ancestor changes.
 class Transform {
@@ -78,6 +94,10 @@ public:
     int GetSiblingIndex() const;
     bool IsChildOf(const Transform& other) const;
 
+    /// From now on `w` hears of changes (the world values are read here, so the next one is told).
+    void AddWatcher(TransformWatcher& w);
+    void RemoveWatcher(TransformWatcher& w);
+
 private:
     friend class GameObject;
     void MarkDirty();
@@ -87,6 +107,7 @@ private:
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformWatcher* watchers_ = nullptr;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

@@ -22,30 +22,34 @@ std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset,
     Vec3 s = Abs(c.transform().lossyScale());
     offset = {};
     if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
-        offset = {b->center.x * s.x, b->center.y * s.y, b->center.z * s.z};
+        const Vec3 centre = b->center;
+        offset = {centre.x * s.x, centre.y * s.y, centre.z * s.z};
         Vec3 h = Abs(b->size) * 0.5f;
         h = {std::max(h.x * s.x, 1e-3f), std::max(h.y * s.y, 1e-3f), std::max(h.z * s.z, 1e-3f)};
         return std::make_unique<btBoxShape>(ToBt(h));
     }
     if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
-        offset = {sp->center.x * s.x, sp->center.y * s.y, sp->center.z * s.z};
+        const Vec3 centre = sp->center;
+        offset = {centre.x * s.x, centre.y * s.y, centre.z * s.z};
         float r = std::max(std::fabs(sp->radius) * std::max({s.x, s.y, s.z}), 1e-3f);
         return std::make_unique<btSphereShape>(r);
     }
     if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
-        size_t nv = m->vertices.size();
-        size_t nt = m->indices.size() / 3;
+        const std::vector<Vec3>& vertices = m->vertices;
+        const std::vector<int>& indices = m->indices;
+        size_t nv = vertices.size();
+        size_t nt = indices.size() / 3;
         bool valid = nv >= 3 && nt >= 1;
         for (size_t i = 0; valid && i < nt * 3; ++i)
-            if (m->indices[i] < 0 || static_cast<size_t>(m->indices[i]) >= nv) valid = false;
+            if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= nv) valid = false;
         if (!valid) return nullptr;
         meshVerts.resize(nv * 3);
         for (size_t i = 0; i < nv; ++i) {
-            meshVerts[i * 3 + 0] = m->vertices[i].x * s.x;
-            meshVerts[i * 3 + 1] = m->vertices[i].y * s.y;
-            meshVerts[i * 3 + 2] = m->vertices[i].z * s.z;
+            meshVerts[i * 3 + 0] = vertices[i].x * s.x;
+            meshVerts[i * 3 + 1] = vertices[i].y * s.y;
+            meshVerts[i * 3 + 2] = vertices[i].z * s.z;
         }
-        meshIdx.assign(m->indices.begin(), m->indices.begin() + static_cast<std::ptrdiff_t>(nt * 3));
+        meshIdx.assign(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(nt * 3));
         meshData = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(nt), meshIdx.data(), 3 * sizeof(int),
                                                                 static_cast<int>(nv), meshVerts.data(),
                                                                 3 * sizeof(btScalar));
@@ -70,8 +74,8 @@ ShapeParams ParamsOf(Collider& c) {
         p.radius = sp->radius;
     } else if (auto* m = dynamic_cast<MeshCollider*>(&c)) {
         p.kind = 3;
-        p.vertices = m->vertices.size();
-        p.indices = m->indices.size();
+        p.vertices = m->vertices().size();
+        p.indices = m->indices().size();
     }
     return p;
 }
@@ -188,9 +192,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     rec->shape->setMargin(std::min(rec->shape->getMargin(), 0.04f));
     rec->params = ParamsOf(c);
+    rec->impl = &m;
+    rec->registration = m.registrations++;
     c.handle = rec.get();
     Impl::ColRec& ref = *rec;
     m.colliders.push_back(std::move(rec));
+    c.transform().AddWatcher(ref);
     m.AttachCollider(ref);
     if (ref.body && ref.body->dirty) m.Rebuild(*ref.body);
 }
@@ -203,6 +210,8 @@ void PhysicsWorld::RemoveColliderImpl(Collider& c, bool notify) {
     if (!rec) return;
     Impl::BodyRec* body = rec->body;
     m.DetachCollider(*rec);
+    m.Unqueue(*rec);
+    c.transform().RemoveWatcher(*rec);
     c.handle = nullptr;
     m.colliders.erase(std::find_if(m.colliders.begin(), m.colliders.end(),
                                    [rec](const std::unique_ptr<Impl::ColRec>& p) { return p.get() == rec; }));
@@ -212,7 +221,6 @@ void PhysicsWorld::RemoveColliderImpl(Collider& c, bool notify) {
 
 // ---------------------------------------------------------------------------------------------
 // Collider
-
 
 Collider::~Collider() {
     if (handle)
@@ -231,4 +239,9 @@ void Collider::OnEnable() { PhysicsOf(scene()).AddCollider(*this); }
 void Collider::OnDisable() {
     if (auto* w = scene().FindSystem<PhysicsWorld>()) w->RemoveCollider(*this);
 }
+
+void Collider::SettingChanged() {
+    if (auto* rec = PhysicsWorld::Impl::RecOf(*this)) rec->impl->Queue(*rec);
+}
+
 }  // namespace cp

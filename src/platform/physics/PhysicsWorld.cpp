@@ -34,13 +34,10 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 void PhysicsWorld::Impl::SyncIn() {
-    std::vector<ColRec*> changed;
-    for (auto& c : colliders)
-        if (!(ParamsOf(*c->collider) == c->params)) changed.push_back(c.get());
-    for (ColRec* c : changed)
-        if (c->collider->handle == c) Reshape(*c);
+    ReshapeChanged();
     for (auto& b : bodies)
         if (b->dirty) Rebuild(*b);
+    // Bodies are few: their settings and poses are compared, not watched.
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         ApplySettings(b, false);
@@ -61,9 +58,50 @@ void PhysicsWorld::Impl::SyncIn() {
             b.lastRot = q;
         }
     }
-    for (auto& cp : colliders) {
+    PlaceChanged(false);
+    for (ColRec* c : changes)
+        if (c) c->queued = false;
+    changes.clear();
+}
+
+void PhysicsWorld::Impl::Queue(ColRec& c) {
+    if (c.queued) return;
+    c.queued = true;
+    changes.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Unqueue(ColRec& c) {
+    if (!c.queued) return;
+    c.queued = false;
+    std::replace(changes.begin(), changes.end(), &c, static_cast<ColRec*>(nullptr));
+}
+
+namespace {
+// The changes in the order the colliders joined the world, as a walk of all of them would meet
+// them: Bullet hears of them in the same order whatever order they were told in.
+void InJoiningOrder(std::vector<PhysicsWorld::Impl::ColRec*>& list) {
+    std::erase(list, nullptr);
+    std::sort(list.begin(), list.end(),
+              [](const PhysicsWorld::Impl::ColRec* a, const PhysicsWorld::Impl::ColRec* b) {
+                  return a->registration < b->registration;
+              });
+}
+}  // namespace
+
+void PhysicsWorld::Impl::ReshapeChanged() {
+    InJoiningOrder(changes);
+    // By index: a collider whose new shape is unusable leaves the world and its slot is emptied.
+    for (size_t i = 0; i < changes.size(); ++i) {
+        ColRec* c = changes[i];
+        if (c && !(ParamsOf(*c->collider) == c->params)) Reshape(*c);
+    }
+}
+
+void PhysicsWorld::Impl::PlaceChanged(bool riding) {
+    InJoiningOrder(changes);
+    for (ColRec* cp : changes) {
         ColRec& c = *cp;
-        if (!c.object) continue;
+        if (!c.object || (riding && !c.body)) continue;
         Transform& t = c.collider->transform();
         Vec3 p = t.position();
         Quat q = t.rotation();
@@ -105,15 +143,7 @@ void PhysicsWorld::Impl::SyncOut() {
         b.lastRot = t.rotation();
     }
     // Triggers riding on a body follow it now, so the next step tests them where they are.
-    for (auto& cp : colliders) {
-        ColRec& c = *cp;
-        if (!c.object || !c.body) continue;
-        Transform& t = c.collider->transform();
-        if (!(t.position() == c.lastPos) || !(t.rotation() == c.lastRot)) {
-            PlaceOwnObject(c);
-            world->updateSingleAabb(c.object.get());
-        }
-    }
+    PlaceChanged(true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,7 +153,10 @@ PhysicsWorld::PhysicsWorld(Scene& s) : SceneSystem(s), impl_(std::make_unique<Im
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (none should) must not reach back into it.
-    for (auto& c : impl_->colliders) c->collider->handle = nullptr;
+    for (auto& c : impl_->colliders) {
+        c->collider->handle = nullptr;
+        c->collider->transform().RemoveWatcher(*c);
+    }
     for (auto& b : impl_->bodies) b->rb->handle = nullptr;
     for (WheelCollider* w : impl_->wheels) w->detachFromWorld();
 }

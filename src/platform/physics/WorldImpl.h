@@ -37,7 +37,10 @@ std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset,
 struct PhysicsWorld::Impl {
     struct BodyRec;
 
-    struct ColRec {
+    // Watches its collider's transform: a move or a new scale puts it on the world's list of
+    // changes, as a changed setting does.
+    struct ColRec final : TransformWatcher {
+        Impl* impl = nullptr;
         Collider* collider = nullptr;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btTriangleIndexVertexArray> meshData;
@@ -51,7 +54,10 @@ struct PhysicsWorld::Impl {
         Vec3 lastPos{};
         Quat lastRot{};
         uint32_t seq = 0;
+        uint64_t registration = 0;  // order of joining the world
+        bool queued = false;        // on the list of changes
         ShapeParams params;
+        void TransformChanged() override { impl->Queue(*this); }
     };
 
     struct BodyRec {
@@ -126,6 +132,10 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> triggerPairs;                     // sorted
     std::vector<ContactState> contactPairs;             // sorted by pair
     Scratch scratch;
+    // Colliders told of a change since the step took them up (a slot is null once its collider
+    // has left), and the next registration number.
+    std::vector<ColRec*> changes;
+    uint64_t registrations = 0;
 
     BodyRec* RecOf(const Rigidbody& rb) const {
         if (!rb.handle) return nullptr;
@@ -149,6 +159,15 @@ struct PhysicsWorld::Impl {
     // Colliders whose owning body may have changed (a body joined or left) move to it.
     void Rehome();
     void Reshape(ColRec& c);
+    // Onto the list of changes (once until the step takes it up).
+    void Queue(ColRec& c);
+    // Off the list: the collider leaves the world.
+    void Unqueue(ColRec& c);
+    // New shapes for changed settings and scales (before the bodies are rebuilt) ...
+    void ReshapeChanged();
+    // ... and new places for the moved colliders with objects of their own (`riding`: only
+    // those that follow a body, which its step has just moved).
+    void PlaceChanged(bool riding);
     // Bodies carry their record in the user pointer, static colliders and triggers theirs.
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
 

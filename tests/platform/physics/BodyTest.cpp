@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/physics/PhysicsFixture.h"
 
@@ -236,4 +237,49 @@ TEST(Body, SceneryMovedByAScriptIsMetWhereItNowIs) {
     crate->useGravity = true;
     Steps(f, 150);
     EXPECT_NEAR(crate->transform().position().y, 0.35f, 0.03f) << "it lands on the shelf, not through it";
+}
+
+TEST(Body, SceneryChangedAfterItJoinedIsMetInTheNextStep) {
+    // The crate hangs over the origin; the shelf, on a holder object, is first of no use to it.
+    struct Case {
+        const char* what;
+        Vec3 shelfAt;   // in the holder
+        Vec3 size;
+        bool trigger;
+        std::function<void(GameObject& holder, BoxCollider& shelf)> change;
+        float landsAt;  // crate centre height
+    };
+    const Case cases[] = {
+        {"its holder slid under the crate", {20, 0, 0}, {2, 0.2f, 2}, false,
+         [](GameObject& h, BoxCollider&) { h.transform().SetPosition({-20, 0, 0}); }, 0.35f},
+        {"it grew under the crate", {3, 0, 0}, {2, 0.2f, 2}, false,
+         [](GameObject&, BoxCollider& b) { b.size = {8, 0.2f, 8}; }, 0.35f},
+        {"its centre moved under the crate", {3, 0, 0}, {2, 0.2f, 2}, false,
+         [](GameObject&, BoxCollider& b) { b.center = {-3, 0, 0}; }, 0.35f},
+        {"a trigger turned solid", {0, 0, 0}, {2, 0.2f, 2}, true,
+         [](GameObject&, BoxCollider& b) { b.isTrigger = false; }, 0.35f},
+        {"its holder was made five times as tall", {0, 0, 0}, {2, 0.2f, 2}, false,
+         [](GameObject& h, BoxCollider&) { h.transform().SetLocalScale({1, 5, 1}); }, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody* crate = nullptr;
+        GameObject* holder = nullptr;
+        BoxCollider* shelf = nullptr;
+        EngineFixture f([&](Scene& s) {
+            holder = &s.CreateObject("Holder");
+            auto& g = s.CreateObject("Shelf", holder);
+            g.transform().SetLocalPosition(c.shelfAt);
+            shelf = &g.AddComponent<BoxCollider>();
+            shelf->size = c.size;
+            shelf->isTrigger = c.trigger;
+            crate = &DynamicBox(s, "Crate", {0, 2, 0}, {0.5f, 0.5f, 0.5f});
+            crate->useGravity = false;
+        });
+        Steps(f, 5);
+        c.change(*holder, *shelf);
+        crate->useGravity = true;
+        Steps(f, 150);
+        EXPECT_NEAR(crate->transform().position().y, c.landsAt, 0.03f);
+    }
 }
