@@ -62,17 +62,6 @@ std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, con
                                                    config::Value(config, config::kScoresName));
 }
 
-void ResetOutOfRange(cp::Prefs& prefs, cp::Log& log) {
-    for (const IntRange& r : kIntRanges) {
-        if (!prefs.HasKey(r.key.name)) continue;
-        const int32_t v = prefs.GetInt(r.key);
-        if (r.Holds(v)) continue;
-        log.Error("the stored " + std::string(r.key.name) + " " + std::to_string(v) + " is not " + r.Text() +
-                  "; it reads as 0");
-        prefs.SetInt(r.key, 0);
-    }
-}
-
 std::string AnotherGameUses(const std::filesystem::path& dir) {
     return "another carpark is using " + dir.string();
 }

@@ -40,9 +40,6 @@ std::unique_ptr<cp::Engine> MakeBareEngine(const Options& o);
 /// goes), the store, the configuration and the leaderboard file. False, with "another carpark
 /// is using DIR" in `error` and nothing touched, when another game holds it.
 bool OpenDataDir(cp::Engine& engine, const Options& o, std::string& error);
-/// Ints stored out of the range the game indexes with (kIntRanges) become the key's default, with
-/// one log line each.
-void ResetOutOfRange(cp::Prefs& prefs, cp::Log& log);
 /// "another carpark is using DIR".
 std::string AnotherGameUses(const std::filesystem::path& dir);
 /// Both, as tests and benchmarks use them. When the store cannot be opened durably (or another

@@ -8,6 +8,8 @@
 
 #include "core/Keys.h"
 #include "core/Levels.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/Prefs.h"
 
 namespace carpark {
 
@@ -30,6 +32,19 @@ inline const IntRange* IntRangeOf(std::string_view key) {
     for (const auto& r : kIntRanges)
         if (r.key.name == key) return &r;
     return nullptr;
+}
+
+/// Ints stored out of their range become the key's default (0), with one log line each; run when a
+/// game opens its store.
+inline void ResetOutOfRange(cp::Prefs& prefs, cp::Log& log) {
+    for (const IntRange& r : kIntRanges) {
+        if (!prefs.HasKey(r.key.name)) continue;
+        const int32_t v = prefs.GetInt(r.key);
+        if (r.Holds(v)) continue;
+        log.Error("the stored " + std::string(r.key.name) + " " + std::to_string(v) + " is not " + r.Text() +
+                  "; it reads as 0");
+        prefs.SetInt(r.key, 0);
+    }
 }
 
 }  // namespace carpark

@@ -82,14 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto v = r.prefs->Get(d.name);
             if (v && v->type != d.type) Fail("a key holds another type than its registered one");
         }
-        // A file set aside must be the original, untouched.
+        // A file set aside must be the original, untouched. Only the main file counts: the input
+        // had no companions, and the scratch ones SQLite makes while looking (an empty log and its
+        // index) are removed, not kept as if they had been found.
         int aside = 0;
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("prefs.sqlite.corrupt-", 0) == 0) {
-                ++aside;
-                if (Read(e.path()) != bytes) Fail("the file set aside differs from the one found");
-            }
+            if (name.rfind("prefs.sqlite.corrupt-", 0) != 0) continue;
+            if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal"))
+                Fail("a companion SQLite made while looking was set aside with the file");
+            ++aside;
+            if (Read(e.path()) != bytes) Fail("the file set aside differs from the one found");
         }
         if (aside > 1) Fail("one bad file was set aside more than once");
         r.prefs->SetInt(keys::Coins, 4321);
