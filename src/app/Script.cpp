@@ -124,6 +124,157 @@ bool ParseValue(cp::PrefType type, std::string_view word, cp::PrefValue& out, st
     return false;
 }
 
+namespace {
+
+/// One line's words read into an action; each verb has its reader. A reader that returns false
+/// has said why in `why`.
+struct LineReader {
+    const std::vector<std::string>& w;
+    std::span<const cp::KeyDef> registry;
+    ScriptAction& a;
+    std::string why;
+
+    const std::string& verb() const { return w[0]; }
+
+    bool Args(size_t n, const char* form) {
+        if (w.size() - 1 == n) return true;
+        why = verb() + (w.size() - 1 < n ? " is missing an argument" : " has too many arguments") + " (" + form + ")";
+        return false;
+    }
+    bool Name(const std::string& s, const char* what) {
+        if (!s.empty()) return true;
+        why = verb() + " needs " + what + ", not an empty word";
+        return false;
+    }
+    bool Fail(std::string reason) {
+        why = std::move(reason);
+        return false;
+    }
+
+    bool Wait() {
+        // "1.5s" and "1.5 s" are the same; frames and steps need their unit word.
+        std::string amount, unit;
+        if (w.size() == 2 && w[1].size() > 1 && w[1].back() == 's') {
+            amount = w[1].substr(0, w[1].size() - 1);
+            unit = "s";
+        } else if (w.size() == 3) {
+            amount = w[1];
+            unit = w[2];
+        } else {
+            return Fail("wait needs an amount and a unit (wait 1.5s, wait 30 frames, wait 10 steps)");
+        }
+        if (unit == "s") {
+            double sec = 0;
+            if (!Real(amount, sec) || sec < 0 || sec > kMaxWaitSeconds)
+                return Fail("wait needs seconds from 0 to 3600, not '" + Shown(amount) + "'");
+            a.op = ScriptOp::WaitSeconds;
+            a.seconds = sec;
+            return true;
+        }
+        if (unit == "frames" || unit == "frame" || unit == "steps" || unit == "step") {
+            bool frames = unit[0] == 'f';
+            long n = 0;
+            long max = frames ? kMaxWaitFrames : kMaxWaitSteps;
+            if (!Whole(amount, n) || n < 0 || n > max)
+                return Fail("wait needs a whole number of " + unit + " from 0 to " + std::to_string(max) + ", not '" +
+                            Shown(amount) + "'");
+            a.op = frames ? ScriptOp::WaitFrames : ScriptOp::WaitSteps;
+            a.count = n;
+            return true;
+        }
+        return Fail("wait has an unknown unit '" + Shown(unit) + "' (s, frames or steps)");
+    }
+
+    /// press, down, up, expect-shown, expect-hidden: one object name.
+    bool OnObject(ScriptOp op) {
+        if (!Args(1, "one object name") || !Name(w[1], "an object name")) return false;
+        a.op = op;
+        a.name = w[1];
+        return true;
+    }
+
+    bool Axis() {
+        double v = 0;
+        if (!Args(2, "axis NAME VALUE") || !Name(w[1], "an axis name")) return false;
+        if (!Real(w[2], v) || std::fabs(v) > 1e6) return Fail("axis needs a number, not '" + Shown(w[2]) + "'");
+        a.op = ScriptOp::Axis;
+        a.name = w[1];
+        a.number = static_cast<float>(v);
+        return true;
+    }
+
+    bool Key() {
+        if (!Args(2, "key NAME down|up")) return false;
+        a.key = cp::KeyFromName(w[1]);
+        if (a.key == cp::Key::None) return Fail("key has an unknown key name '" + Shown(w[1]) + "'");
+        if (w[2] != "down" && w[2] != "up") return Fail("key needs down or up, not '" + Shown(w[2]) + "'");
+        a.op = ScriptOp::Key;
+        a.down = w[2] == "down";
+        return true;
+    }
+
+    bool Tilt() {
+        double v = 0;
+        if (!Args(1, "tilt X")) return false;
+        if (!Real(w[1], v) || std::fabs(v) > 1e6) return Fail("tilt needs a number, not '" + Shown(w[1]) + "'");
+        a.op = ScriptOp::Tilt;
+        a.number = static_cast<float>(v);
+        return true;
+    }
+
+    /// set and expect: a key of the registry and a value of its type.
+    bool OnKey(ScriptOp op) {
+        if (!Args(2, "KEY VALUE; quote text with blanks")) return false;
+        const cp::KeyDef* def = nullptr;
+        for (const auto& d : registry)
+            if (d.name == w[1]) def = &d;
+        if (!def) return Fail(verb() + " names an unknown key '" + Shown(w[1]) + "'");
+        if (!ParseValue(def->type, w[2], a.value, why))
+            return Fail(w[1] + " is " + std::string(cp::PrefTypeName(def->type)) + " and " + why + ", not '" +
+                        Shown(w[2]) + "'");
+        if (const IntRange* range = IntRangeOf(def->name); op == ScriptOp::Set && range && !range->Holds(a.value.i))
+            return Fail(w[1] + " is " + range->Text() + ", not '" + Shown(w[2]) + "'");
+        a.op = op;
+        a.name = w[1];
+        return true;
+    }
+
+    bool ExpectText() {
+        if (!Args(2, "expect-text NAME TEXT; quote text with blanks") || !Name(w[1], "an object name")) return false;
+        a.op = ScriptOp::ExpectText;
+        a.name = w[1];
+        a.text = w[2];
+        return true;
+    }
+
+    bool Read() {
+        const std::string& v = verb();
+        if (v == "wait") return Wait();
+        if (v == "press") return OnObject(ScriptOp::Press);
+        if (v == "down") return OnObject(ScriptOp::Down);
+        if (v == "up") return OnObject(ScriptOp::Up);
+        if (v == "expect-shown") return OnObject(ScriptOp::ExpectShown);
+        if (v == "expect-hidden") return OnObject(ScriptOp::ExpectHidden);
+        if (v == "axis") return Axis();
+        if (v == "key") return Key();
+        if (v == "tilt") return Tilt();
+        if (v == "set") return OnKey(ScriptOp::Set);
+        if (v == "expect") return OnKey(ScriptOp::Expect);
+        if (v == "expect-text") return ExpectText();
+        return Fail("unknown action '" + Shown(v) + "'");
+    }
+};
+
+/// The line as an action's source: made visible, without surrounding blanks.
+std::string SourceOf(std::string_view line) {
+    std::string out = Shown(line);
+    while (!out.empty() && IsBlank(out.front())) out.erase(out.begin());
+    while (!out.empty() && IsBlank(out.back())) out.pop_back();
+    return out;
+}
+
+}  // namespace
+
 ScriptParseResult ParseScript(std::string_view text, std::span<const cp::KeyDef> registry) {
     ScriptParseResult r;
     int lineNo = 0;
@@ -147,102 +298,9 @@ ScriptParseResult ParseScript(std::string_view text, std::span<const cp::KeyDef>
 
         ScriptAction a;
         a.line = lineNo;
-        a.source = Shown(line);
-        while (!a.source.empty() && IsBlank(a.source.front())) a.source.erase(a.source.begin());
-        while (!a.source.empty() && IsBlank(a.source.back())) a.source.pop_back();
-        const std::string& verb = w[0];
-        auto args = [&](size_t n, const char* form) -> bool {
-            if (w.size() - 1 == n) return true;
-            why = verb + (w.size() - 1 < n ? " is missing an argument" : " has too many arguments") + " (" + form + ")";
-            return false;
-        };
-        auto name = [&](const std::string& s, const char* what) -> bool {
-            if (!s.empty()) return true;
-            why = verb + " needs " + what + ", not an empty word";
-            return false;
-        };
-
-        if (verb == "wait") {
-            // "1.5s" and "1.5 s" are the same; frames and steps need their unit word.
-            std::string amount, unit;
-            if (w.size() == 2 && w[1].size() > 1 && w[1].back() == 's') {
-                amount = w[1].substr(0, w[1].size() - 1);
-                unit = "s";
-            } else if (w.size() == 3) {
-                amount = w[1];
-                unit = w[2];
-            } else {
-                return fail("wait needs an amount and a unit (wait 1.5s, wait 30 frames, wait 10 steps)");
-            }
-            if (unit == "s") {
-                double s = 0;
-                if (!Real(amount, s) || s < 0 || s > kMaxWaitSeconds)
-                    return fail("wait needs seconds from 0 to 3600, not '" + Shown(amount) + "'");
-                a.op = ScriptOp::WaitSeconds;
-                a.seconds = s;
-            } else if (unit == "frames" || unit == "frame" || unit == "steps" || unit == "step") {
-                bool frames = unit[0] == 'f';
-                long n = 0;
-                long max = frames ? kMaxWaitFrames : kMaxWaitSteps;
-                if (!Whole(amount, n) || n < 0 || n > max)
-                    return fail("wait needs a whole number of " + unit + " from 0 to " + std::to_string(max) + ", not '" +
-                                Shown(amount) + "'");
-                a.op = frames ? ScriptOp::WaitFrames : ScriptOp::WaitSteps;
-                a.count = n;
-            } else {
-                return fail("wait has an unknown unit '" + Shown(unit) + "' (s, frames or steps)");
-            }
-        } else if (verb == "press" || verb == "down" || verb == "up" || verb == "expect-shown" ||
-                   verb == "expect-hidden") {
-            if (!args(1, "one object name") || !name(w[1], "an object name")) return fail(why);
-            a.op = verb == "press"          ? ScriptOp::Press
-                   : verb == "down"         ? ScriptOp::Down
-                   : verb == "up"           ? ScriptOp::Up
-                   : verb == "expect-shown" ? ScriptOp::ExpectShown
-                                            : ScriptOp::ExpectHidden;
-            a.name = w[1];
-        } else if (verb == "axis") {
-            double v = 0;
-            if (!args(2, "axis NAME VALUE") || !name(w[1], "an axis name")) return fail(why);
-            if (!Real(w[2], v) || std::fabs(v) > 1e6) return fail("axis needs a number, not '" + Shown(w[2]) + "'");
-            a.op = ScriptOp::Axis;
-            a.name = w[1];
-            a.number = static_cast<float>(v);
-        } else if (verb == "key") {
-            if (!args(2, "key NAME down|up")) return fail(why);
-            a.key = cp::KeyFromName(w[1]);
-            if (a.key == cp::Key::None) return fail("key has an unknown key name '" + Shown(w[1]) + "'");
-            if (w[2] != "down" && w[2] != "up") return fail("key needs down or up, not '" + Shown(w[2]) + "'");
-            a.op = ScriptOp::Key;
-            a.down = w[2] == "down";
-        } else if (verb == "tilt") {
-            double v = 0;
-            if (!args(1, "tilt X")) return fail(why);
-            if (!Real(w[1], v) || std::fabs(v) > 1e6) return fail("tilt needs a number, not '" + Shown(w[1]) + "'");
-            a.op = ScriptOp::Tilt;
-            a.number = static_cast<float>(v);
-        } else if (verb == "set" || verb == "expect") {
-            if (!args(2, "KEY VALUE; quote text with blanks")) return fail(why);
-            const cp::KeyDef* def = nullptr;
-            for (const auto& d : registry)
-                if (d.name == w[1]) def = &d;
-            if (!def) return fail(verb + " names an unknown key '" + Shown(w[1]) + "'");
-            if (!ParseValue(def->type, w[2], a.value, why))
-                return fail(w[1] + " is " + std::string(cp::PrefTypeName(def->type)) + " and " + why + ", not '" +
-                            Shown(w[2]) + "'");
-            if (const IntRange* range = IntRangeOf(def->name); verb == "set" && range && !range->Holds(a.value.i))
-                return fail(w[1] + " is " + range->Text() + ", not '" + Shown(w[2]) + "'");
-            a.op = verb == "set" ? ScriptOp::Set : ScriptOp::Expect;
-            a.name = w[1];
-        } else if (verb == "expect-text") {
-            if (!args(2, "expect-text NAME TEXT; quote text with blanks") || !name(w[1], "an object name"))
-                return fail(why);
-            a.op = ScriptOp::ExpectText;
-            a.name = w[1];
-            a.text = w[2];
-        } else {
-            return fail("unknown action '" + Shown(verb) + "'");
-        }
+        a.source = SourceOf(line);
+        LineReader reader{w, registry, a, {}};
+        if (!reader.Read()) return fail(reader.why);
         r.actions.push_back(std::move(a));
     }
     return r;

@@ -36,6 +36,13 @@ public:
 private:
     /// Empty when the action passed, else what was expected and what was found.
     std::string Do(const ScriptAction& a);
+    // One per kind of action; each returns what Do returns.
+    std::string Wait(const ScriptAction& a);
+    std::string Touch(const ScriptAction& a);
+    void SetKey(const ScriptAction& a);
+    std::string ExpectKey(const ScriptAction& a);
+    std::string ExpectShown(const ScriptAction& a);
+    std::string ExpectText(const ScriptAction& a);
     std::vector<cp::GameObject*> Named(const std::string& name) const;
     cp::GameObject* ShownNamed(const std::string& name) const;
 
