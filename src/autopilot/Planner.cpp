@@ -3,6 +3,7 @@
 #include "autopilot/Dubins.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -229,6 +230,154 @@ bool PoseIsFree(const PlanRequest& r, const Pose& rearAxle) {
     return Free(dm, Footprint(r.car), r.clearance, rearAxle);
 }
 
+namespace {
+
+/// The hybrid A* search of one Plan call: nodes on arcs of the car's real turning circle,
+/// closed by grid cell and heading bin, ordered by cost so far plus the distance-map heuristic.
+class Search {
+public:
+    Search(const PlanRequest& r, const DistanceMap& dm, const Heuristic& h)
+        : r_(r), dm_(dm), h_(h), fp_(r.car) {
+        // Starting against something (parked a hair from a truck): the way out may start that close.
+        startFloor_ = std::min(-0.1f, Clearance(dm, fp_, r.start) - 0.05f);
+        const float kMax = 1.0f / r.car.TurnRadius();
+        curvatures_ = {-kMax, -kMax * 0.5f, 0.0f, kMax * 0.5f, kMax};
+        nodes_.reserve(1 << 16);
+        nodes_.push_back({r.start, 0.0f, -1, 1, 0.0f});
+        open_.push({h.At(r.start.p), 0});
+    }
+
+    /// Runs until a goal is reached, the open set is empty or the expansion limit is hit; true
+    /// when a goal was reached.
+    bool Run(int& expansions) {
+        while (!open_.empty() && expansions < r_.maxExpansions) {
+            auto [f, idx] = open_.top();
+            open_.pop();
+            const Node cur = nodes_[static_cast<size_t>(idx)];
+            if (!closed_.emplace(Key(cur.pose, dm_.origin), idx).second) continue;
+            ++expansions;
+            if (AtAnyGoal(cur.pose) || (expansions % 3 == 1 && ExactFinish(cur.pose))) {
+                goalNode_ = idx;
+                return true;
+            }
+            Expand(idx, cur);
+        }
+        return false;
+    }
+
+    /// Walks back from the goal and cuts the chain of nodes into one segment per direction.
+    Path PathToGoal() const {
+        std::vector<int> chain;
+        for (int i = goalNode_; i >= 0; i = nodes_[static_cast<size_t>(i)].parent) chain.push_back(i);
+        std::reverse(chain.begin(), chain.end());
+        Path path;
+        for (size_t c = 0; c < chain.size(); ++c) {
+            const Node& n = nodes_[static_cast<size_t>(chain[c])];
+            int dir = c + 1 < chain.size() ? nodes_[static_cast<size_t>(chain[c + 1])].direction
+                                           : (finishDir_ ? finishDir_ : n.direction);
+            if (path.empty() || path.back().direction != dir) {
+                if (!path.empty()) path.back().poses.push_back(n.pose);
+                path.push_back(Segment{dir, {}});
+            }
+            path.back().poses.push_back(n.pose);
+        }
+        if (finishDir_ != 0) {
+            if (path.empty() || path.back().direction != finishDir_) path.push_back(Segment{finishDir_, {}});
+            for (size_t i = path.back().poses.empty() ? 0 : 1; i < finish_.size(); ++i) path.back().poses.push_back(finish_[i]);
+        }
+        // A first segment of a single pose (the start) carries no motion.
+        std::erase_if(path, [](const Segment& s) { return s.poses.size() < 2; });
+        return path;
+    }
+
+private:
+    bool AtAnyGoal(const Pose& pose) const {
+        for (const Goal& g : r_.goals)
+            if (AtGoal(g, pose)) return true;
+        return false;
+    }
+
+    /// An exact finish: the shortest arc-and-straight path from here onto a goal, in one
+    /// direction, when it is free. This lands on the goal pose, which the grid alone cannot.
+    bool ExactFinish(const Pose& from) {
+        for (const Goal& g : r_.goals) {
+            if (g.anyHeading) continue;
+            if (Len(g.pose.p - from.p) > 18.0f) continue;
+            for (int flip = 0; flip < (g.eitherWay ? 2 : 1); ++flip) {
+                Pose gp = g.pose;
+                gp.heading = WrapPi(g.pose.heading + (flip ? kPi : 0.0f));
+                for (int dir : {1, -1}) {
+                    float len = 0;
+                    auto poses = ShortestArcPath(from, gp, r_.car.TurnRadius(), dir, 0.2f, &len);
+                    if (poses.size() < 2 || len > 2.5f * Len(g.pose.p - from.p) + 8.0f) continue;
+                    bool ok = true;
+                    for (const Pose& p : poses)
+                        if (!Free(dm_, fp_, r_.clearance * 0.7f, p)) {
+                            ok = false;
+                            break;
+                        }
+                    if (!ok) continue;
+                    finish_ = std::move(poses);
+                    finishDir_ = dir;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    /// Opens the children of a node: each curvature, forwards and in reverse, one arc long.
+    void Expand(int idx, const Node& cur) {
+        for (int dir : {1, -1}) {
+            for (float k : curvatures_) {
+                Pose p = cur.pose;
+                bool ok = true;
+                const int sub = 4;
+                // Close to the start the car may already stand nearer a wall than the clearance
+                // (parked against a kerb): it may leave as it came, and the margin grows with
+                // every metre driven.
+                float clearance = std::min(r_.clearance, startFloor_ + std::max(0.0f, cur.g - 4.0f) * 0.05f);
+                for (int s = 0; s < sub; ++s) {
+                    p = Advance(p, k, kArc / sub * static_cast<float>(dir));
+                    if (!Free(dm_, fp_, clearance, p)) {
+                        ok = false;
+                        break;
+                    }
+                }
+                if (!ok) continue;
+                if (closed_.count(Key(p, dm_.origin))) continue;
+                float step = kArc * (dir < 0 ? r_.reverseCost : 1.0f);
+                if (cur.parent >= 0 && dir != cur.direction) step += r_.switchCost;
+                step += std::fabs(k - cur.steer) * 0.5f + std::fabs(k) * 0.2f;
+                // Stay away from walls when there is room.
+                float clear = dm_.At(p.p);
+                if (clear < 2.0f) step += (2.0f - clear) * 0.3f;
+                float g = cur.g + step;
+                float hh = h_.At(p.p);
+                if (hh > 1e8f) continue;
+                nodes_.push_back({p, g, idx, dir, k});
+                open_.push({g + hh * 1.3f, static_cast<int>(nodes_.size() - 1)});
+            }
+        }
+    }
+
+    using Item = std::pair<float, int>;
+    const PlanRequest& r_;
+    const DistanceMap& dm_;
+    const Heuristic& h_;
+    Footprint fp_;
+    float startFloor_ = 0;
+    std::array<float, 5> curvatures_{};
+    std::vector<Node> nodes_;
+    std::unordered_map<long long, int> closed_;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open_;
+    int goalNode_ = -1;
+    std::vector<Pose> finish_;  // exact last piece, when the search ended on one
+    int finishDir_ = 0;
+};
+
+}  // namespace
+
 PlanResult Plan(const PlanRequest& r) {
     PlanResult out;
     if (r.goals.empty()) {
@@ -237,136 +386,19 @@ PlanResult Plan(const PlanRequest& r) {
     }
     DistanceMap dm;
     dm.Build(r);
-    Footprint fp(r.car);
-    // Starting against something (parked a hair from a truck): the way out may start that close.
-    const float startFloor = std::min(-0.1f, Clearance(dm, fp, r.start) - 0.05f);
     Heuristic h;
     h.Build(dm, r.goals, r.car.width * 0.5f);
     if (h.At(r.start.p) > 1e8f) {
         out.why = "goal not reachable from the start through the free space";
         return out;
     }
-
-    float kMax = 1.0f / r.car.TurnRadius();
-    const float curvatures[5] = {-kMax, -kMax * 0.5f, 0.0f, kMax * 0.5f, kMax};
-    std::vector<Node> nodes;
-    nodes.reserve(1 << 16);
-    std::unordered_map<long long, int> closed;
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    nodes.push_back({r.start, 0.0f, -1, 1, 0.0f});
-    open.push({h.At(r.start.p), 0});
-    int goalNode = -1;
-    std::vector<Pose> finish;  // exact last piece, when the search ended on one
-    int finishDir = 0;
-
-    while (!open.empty() && out.expansions < r.maxExpansions) {
-        auto [f, idx] = open.top();
-        open.pop();
-        Node cur = nodes[static_cast<size_t>(idx)];
-        long long key = Key(cur.pose, dm.origin);
-        auto it = closed.find(key);
-        if (it != closed.end()) continue;
-        closed.emplace(key, idx);
-        ++out.expansions;
-
-        for (const Goal& g : r.goals)
-            if (AtGoal(g, cur.pose)) {
-                goalNode = idx;
-                break;
-            }
-        if (goalNode >= 0) break;
-
-        // An exact finish: the shortest arc-and-straight path from here onto a goal, in one
-        // direction, when it is free. This lands on the goal pose, which the grid alone cannot.
-        if (out.expansions % 3 == 1) {
-            for (const Goal& g : r.goals) {
-                if (g.anyHeading) continue;
-                if (Len(g.pose.p - cur.pose.p) > 18.0f) continue;
-                for (int flip = 0; flip < (g.eitherWay ? 2 : 1) && goalNode < 0; ++flip) {
-                    Pose gp = g.pose;
-                    gp.heading = WrapPi(g.pose.heading + (flip ? kPi : 0.0f));
-                    for (int dir : {1, -1}) {
-                        float len = 0;
-                        auto poses = ShortestArcPath(cur.pose, gp, r.car.TurnRadius(), dir, 0.2f, &len);
-                        if (poses.size() < 2 || len > 2.5f * Len(g.pose.p - cur.pose.p) + 8.0f) continue;
-                        bool ok = true;
-                        for (const Pose& p : poses)
-                            if (!Free(dm, fp, r.clearance * 0.7f, p)) {
-                                ok = false;
-                                break;
-                            }
-                        if (!ok) continue;
-                        goalNode = idx;
-                        finish = std::move(poses);
-                        finishDir = dir;
-                        break;
-                    }
-                }
-                if (goalNode >= 0) break;
-            }
-            if (goalNode >= 0) break;
-        }
-
-        for (int dir : {1, -1}) {
-            for (float k : curvatures) {
-                Pose p = cur.pose;
-                bool ok = true;
-                const int sub = 4;
-                // Close to the start the car may already stand nearer a wall than the clearance
-                // (parked against a kerb): it may leave as it came, and the margin grows with
-                // every metre driven.
-                float clearance = std::min(r.clearance, startFloor + std::max(0.0f, cur.g - 4.0f) * 0.05f);
-                for (int s = 0; s < sub; ++s) {
-                    p = Advance(p, k, kArc / sub * static_cast<float>(dir));
-                    if (!Free(dm, fp, clearance, p)) {
-                        ok = false;
-                        break;
-                    }
-                }
-                if (!ok) continue;
-                if (closed.count(Key(p, dm.origin))) continue;
-                float step = kArc * (dir < 0 ? r.reverseCost : 1.0f);
-                if (cur.parent >= 0 && dir != cur.direction) step += r.switchCost;
-                step += std::fabs(k - cur.steer) * 0.5f + std::fabs(k) * 0.2f;
-                // Stay away from walls when there is room.
-                float clear = dm.At(p.p);
-                if (clear < 2.0f) step += (2.0f - clear) * 0.3f;
-                float g = cur.g + step;
-                float hh = h.At(p.p);
-                if (hh > 1e8f) continue;
-                nodes.push_back({p, g, idx, dir, k});
-                open.push({g + hh * 1.3f, static_cast<int>(nodes.size() - 1)});
-            }
-        }
-    }
-    if (goalNode < 0) {
+    Search search(r, dm, h);
+    if (!search.Run(out.expansions)) {
         out.why = out.expansions >= r.maxExpansions ? "search limit reached" : "no path";
         return out;
     }
-
-    // Walk back and cut the chain of nodes into one segment per direction.
-    std::vector<int> chain;
-    for (int i = goalNode; i >= 0; i = nodes[static_cast<size_t>(i)].parent) chain.push_back(i);
-    std::reverse(chain.begin(), chain.end());
-    Path path;
-    for (size_t c = 0; c < chain.size(); ++c) {
-        const Node& n = nodes[static_cast<size_t>(chain[c])];
-        int dir = c + 1 < chain.size() ? nodes[static_cast<size_t>(chain[c + 1])].direction : (finishDir ? finishDir : n.direction);
-        if (path.empty() || path.back().direction != dir) {
-            if (!path.empty()) path.back().poses.push_back(n.pose);
-            path.push_back(Segment{dir, {}});
-        }
-        path.back().poses.push_back(n.pose);
-    }
-    if (finishDir != 0) {
-        if (path.empty() || path.back().direction != finishDir) path.push_back(Segment{finishDir, {}});
-        for (size_t i = path.back().poses.empty() ? 0 : 1; i < finish.size(); ++i) path.back().poses.push_back(finish[i]);
-    }
-    // A first segment of a single pose (the start) carries no motion.
-    std::erase_if(path, [](const Segment& s) { return s.poses.size() < 2; });
     out.found = true;
-    out.path = std::move(path);
+    out.path = search.PathToGoal();
     return out;
 }
 

@@ -89,23 +89,16 @@ H& MakeSoundHolder(cp::Scene& scene, cp::GameObject& root, const std::string& na
 
 }  // namespace
 
-CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& options) {
-    if (carouselIndex < 0 || carouselIndex >= kCarCount) carouselIndex = 0;
-    const CarInfo& car = kCars[static_cast<size_t>(carouselIndex)];
+namespace {
+
+/// The body: its drawn shape, rigid body and collision shell, the drive model and the driver's
+/// controls with the components that read them.
+void AddBody(cp::GameObject& root, const CarInfo& car, CarParts& parts) {
     const CarTuning& t = car.tuning;
-    CarParts parts;
-
-    cp::GameObject& root = scene.CreateObject(t.name, options.parent);
-    parts.root = &root;
-    root.SetTag("Player");
-    root.transform().SetPosition(options.position);
-    root.transform().SetRotation(cp::Quat::AngleAxis(options.yaw, cp::Vec3::Up()));
-
-    const float halfW = t.size.x * 0.5f, bodyH = t.size.y, halfL = t.size.z * 0.5f;
-
+    const float bodyH = t.size.y;
     auto& look = root.AddComponent<cp::MeshRenderer>();
     look.mesh = cp::MeshKind::CarBody;
-    look.carBody = &CarBodyOf(carouselIndex);
+    look.carBody = &CarBodyOf(car.carouselIndex);
     look.size = t.size;
     look.offset = {0.0f, kBodyClearance + (bodyH - kBodyClearance) * 0.5f, 0.0f};
     look.material->color = car.look.paint;
@@ -122,18 +115,19 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     shell.center = {0.0f, kBodyClearance + (bodyH - kBodyClearance) * 0.5f, 0.0f};
     shell.friction = 0.4f;
 
-    auto& controller = root.AddComponent<CarController>();
-    parts.controller = &controller;
-    auto& controls = root.AddComponent<CarUserControl>();
-    parts.controls = &controls;
-    auto& audio = root.AddComponent<CarAudio>();
-    parts.audio = &audio;
+    parts.controller = &root.AddComponent<CarController>();
+    parts.controls = &root.AddComponent<CarUserControl>();
+    parts.audio = &root.AddComponent<CarAudio>();
     parts.speedometer = &root.AddComponent<Speedometer>();
     parts.fuel = AddFuelComponent(root, car.fuelNumber);
-    if (parts.fuel) parts.fuel->m_Car = &controller;
-    AddCarMarker(root, carouselIndex);
+    if (parts.fuel) parts.fuel->m_Car = parts.controller;
+    AddCarMarker(root, car.carouselIndex);
+}
 
-    // ---- wheels: 0 front left, 1 front right, 2 rear left, 3 rear right ----
+/// Wheels 0 front left, 1 front right, 2 rear left, 3 rear right: collider, skid effects and
+/// the drawn wheel, each wired to the drive model.
+void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarParts& parts) {
+    CarController& controller = *parts.controller;
     const float wheelTop = t.wheelRadius + kSuspensionTravel * 0.6f;
     const cp::Vec3 wheelAt[4] = {{-t.track * 0.5f, wheelTop, t.wheelBase * 0.5f},
                                  {t.track * 0.5f, wheelTop, t.wheelBase * 0.5f},
@@ -174,7 +168,9 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
         controller.m_WheelMeshes[i] = &mesh;
         controller.m_WheelEffects[i] = &fx;
     }
+}
 
+void Tune(CarController& controller, const CarTuning& t) {
     controller.m_CarDriveType = t.driveType;
     controller.m_CentreOfMassOffset = {0.0f, t.wheelRadius, 0.05f};
     controller.m_MaximumSteerAngle = t.steerAngle;
@@ -187,8 +183,10 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     controller.m_Topspeed = t.topSpeed;
     controller.m_SlipLimit = 0.35f;
     controller.m_BrakeTorque = t.brakeTorque;
+}
 
-    // ---- lights ----
+void AddLights(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarUserControl& controls) {
+    const float halfW = t.size.x * 0.5f, bodyH = t.size.y, halfL = t.size.z * 0.5f;
     const float lampY = kBodyClearance + (bodyH - kBodyClearance) * 0.45f;
     const float front = halfL, rear = -halfL, side = halfW - 0.2f;
     controls.brakelights = MakeLampSet(scene, root, "BrakeLights",
@@ -212,18 +210,20 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     controls.beamHigh = MakeLampSet(scene, root, "HighBeams",
         {{{-side + 0.2f, lampY, front}, kWhite, cp::LightType::Spot, 3.5f, 60.0f},
          {{side - 0.2f, lampY, front}, kWhite, cp::LightType::Spot, 3.5f, 60.0f}});
+}
 
-    // ---- plate ----
+cp::TextMesh& AddPlate(cp::Scene& scene, cp::GameObject& root, const CarTuning& t) {
     cp::GameObject& plateObj = scene.CreateObject("Plate", &root);
-    plateObj.transform().SetLocalPosition({0.0f, kBodyClearance + 0.2f, rear - 0.01f});
+    plateObj.transform().SetLocalPosition({0.0f, kBodyClearance + 0.2f, -t.size.z * 0.5f - 0.01f});
     plateObj.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     auto& plate = plateObj.AddComponent<cp::TextMesh>();
     plate.text = std::string(CustomPlate::kDefaultPlate);
     plate.characterSize = 0.06f;
-    parts.plate = &plate;
     plateObj.AddComponent<CustomPlate>().PlateNo = &plate;
+    return plate;
+}
 
-    // ---- sounds ----
+void AddSounds(cp::Scene& scene, cp::GameObject& root, CarUserControl& controls, CarAudio& audio) {
     cp::AudioSource* src = nullptr;
     controls.enginestart = &MakeSoundHolder<AudioEngineStart>(scene, root, "EngineStartSound", "engine_start", false, src);
     controls.enginestart->sound = src;
@@ -240,25 +240,48 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     audio.lowDecelClip = clips.Get("engine_low_decel");
     audio.highAccelClip = clips.Get("engine_high_accel");
     audio.highDecelClip = clips.Get("engine_high_decel");
+}
 
-    // ---- chase rig: it must start as a child of the car ----
-    if (options.withCamera) {
-        cp::GameObject& rig = scene.CreateObject("CarCamRig", &root);
-        parts.chaseRig = &rig.AddComponent<CarCam>();
-        cp::GameObject& pivot = scene.CreateObject("CameraPivot", &rig);
-        // The chase and the touch orbit both move the view in FixedUpdate.
-        pivot.AddComponent<cp::InterpolatedMotion>();
-        auto& orbit = pivot.AddComponent<CameraTouch>();
-        orbit.Cam = &pivot;
-        parts.touchOrbit = &orbit;
-        cp::GameObject& camObj = scene.CreateObject("ChaseCamera", &pivot);
-        camObj.transform().SetLocalPosition({0.0f, 1.6f + bodyH, -3.2f - t.size.z});
-        camObj.transform().SetLocalEulerAngles({14.0f, 0.0f, 0.0f});
-        auto& cam = camObj.AddComponent<cp::Camera>();
-        cam.fieldOfView = 60.0f;
-        cam.depth = 1.0f;
-        parts.camera = &cam;
-    }
+/// The chase rig: it must start as a child of the car.
+void AddChaseRig(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarParts& parts) {
+    cp::GameObject& rig = scene.CreateObject("CarCamRig", &root);
+    parts.chaseRig = &rig.AddComponent<CarCam>();
+    cp::GameObject& pivot = scene.CreateObject("CameraPivot", &rig);
+    // The chase and the touch orbit both move the view in FixedUpdate.
+    pivot.AddComponent<cp::InterpolatedMotion>();
+    auto& orbit = pivot.AddComponent<CameraTouch>();
+    orbit.Cam = &pivot;
+    parts.touchOrbit = &orbit;
+    cp::GameObject& camObj = scene.CreateObject("ChaseCamera", &pivot);
+    camObj.transform().SetLocalPosition({0.0f, 1.6f + t.size.y, -3.2f - t.size.z});
+    camObj.transform().SetLocalEulerAngles({14.0f, 0.0f, 0.0f});
+    auto& cam = camObj.AddComponent<cp::Camera>();
+    cam.fieldOfView = 60.0f;
+    cam.depth = 1.0f;
+    parts.camera = &cam;
+}
+
+}  // namespace
+
+CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& options) {
+    if (carouselIndex < 0 || carouselIndex >= kCarCount) carouselIndex = 0;
+    const CarInfo& car = kCars[static_cast<size_t>(carouselIndex)];
+    const CarTuning& t = car.tuning;
+    CarParts parts;
+
+    cp::GameObject& root = scene.CreateObject(t.name, options.parent);
+    parts.root = &root;
+    root.SetTag("Player");
+    root.transform().SetPosition(options.position);
+    root.transform().SetRotation(cp::Quat::AngleAxis(options.yaw, cp::Vec3::Up()));
+
+    AddBody(root, car, parts);
+    AddWheels(scene, root, t, parts);
+    Tune(*parts.controller, t);
+    AddLights(scene, root, t, *parts.controls);
+    parts.plate = &AddPlate(scene, root, t);
+    AddSounds(scene, root, *parts.controls, *parts.audio);
+    if (options.withCamera) AddChaseRig(scene, root, t, parts);
 
     if (!options.active) root.SetActive(false);
     if (options.decorate) options.decorate(parts, carouselIndex);
