@@ -1,6 +1,7 @@
 #include "autopilot/Planner.h"
 
 #include "autopilot/Dubins.h"
+#include "platform/engine/Assert.h"
 
 #include <algorithm>
 #include <array>
@@ -267,6 +268,7 @@ public:
 
     /// Walks back from the goal and cuts the chain of nodes into one segment per direction.
     Path PathToGoal() const {
+        CP_ASSERT(goalNode_ >= 0);
         std::vector<int> chain;
         for (int i = goalNode_; i >= 0; i = nodes_[static_cast<size_t>(i)].parent) chain.push_back(i);
         std::reverse(chain.begin(), chain.end());

@@ -8,6 +8,7 @@
 
 #include "core/CarDriveType.h"
 #include "core/Keys.h"
+#include "platform/engine/Assert.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
 #include "platform/render/CarBody.h"
@@ -177,9 +178,11 @@ inline constexpr int kSocialUnlockCar = [] {
 }();
 
 inline cp::FloatKey TankKeyOf(int carouselIndex) {
+    CP_ASSERT(FindCar(carouselIndex));
     return keys::Fuelammount[static_cast<size_t>(kCars[static_cast<size_t>(carouselIndex)].fuelNumber - 1)];
 }
 inline cp::IntKey FirstFillKeyOf(int carouselIndex) {
+    CP_ASSERT(FindCar(carouselIndex));
     return keys::NewC[static_cast<size_t>(kCars[static_cast<size_t>(carouselIndex)].fuelNumber - 1)];
 }
 

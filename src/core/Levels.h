@@ -8,6 +8,7 @@
 
 #include "core/Keys.h"
 #include "core/SceneIndex.h"
+#include "platform/engine/Assert.h"
 
 namespace carpark {
 
@@ -117,7 +118,11 @@ constexpr const LevelInfo* FindStageLevel(int stage, int levelOfStage) {
 }
 
 /// Level `levelOfStage` of a stage, for the menu's fixed buttons: the pair must be in the table.
-constexpr const LevelInfo& StageLevel(int stage, int levelOfStage) { return *FindStageLevel(stage, levelOfStage); }
+constexpr const LevelInfo& StageLevel(int stage, int levelOfStage) {
+    const LevelInfo* l = FindStageLevel(stage, levelOfStage);
+    CP_ASSERT(l);
+    return *l;
+}
 
 /// Star key of a level number; nothing outside 0..16.
 constexpr std::optional<cp::IntKey> StarKeyOf(int number) {

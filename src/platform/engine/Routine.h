@@ -1,6 +1,7 @@
 #pragma once
 #include <coroutine>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace cp {
@@ -28,14 +29,24 @@ public:
         double resumeAt = -1.0;
         /// Points at the game clock while the routine runs (set by the scheduler).
         const double* clock = nullptr;
-        bool failed = false;
+        /// What the routine threw, once it has (it then ends); empty while it has not.
+        std::string failure;
 
         Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         // A fault inside a routine ends that routine only; nothing escapes into the frame loop.
-        void unhandled_exception() noexcept { failed = true; }
+        // The scheduler logs what it was.
+        void unhandled_exception() noexcept {
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                failure = e.what()[0] ? e.what() : "unknown error";
+            } catch (...) {
+                failure = "unknown error";
+            }
+        }
 
         std::suspend_always await_transform(WaitForSeconds w) noexcept {
             resumeAt = (clock ? *clock : 0.0) + static_cast<double>(w.seconds);
@@ -67,6 +78,13 @@ public:
     Routine& operator=(const Routine&) = delete;
 
     bool valid() const { return static_cast<bool>(h_); }
+    /// What the last step threw, or null; reading it clears it, so it is reported once.
+    const char* failure() {
+        if (!h_ || h_.promise().failure.empty()) return nullptr;
+        reported_ = std::move(h_.promise().failure);
+        h_.promise().failure.clear();
+        return reported_.c_str();
+    }
     bool done() const { return !h_ || h_.done(); }
     /// True when the wait is over at game time `now`.
     bool Due(double now) const {
@@ -86,6 +104,7 @@ private:
         h_ = {};
     }
     Handle h_{};
+    std::string reported_;
 };
 
 }  // namespace cp

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/Assert.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/HookGuard.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -122,11 +124,11 @@ void Scene::WakeComponent(Component& c) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        GuardHook(c, "Awake", [&] { c.Awake(); });
     }
     if (c.enabled_ && c.gameObject().activeInHierarchy() && !c.onEnableCalled_) {
         c.onEnableCalled_ = true;
-        c.OnEnable();
+        GuardHook(c, "OnEnable", [&] { c.OnEnable(); });
     }
     if (c.enabled_ && !c.started_ && !c.startQueued_ && c.gameObject().activeInHierarchy()) {
         c.startQueued_ = true;
@@ -155,7 +157,7 @@ void Scene::OnDeactivated(GameObject& o) {
     for (auto& c : o.components_) {
         if (c->onEnableCalled_) {
             c->onEnableCalled_ = false;
-            c->OnDisable();
+            GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
         }
         StopAllRoutines(*c);
     }
@@ -168,7 +170,7 @@ void Scene::OnComponentEnabled(Component& c) {
 void Scene::OnComponentDisabled(Component& c) {
     if (live_ && c.onEnableCalled_) {
         c.onEnableCalled_ = false;
-        c.OnDisable();
+        GuardHook(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
 
@@ -182,17 +184,20 @@ void Scene::RunStarts() {
             if (c->destroyed_ || c->started_) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
             c->started_ = true;
-            c->Start();
+            GuardHook(*c, "Start", [&] { c->Start(); });
         }
     }
 }
 
 template <class F>
-void Scene::ForEach(std::vector<Component*>& list, F&& f) {
+void Scene::ForEach(std::vector<Component*>& list, std::string_view hook, F&& f) {
+    // Components attached during a pass wait in pendingLists_; a nested pass would merge them
+    // into the list being walked.
+    CP_ASSERT(!iterating_);
     iterating_ = true;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) f(c);
+        if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) GuardHook(*c, hook, [&] { f(c); });
     }
     iterating_ = false;
     MergePending();
@@ -204,7 +209,7 @@ void Scene::EarlyFrame() {
 
 void Scene::FixedStep() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->BeginFixedStep();
-    ForEach(fixedList_, [](Component* c) { c->FixedUpdate(); });
+    ForEach(fixedList_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
     float dt = engine_.time().fixedDeltaTime();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->FixedStep(dt);
 }
@@ -213,9 +218,9 @@ void Scene::AfterFixedSteps() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterFixedSteps();
 }
 
-void Scene::Update() { ForEach(updateList_, [](Component* c) { c->Update(); }); }
-void Scene::LateUpdate() { ForEach(lateList_, [](Component* c) { c->LateUpdate(); }); }
-void Scene::GUI() { ForEach(guiList_, [](Component* c) { c->OnGUI(); }); }
+void Scene::Update() { ForEach(updateList_, "Update", [](Component* c) { c->Update(); }); }
+void Scene::LateUpdate() { ForEach(lateList_, "LateUpdate", [](Component* c) { c->LateUpdate(); }); }
+void Scene::GUI() { ForEach(guiList_, "OnGUI", [](Component* c) { c->OnGUI(); }); }
 
 void Scene::LateFrame() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
@@ -234,10 +239,9 @@ void Scene::StartRoutine(Component& owner, std::string_view name, Routine routin
     routines_.push_back(std::move(entry));
     e->running = true;
     ++routinePassDepth_;
-    e->routine.Step(engine_.time().timeClock());
+    StepRoutine(*e);
     --routinePassDepth_;
     e->running = false;
-    if (e->routine.done()) e->stopped = true;
     CleanupRoutines();
 }
 
@@ -266,6 +270,13 @@ void Scene::CleanupRoutines() {
     std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->stopped && !e->running; });
 }
 
+void Scene::StepRoutine(RoutineEntry& e) {
+    e.routine.Step(engine_.time().timeClock());
+    if (const char* what = e.routine.failure())
+        HookFailed(*e.owner, "routine " + e.name, what);
+    if (e.routine.done()) e.stopped = true;
+}
+
 void Scene::ResumeRoutines() {
     double now = engine_.time().time();
     size_t n = routines_.size();  // routines started during this pass wait for the next frame
@@ -275,11 +286,11 @@ void Scene::ResumeRoutines() {
         if (e->stopped || !e->routine.Due(now)) continue;
         if (!e->owner->gameObject().activeInHierarchy()) continue;
         e->running = true;
-        e->routine.Step(engine_.time().timeClock());
+        StepRoutine(*e);
         e->running = false;
-        if (e->routine.done()) e->stopped = true;
     }
     --routinePassDepth_;
+    CP_ASSERT(routinePassDepth_ >= 0);
     CleanupRoutines();
 }
 
@@ -318,9 +329,9 @@ void Scene::FlushDestroyed() {
                 for (auto& c : g->components_) {
                     if (c->onEnableCalled_) {
                         c->onEnableCalled_ = false;
-                        c->OnDisable();
+                        GuardHook(*c, "OnDisable", [&] { c->OnDisable(); });
                     }
-                    if (c->awoken_) c->OnDestroy();
+                    if (c->awoken_) GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
                     Forget(c.get());
                 }
             }
@@ -341,7 +352,7 @@ void Scene::Teardown() {
     for (auto& o : objects_)
         for (auto& c : o->components_)
             if (c->awoken_ && !c->destroyed_) {
-                c->OnDestroy();
+                GuardHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
                 c->destroyed_ = true;
             }
     for (auto& e : routines_) e->stopped = true;

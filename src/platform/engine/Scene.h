@@ -158,6 +158,8 @@ private:
         bool stopped = false;
         bool running = false;
     };
+    /// One step of a routine; a step that threw is logged with the routine's name.
+    void StepRoutine(RoutineEntry& e);
     void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> sys);
     // A registry entry of type T, when it is on an active, live object.
     template <class T, class K>
@@ -171,7 +173,7 @@ private:
     void InsertSorted(std::vector<Component*>& list, Component* c);
     void Forget(Component* c);
     template <class F>
-    void ForEach(std::vector<Component*>& list, F&& f);
+    void ForEach(std::vector<Component*>& list, std::string_view hook, F&& f);
 
     Engine& engine_;
     int buildIndex_;

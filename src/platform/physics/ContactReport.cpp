@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Log.h"
+#include "platform/engine/HookGuard.h"
 #include "platform/physics/WorldImpl.h"
 
 namespace cp {
@@ -19,12 +19,6 @@ const std::string& Collision::tag() const {
 
 namespace {
 
-// A failing handler must not stop the step or the other handlers.
-void HandlerFailed(Component& c, const char* what) {
-    c.log().ErrorOnce("physics.handler." + c.gameObject().name(),
-                      "Contact report on '" + c.gameObject().name() + "' failed: " + what);
-}
-
 void DeliverTriggerTo(GameObject& g, Collider& other, int kind) {
     if (g.destroyed() || !g.activeInHierarchy()) return;
     // Copy: a handler may add components.
@@ -32,15 +26,10 @@ void DeliverTriggerTo(GameObject& g, Collider& other, int kind) {
     for (auto& c : g.components()) comps.push_back(c.get());
     for (Component* c : comps) {
         if (!c->isActiveAndEnabled()) continue;
-        try {
-            if (kind == 0) c->OnTriggerEnter(other);
-            else if (kind == 1) c->OnTriggerStay(other);
-            else c->OnTriggerExit(other);
-        } catch (const std::exception& e) {
-            HandlerFailed(*c, e.what());
-        } catch (...) {
-            HandlerFailed(*c, "unknown error");
-        }
+        // A failing handler must not stop the step or the other handlers.
+        if (kind == 0) GuardHook(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+        else if (kind == 1) GuardHook(*c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+        else GuardHook(*c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
     }
 }
 
@@ -58,13 +47,7 @@ void DeliverCollisionTo(GameObject& g, const Collision& c) {
     for (auto& k : g.components()) comps.push_back(k.get());
     for (Component* k : comps) {
         if (!k->isActiveAndEnabled()) continue;
-        try {
-            k->OnCollisionEnter(c);
-        } catch (const std::exception& e) {
-            HandlerFailed(*k, e.what());
-        } catch (...) {
-            HandlerFailed(*k, "unknown error");
-        }
+        GuardHook(*k, "OnCollisionEnter", [&] { k->OnCollisionEnter(c); });
     }
 }
 
