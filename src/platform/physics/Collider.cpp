@@ -228,9 +228,10 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Asked for every contact and every wheel on the ground: a walk that allocates nothing.
     for (const Transform* t = &transform(); t; t = t->parent())
-        for (auto* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->handle) return rb;
+        for (auto& c : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->handle) return rb;
     return nullptr;
 }
 

@@ -194,6 +194,96 @@ void PhysicsWorld::SetGravity(Vec3 g) {
     for (auto& b : impl_->bodies) impl_->ApplySettings(*b, true);
 }
 
+namespace {
+
+// Closest hit of the ray so far, with the child index of a compound.
+struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
+    ClosestHit(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
+    const btCollisionObject* skip = nullptr;
+    int childIndex = -1;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip) return false;
+        if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        // For a compound, Bullet passes the child index as the triangle index.
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return f;
+    }
+};
+
+// Where the segment from `a` (outside) to `b`, in box space, enters a box of half extents `h`:
+// the fraction along it and the face's normal. False when it misses.
+bool EntersBox(const btVector3& a, const btVector3& b, const btVector3& h, btScalar& fraction, btVector3& normal) {
+    const btVector3 d = b - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (a[i] < -h[i] || a[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+// The broadphase's candidates for one ray. A box is met exactly by its faces; a ray starting
+// inside one, and every other shape, goes to Bullet's own test.
+struct RayCandidates : btBroadphaseRayCallback {
+    btVector3 from, to;
+    ClosestHit& result;
+    RayCandidates(const btVector3& a, const btVector3& b, ClosestHit& r) : from(a), to(b), result(r) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& x = o->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform inv = x.inverse();
+            const btVector3 a = inv * from;
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const bool inside = btFabs(a.x()) <= h.x() && btFabs(a.y()) <= h.y() && btFabs(a.z()) <= h.z();
+            if (!inside) {
+                btScalar f;
+                btVector3 n;
+                if (EntersBox(a, inv * to, h, f, n) && f < result.m_closestHitFraction) {
+                    btCollisionWorld::LocalRayResult r(o, nullptr, x.getBasis() * n, f);
+                    result.addSingleResult(r, true);
+                }
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), o,
+                                        shape, x, result);
+        return true;
+    }
+};
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                            const Rigidbody* ignore) const {
     hit = RaycastHit{};
@@ -201,33 +291,15 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     if (dir.SqrLength() == 0.0f || !(maxDistance > 0.0f) || !Finite(origin)) return false;
     maxDistance = std::min(maxDistance, 1e6f);
     Impl& m = *impl_;
-    btRigidBody* skip = ignore && ignore->handle ? static_cast<btRigidBody*>(ignore->handle) : nullptr;
-
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b) {}
-        const btCollisionObject* skip = nullptr;
-        int childIndex = -1;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o == skip) return false;
-            if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-            // For a compound, Bullet passes the child index as the triangle index.
-            childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            return f;
-        }
-    };
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + dir * maxDistance);
-    Callback cb(from, to);
-    cb.skip = skip;
+    ClosestHit cb(from, to);
+    cb.skip = ignore && ignore->handle ? static_cast<btRigidBody*>(ignore->handle) : nullptr;
     // Rays look like a body to the filters, so static scenery answers them.
     cb.m_collisionFilterGroup = kGroupDynamic;
     cb.m_collisionFilterMask = kGroupStatic | kGroupDynamic;
-    m.world->rayTest(from, to, cb);
+    RayCandidates candidates(from, to, cb);
+    m.broadphase->rayTest(from, to, candidates);
     if (!cb.hasHit()) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();

@@ -224,6 +224,46 @@ TEST(Raycast, HitsTheNearestSolidColliderAndSkipsTriggersAndTheIgnoredBody) {
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 2, hit)) << "too short";
 }
 
+TEST(Raycast, MeetsBoxesAndSpheresWhereTheirSurfacesAre) {
+    // A box turned 30 degrees about Z and lifted, a ball beside it, the ground below both.
+    Collider* box = nullptr;
+    Collider* ball = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        box = StaticBox(s, "Tilted", {0, 2, 0}, {2, 2, 2}, Quat::AngleAxis(30, {0, 0, 1})).GetComponent<BoxCollider>();
+        auto& b = s.CreateObject("Ball");
+        b.transform().SetPosition({5, 1, 0});
+        ball = &b.AddComponent<SphereCollider>();
+    });
+    Steps(f, 1);
+    auto& world = PhysicsOf(f.scene());
+    const Vec3 faceUp = Quat::AngleAxis(30, {0, 0, 1}) * Vec3::Up();
+    struct Case {
+        const char* what;
+        Vec3 from, dir;
+        Collider** expect;   // null: the ground
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        // The top face lies 1 m from the centre along faceUp: the vertical through the centre
+        // meets it 1/cos30 above the centre.
+        {"down onto the tilted top face", {0, 10, 0}, {0, -1, 0}, &box, 8.0f - 1.0f / std::cos(30 * kDeg2Rad), faceUp},
+        {"along the face's normal", Vec3{0, 2, 0} + faceUp * 5.0f, -faceUp, &box, 4.0f, faceUp},
+        {"onto the ball", {5, 10, 0}, {0, -1, 0}, &ball, 8.5f, {0, 1, 0}},
+        {"from inside the box, out to the ground", {0, 2, 0}, {0, -1, 0}, nullptr, 2.0f, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(c.from, c.dir, 20, hit));
+        if (c.expect) EXPECT_EQ(hit.collider, *c.expect);
+        else EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+        EXPECT_NEAR(Dot(hit.normal, c.normal), 1.0f, 1e-3f);
+    }
+}
+
 TEST(Body, SceneryMovedByAScriptIsMetWhereItNowIs) {
     Rigidbody* crate = nullptr;
     GameObject* shelf = nullptr;
