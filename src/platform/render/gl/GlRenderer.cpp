@@ -233,6 +233,8 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshRenderer& mr) {
     glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, r)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, paint)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, surface)));
     for (GLuint i = 4; i <= 9; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
@@ -637,6 +639,8 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     Set3(p, "uSkyAmbient", Color{0.42f, 0.47f, 0.55f, 1});
     Set3(p, "uGroundAmbient", Color{0.22f, 0.21f, 0.2f, 1});
     Set3(p, "uFogColor", kFog);
+    Set3(p, "uHorizon", kHorizon);  // what glass and paint mirror
+    Set3(p, "uZenith", kZenith);
     glUniform1f(U(p, "uFogDensity"), 1.6f / v.farClip);
     glUniform1i(U(p, "uShadows"), v.tier.shadows ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);

@@ -20,7 +20,7 @@
 //   Text3D     a licence-plate blank (the TextMesh on the object writes on it).
 //
 // Vertex colours carry fixed details (glass, tyres, lamps); vertices with `paint` 1 take the
-// material's colour.
+// material's colour. `surface` says how a vertex takes the light (MeshSurface).
 #include <cstdint>
 #include <vector>
 
@@ -31,11 +31,16 @@
 
 namespace cp::gl {
 
+/// How a surface takes the light: matte things only by their colour; glass, chrome and a car's
+/// clear-coated paint also mirror the sky.
+enum class MeshSurface { Matte = 0, Glass = 1, Chrome = 2, ClearCoat = 3 };
+
 struct MeshVertex {
     float px, py, pz;
     float nx, ny, nz;
     float r, g, b;
-    float paint;  // 0 fixed colour, 1 material colour
+    float paint;    // 0 fixed colour, 1 material colour
+    float surface;  // a MeshSurface as a number
 };
 
 struct MeshData {

@@ -30,6 +30,7 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
+layout(location = 10) in float aSurface;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
 out vec3 vWorld;
@@ -39,6 +40,7 @@ out float vAlpha;
 out vec3 vEmission;
 out float vSmooth;
 out vec4 vShadow;
+out float vSurface;
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
@@ -51,6 +53,7 @@ void main() {
     vEmission = iEmission.rgb * aPaint;
     vSmooth = iEmission.a;
     vShadow = uShadowMat * w;
+    vSurface = aSurface;
     gl_Position = uViewProj * w;
 }
 )";
@@ -63,6 +66,7 @@ in float vAlpha;
 in vec3 vEmission;
 in float vSmooth;
 in vec4 vShadow;
+in float vSurface;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -70,6 +74,8 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -91,6 +97,27 @@ float SunShadow() {
     return s * 0.25;
 }
 
+// What a mirror-like surface shows in direction d: the sky, and a dim ground below the horizon.
+vec3 SkyIn(vec3 d) {
+    vec3 sky = mix(uHorizon, uZenith, pow(clamp(d.y, 0.0, 1.0), 0.6));
+    return d.y >= 0.0 ? sky : mix(uHorizon * 0.45, uGroundAmbient, clamp(-d.y * 3.0, 0.0, 1.0));
+}
+
+// Glass, chrome and clear-coated paint mirror the sky (more so at a glancing angle) and catch
+// a sharp glint of the sun; matte surfaces are left as they are.
+vec3 SurfaceSheen(vec3 c, vec3 n, vec3 v, vec3 h, float shadow) {
+    if (vSurface < 0.5) return c;
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    vec3 mirrored = SkyIn(reflect(-v, n));
+    float k = 0.0;
+    if (vSurface < 1.5) k = 0.12 + 0.75 * fresnel;
+    else if (vSurface < 2.5) { k = 0.7; mirrored *= vAlbedo * 1.3; }
+    else k = (0.04 + 0.6 * fresnel) * vSmooth;
+    // A flat face mirrors the sun over all of it when they line up: keep the glint a small spot.
+    float glint = pow(max(dot(n, h), 0.0), 1500.0) * shadow * (vSurface < 2.5 ? 1.2 : vSmooth);
+    return mix(c, mirrored, k) + uSunColor * glint;
+}
+
 void main() {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCamPos - vWorld);
@@ -101,6 +128,7 @@ void main() {
     vec3 h = normalize(uSunDir + v);
     float highlight = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * vSmooth) * vSmooth;
     vec3 c = vAlbedo * (ambient + uSunColor * ndl * shadow) + uSunColor * highlight * shadow * 0.4;
+    c = SurfaceSheen(c, n, v, h, shadow);
     for (int i = 0; i < uLampCount; ++i) {
         vec3 L = uLampPos[i].xyz - vWorld;
         float d = length(L);
