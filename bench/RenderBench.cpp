@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/HeadlessRun.h"
@@ -32,32 +33,70 @@ namespace {
 
 namespace fs = std::filesystem;
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+/// The GL renderer, with the game thread's CPU time spent inside it kept apart from the rest of
+/// the frame (the game's own work).
+class TimedRenderer final : public cp::Renderer {
+public:
+    explicit TimedRenderer(std::unique_ptr<cp::Renderer> r) : inner_(std::move(r)) {}
+    void Render(cp::Engine& e, cp::Scene* s) override {
+        const double t0 = ThreadCpuMs();
+        inner_->Render(e, s);
+        cpuMs += ThreadCpuMs() - t0;
+    }
+    bool headless() const override { return inner_->headless(); }
+    double cpuMs = 0;
+
+private:
+    std::unique_ptr<cp::Renderer> inner_;
+};
+
 struct Rig {
     std::unique_ptr<cp::GameWindow> window;
     std::unique_ptr<cp::Engine> engine;
     cp::gl::GlRenderer* renderer = nullptr;
+    TimedRenderer* timed = nullptr;
     fs::path dir;
     std::string error;
+    /// Wall time of each step of the start-up, ms.
+    double windowMs = 0, engineMs = 0, rendererMs = 0, soundMs = 0;
 
     bool Open(const carpark::Options& base) {
         dir = fs::temp_directory_path() / ("carpark-bench-" + std::to_string(::getpid()));
+        auto t = std::chrono::steady_clock::now();
+        auto lap = [&t](double& ms) {
+            auto now = std::chrono::steady_clock::now();
+            ms = std::chrono::duration<double, std::milli>(now - t).count();
+            t = now;
+        };
         cp::WindowSettings ws;
         ws.hidden = true;
         window = cp::GameWindow::Open(ws, error);
         if (!window) return false;
+        lap(windowMs);
         carpark::Options o = base;
         o.dataDir = (dir / "data").string();
         engine = carpark::MakeGameEngine(o, false);
         engine->log().SetEcho(false);
+        lap(engineMs);
         auto r = std::make_unique<cp::gl::GlRenderer>();
         if (!r->Init(error) && !error.empty()) return false;
         // As in play: the frame ends in the (hidden) window, straight where no copy is needed.
         r->presentToWindow = true;
         renderer = r.get();
-        engine->SetRenderer(std::move(r));
+        auto tr = std::make_unique<TimedRenderer>(std::move(r));
+        timed = tr.get();
+        engine->SetRenderer(std::move(tr));
+        lap(rendererMs);
         // Sound as the window build sets it up (the clips' samples are made off this thread).
         if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
         cp::InstallSynth(engine->audio());
+        lap(soundMs);
         int scene = carpark::StartSceneOf(o, engine->scenes(), error);
         if (scene < 0) return false;
         carpark::WriteStartKeys(o, engine->prefs());
@@ -103,12 +142,22 @@ void BM_CityFrame(benchmark::State& state) {
     rig.engine->quality().SetQualityLevel(quality);
     for (int i = 0; i < 30; ++i) rig.Frame();
     rig.engine->quality().SetQualityLevel(quality);
-    double drawCalls = 0, instances = 0;
+    double drawCalls = 0, instances = 0, cpuMs = 0;
+    const double renderCpuBefore = rig.timed->cpuMs;
     for (auto _ : state) {
+        const double t0 = ThreadCpuMs();
         rig.Frame();
+        cpuMs += ThreadCpuMs() - t0;
         drawCalls += rig.renderer->stats().drawCalls;
         instances += rig.renderer->stats().instances;
     }
+    // The game thread per frame: all of it, the game's own part, and the drawing calls (which
+    // here include the software GL's work on this thread).
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double renderCpu = rig.timed->cpuMs - renderCpuBefore;
+    state.counters["cpu_ms"] = cpuMs / frames;
+    state.counters["game_cpu_ms"] = (cpuMs - renderCpu) / frames;
+    state.counters["draw_cpu_ms"] = renderCpu / frames;
     state.counters["draw_calls"] = benchmark::Counter(drawCalls, benchmark::Counter::kAvgIterations);
     state.counters["instances"] = benchmark::Counter(instances, benchmark::Counter::kAvgIterations);
     state.counters["quality"] = rig.engine->quality().level();
@@ -128,6 +177,7 @@ void BM_CityFrame(benchmark::State& state) {
 BENCHMARK(BM_CityFrame)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FirstMenuFrame(benchmark::State& state) {
+    double window = 0, engine = 0, renderer = 0, sound = 0, frame = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         Rig rig;
@@ -135,10 +185,24 @@ void BM_FirstMenuFrame(benchmark::State& state) {
             state.SkipWithError(("no display: " + rig.error).c_str());
             return;
         }
-        rig.Frame();
         auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        rig.Frame();
+        auto t2 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        window += rig.windowMs;
+        engine += rig.engineMs;
+        renderer += rig.rendererMs;
+        sound += rig.soundMs;
+        frame += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
+    // Where the time goes, ms: the window and GL context, the store and services, the renderer's
+    // meshes and shaders, the sound set-up, then the menu built and drawn.
+    const auto avg = [&](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+    state.counters["window_ms"] = avg(window);
+    state.counters["engine_ms"] = avg(engine);
+    state.counters["renderer_ms"] = avg(renderer);
+    state.counters["sound_ms"] = avg(sound);
+    state.counters["first_frame_ms"] = avg(frame);
 }
 BENCHMARK(BM_FirstMenuFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -82,19 +82,32 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
+    // On X, GL through EGL: SDL's GLX set-up makes and throws away a whole GL context first, a
+    // good part of the start-up with a software driver. GLX stays the fallback. A choice made in
+    // the environment is left alone.
+    const bool x11 = std::string_view(driver ? driver : "") == "x11";
+    const bool tryEgl = x11 && !SDL_getenv("SDL_VIDEO_X11_FORCE_EGL");
     // 4× multisampling in the window itself lets the renderer draw straight into it; a display
     // without it gets a plain window (the renderer then anti-aliases offscreen).
     SDL_Window* w = nullptr;
     SDL_GLContext ctx = nullptr;
-    for (int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
-        if (!w) continue;
-        ctx = SDL_GL_CreateContext(w);
-        if (ctx) break;
-        SDL_DestroyWindow(w);
-        w = nullptr;
+    for (bool egl : {true, false}) {
+        if (egl && !tryEgl) continue;
+        if (tryEgl) {
+            SDL_GL_UnloadLibrary();
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+        }
+        for (int samples : {4, 0}) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+            w = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+            if (!w) continue;
+            ctx = SDL_GL_CreateContext(w);
+            if (ctx) break;
+            SDL_DestroyWindow(w);
+            w = nullptr;
+        }
+        if (w) break;
     }
     if (!w) {
         error = std::string("cannot open a window with an OpenGL 3.3 core context (") + SDL_GetError() + ")";
