@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "platform/audio/Synth.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -108,7 +109,12 @@ TEST(Synth, ALoopStartedBeforeItsSamplesJoinsInWhereItWouldBe) {
     EXPECT_EQ(buffer, 0);  // still silent: nothing waited for the samples
     EXPECT_TRUE(src->isPlaying());
     gate.set_value();
-    while (clips.pending() > 0) engine.Frame(1.0f / 60.0f);
+    // Wait for the worker in wall time, not in frames: a loaded machine would otherwise run the
+    // game's clock past the loop's end while the samples are still being made.
+    while (clips.pending() > 0) {
+        clips.Collect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     engine.Frame(1.0f / 60.0f);
     alGetSourcei(src->backendHandle, AL_BUFFER, &buffer);
     EXPECT_NE(buffer, 0);
