@@ -30,12 +30,21 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
 }
 
 const std::vector<cp::KeyHelp>& GameKeyHelp() {
-    static const std::vector<cp::KeyHelp> lines = {
-        {"W / Up", "accelerate"},  {"S / Down", "brake"},      {"A D / Left Right", "steer"},
-        {"F", "drive"},            {"R", "reverse"},           {"E", "start the engine"},
-        {"H", "horn"},             {"L", "low beam"},          {"B", "high beam (held)"},
-        {"Z / C", "indicators"},   {"X", "hazard lights"},     {"G", "sport mode"},
-        {"T", "traction control"}, {"Esc / P", "pause / resume"}, {"F11", "full screen"}};
+    static const std::vector<cp::KeyHelp> lines = {{"W / Up", "accelerate"},
+                                                   {"S / Down", "brake"},
+                                                   {"A D / Left Right", "steer"},
+                                                   {"F", "drive"},
+                                                   {"R", "reverse"},
+                                                   {"E", "start the engine"},
+                                                   {"H", "horn"},
+                                                   {"L", "low beam"},
+                                                   {"B", "high beam (held)"},
+                                                   {"Z / C", "indicators"},
+                                                   {"X", "hazard lights"},
+                                                   {"G", "sport mode"},
+                                                   {"T", "traction control"},
+                                                   {"Esc / P", "pause / resume"},
+                                                   {"F11", "full screen"}};
     return lines;
 }
 

@@ -64,6 +64,7 @@ inline constexpr std::array<int, kCarParkBayCount> kAll = [] {
 
 inline constexpr int kLevelCount = 17;
 
+// clang-format off
 inline constexpr std::array<LevelInfo, kLevelCount> kLevels = {{
     {.number = 0, .stage = 1, .levelOfStage = 1, .starKey = keys::LStars[0], .kind = LevelKind::CarPark,
      .scene = kCarParkScene, .timeBudget = 210, .bayOrder = level_data::kL0, .tutorial = true},
@@ -103,6 +104,7 @@ inline constexpr std::array<LevelInfo, kLevelCount> kLevels = {{
     {.number = 16, .stage = 3, .levelOfStage = 7, .starKey = keys::LStars[15], .kind = LevelKind::Checkpoints,
      .scene = kCityScene, .timeBudget = 390, .firstCheckpoint = 101},
 }};
+// clang-format on
 
 /// The level of that number, or null outside 0..16.
 constexpr const LevelInfo* FindLevel(int number) {

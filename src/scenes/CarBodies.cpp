@@ -38,12 +38,14 @@ std::vector<MeshPart> DetailsOf(const CarLook& look) {
     }
     if (d & kPoliceDoors)
         for (float s : {-1.0f, 1.0f})
-            out.push_back(Own({s * 0.485f - 0.005f, bottom + 0.06f, -0.18f}, {s * 0.485f + 0.005f, c.belt - 0.02f, 0.18f}, kWhite));
+            out.push_back(
+                Own({s * 0.485f - 0.005f, bottom + 0.06f, -0.18f}, {s * 0.485f + 0.005f, c.belt - 0.02f, 0.18f}, kWhite));
     if (d & kMedicBar) {
         const float fz = c.cabinFront - c.frontSlope;
         out.push_back(Own({-0.3f, c.roof, fz - 0.08f}, {0.3f, c.roof + 0.05f, fz}, kLampRed));
         for (float s : {-1.0f, 1.0f})
-            out.push_back(Own({s * 0.485f - 0.006f, c.belt - 0.1f, -0.47f}, {s * 0.485f + 0.006f, c.belt - 0.04f, 0.47f}, kLampRed));
+            out.push_back(
+                Own({s * 0.485f - 0.006f, c.belt - 0.1f, -0.47f}, {s * 0.485f + 0.006f, c.belt - 0.04f, 0.47f}, kLampRed));
         out.push_back(Own({-0.15f, c.roof, -0.05f}, {0.15f, c.roof + 0.01f, 0.0f}, kLampRed));
         out.push_back(Own({-0.03f, c.roof, -0.17f}, {0.03f, c.roof + 0.01f, 0.12f}, kLampRed));
     }
@@ -55,7 +57,8 @@ std::vector<MeshPart> DetailsOf(const CarLook& look) {
     if (d & kScoop) {
         out.push_back(Box({-0.1f, c.belt - c.noseDrop, 0.15f}, {0.1f, c.belt + 0.04f, 0.35f}, Finish::Trim));
         for (float s : {-1.0f, 1.0f}) {
-            out.push_back(Own({s * 0.06f - 0.03f, c.belt - c.noseDrop * 0.5f, 0.16f}, {s * 0.06f + 0.03f, c.belt + 0.005f, 0.47f}, kWhite));
+            out.push_back(Own({s * 0.06f - 0.03f, c.belt - c.noseDrop * 0.5f, 0.16f},
+                              {s * 0.06f + 0.03f, c.belt + 0.005f, 0.47f}, kWhite));
             out.push_back(Own({s * 0.06f - 0.03f, c.roof, rz0}, {s * 0.06f + 0.03f, c.roof + 0.005f, rz1}, kWhite));
         }
     }
@@ -63,7 +66,8 @@ std::vector<MeshPart> DetailsOf(const CarLook& look) {
         out.push_back(Box({-0.12f, c.belt - 0.02f, 0.12f}, {0.12f, c.roof + 0.02f, 0.3f}, Finish::Chrome));
         out.push_back(Box({-0.14f, c.roof + 0.02f, 0.14f}, {0.14f, c.roof + 0.08f, 0.28f}, Finish::Trim));
         for (float s : {-1.0f, 1.0f})
-            out.push_back(Tube({s * 0.49f, bottom + 0.08f, 0.2f}, {s * 0.49f, bottom + 0.08f, -0.35f}, 0.03f, 8, Finish::Chrome));
+            out.push_back(
+                Tube({s * 0.49f, bottom + 0.08f, 0.2f}, {s * 0.49f, bottom + 0.08f, -0.35f}, 0.03f, 8, Finish::Chrome));
     }
     if (d & kWing) {
         const bool big = d & kBigWing;
@@ -75,7 +79,8 @@ std::vector<MeshPart> DetailsOf(const CarLook& look) {
     }
     if (d & kBigWing)
         for (float s : {-1.0f, 1.0f})
-            out.push_back(Box({s * 0.485f - 0.006f, bottom + 0.05f, -0.3f}, {s * 0.485f + 0.006f, c.belt - 0.06f, -0.1f}, Finish::Rubber));
+            out.push_back(Box({s * 0.485f - 0.006f, bottom + 0.05f, -0.3f}, {s * 0.485f + 0.006f, c.belt - 0.06f, -0.1f},
+                              Finish::Rubber));
     return out;
 }
 

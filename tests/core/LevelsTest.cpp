@@ -15,8 +15,8 @@ TEST(LevelTable, NumbersStagesAndStarKeysAreTheGamesNumbering) {
         const char* starKey;
     };
     const Row rows[] = {
-        {0, 1, 1, "L1Stars"},  {1, 1, 2, "L2Stars"},   {7, 1, 8, "L8Stars"},   {8, 1, 9, "L9Stars"},
-        {9, 2, 1, "L9Stars"},  {10, 3, 1, "L10Stars"}, {11, 3, 2, "L11Stars"}, {16, 3, 7, "L16Stars"},
+        {0, 1, 1, "L1Stars"}, {1, 1, 2, "L2Stars"},   {7, 1, 8, "L8Stars"},   {8, 1, 9, "L9Stars"},
+        {9, 2, 1, "L9Stars"}, {10, 3, 1, "L10Stars"}, {11, 3, 2, "L11Stars"}, {16, 3, 7, "L16Stars"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.number));

@@ -14,8 +14,7 @@ void HookFailed(Component& c, std::string_view hook, std::string_view what) {
     try {
         c.log().ErrorOnce("hook." + std::string(hook) + "." + object,
                           std::string(hook) + " of '" + object + "' failed: " + std::string(what));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace cp

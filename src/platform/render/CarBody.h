@@ -12,9 +12,9 @@ namespace cp {
 /// Proportions of the body every car shares: a lower body whose top falls away at both ends, a
 /// glass cabin with a painted roof, bumpers, lamps, a grille and sills.
 struct CarProfile {
-    float clearance = 0.14f;  ///< from the bottom of the box to the sills
-    float belt = 0.02f;       ///< top of the lower body
-    float roof = 0.4f;        ///< top of the cabin
+    float clearance = 0.14f;                       ///< from the bottom of the box to the sills
+    float belt = 0.02f;                            ///< top of the lower body
+    float roof = 0.4f;                             ///< top of the cabin
     float cabinRear = -0.25f, cabinFront = 0.15f;  ///< z of the cabin's base
     float rearSlope = 0.08f, frontSlope = 0.1f;    ///< how far the roof is pulled in from the base, z
     float roofHalfWidth = 0.38f;
@@ -29,9 +29,9 @@ enum class Finish { Paint, Glass, Rubber, Trim, Chrome, Headlamp, Taillamp, Own 
 struct MeshPart {
     enum class Shape { Box, Cylinder };
     Shape shape = Shape::Box;
-    Vec3 a, b;               ///< box: the low and high corners; cylinder: the ends of its axis
-    float radius = 0;        ///< cylinder only
-    int segments = 8;        ///< cylinder only
+    Vec3 a, b;         ///< box: the low and high corners; cylinder: the ends of its axis
+    float radius = 0;  ///< cylinder only
+    int segments = 8;  ///< cylinder only
     Finish finish = Finish::Paint;
     Color color = Color::White();  ///< for Finish::Own
 };

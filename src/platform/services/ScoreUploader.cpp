@@ -1,6 +1,7 @@
 #include "platform/services/ScoreUploader.h"
 
 #include <random>
+#include <utility>
 
 namespace cp {
 
