@@ -45,6 +45,20 @@ cp::Routine CarCam::LoseTime() {
     }
 }
 
+cp::Vec3 CarCam::HeadingFor(cp::Vec3 nose, cp::Vec3 velocity) const {
+    if (velocity.Length() < rotationThreshold || cp::Dot(velocity, nose) < 0.0f) return nose;
+    return velocity.Normalized();
+}
+
+void CarCam::EaseOrbitBack(float dt) {
+    if (!returning_ || !orbit) return;
+    returnClock_ += dt;
+    const float t = orbitReturnTime > 0.0f ? cp::Clamp01(returnClock_ / orbitReturnTime) : 1.0f;
+    const float s = t * t * (3.0f - 2.0f * t);  // starts and lands gently
+    orbit->SetLocalRotation(cp::Slerp(returnFrom_, cp::Quat::Identity(), s));
+    if (t >= 1.0f) returning_ = false;
+}
+
 void CarCam::FixedUpdate() {
     if (!car || !carPhysics) {
         log().ErrorOnce("CarCam.car", "CarCam: no car with a rigid body to follow");
@@ -63,17 +77,25 @@ void CarCam::FixedUpdate() {
 
     if (timeLeft > 0) {
         if (rootNode->parent() != car) rootNode->SetParent(car, true);
+        attached_ = true;
+        returning_ = false;
         return;
     }
     timeLeft = 0;
     if (rootNode->parent()) rootNode->SetParent(nullptr, true);
-
     const float dt = time().deltaTime();
-    rootNode->SetPosition(cp::Lerp(rootNode->position(), car->position(), cameraStickiness * dt));
+    if (attached_) {
+        attached_ = false;
+        if (orbit) {
+            returning_ = true;
+            returnClock_ = 0.0f;
+            returnFrom_ = orbit->localRotation();
+        }
+    }
+    EaseOrbitBack(dt);
 
-    cp::Vec3 look = car->forward();
-    const cp::Vec3 v = carPhysics->velocity();
-    if (v.Length() >= rotationThreshold) look = v.Normalized();
+    rootNode->SetPosition(cp::Lerp(rootNode->position(), car->position(), cameraStickiness * dt));
+    const cp::Vec3 look = HeadingFor(car->forward(), carPhysics->velocity());
     const cp::Quat target = cp::Quat::LookRotation(look, cp::Vec3::Up());
     rootNode->SetRotation(cp::Slerp(rootNode->rotation(), target, cameraRotationSpeed * dt));
 }

@@ -4,6 +4,7 @@
 
 #include "camera/CameraTouch.h"
 #include "camera/CarCam.h"
+#include "camera/ChaseView.h"
 #include "core/CarTable.h"
 #include "core/SoundHolders.h"
 #include "menu/CarMarkers.h"
@@ -247,14 +248,18 @@ void AddChaseRig(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, Car
     cp::GameObject& rig = scene.CreateObject("CarCamRig", &root);
     parts.chaseRig = &rig.AddComponent<CarCam>();
     cp::GameObject& pivot = scene.CreateObject("CameraPivot", &rig);
-    // The chase and the touch orbit both move the view in FixedUpdate.
-    pivot.AddComponent<cp::InterpolatedMotion>();
     auto& orbit = pivot.AddComponent<CameraTouch>();
     orbit.Cam = &pivot;
     parts.touchOrbit = &orbit;
+    parts.chaseRig->orbit = &pivot.transform();
     cp::GameObject& camObj = scene.CreateObject("ChaseCamera", &pivot);
-    camObj.transform().SetLocalPosition({0.0f, 1.6f + t.size.y, -3.2f - t.size.z});
-    camObj.transform().SetLocalEulerAngles({14.0f, 0.0f, 0.0f});
+    auto& view = camObj.AddComponent<ChaseView>();
+    view.rig = parts.chaseRig;
+    view.view = {.height = 1.6f + t.size.y, .distance = 3.2f + t.size.z, .pitch = 14.0f, .lookHeight = t.size.y + 0.3f};
+    camObj.transform().SetLocalPosition({0.0f, view.view.height, -view.view.distance});
+    camObj.transform().SetLocalEulerAngles({view.view.pitch, 0.0f, 0.0f});
+    // The rig, the orbit and the view all move the camera in FixedUpdate.
+    camObj.AddComponent<cp::InterpolatedMotion>();
     auto& cam = camObj.AddComponent<cp::Camera>();
     cam.fieldOfView = 60.0f;
     cam.depth = 1.0f;

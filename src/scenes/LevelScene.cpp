@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CameraTouch.h"
 #include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
@@ -105,6 +106,7 @@ void BuildPlayerCars(Rig& rig, const Options& options) {
         CarParts parts = BuildCar(scene, i, o);
         rig.cars.push_back(parts.root);
         rig.controls.push_back(parts.controls);
+        rig.orbits.push_back(parts.touchOrbit);
     }
 }
 
@@ -259,6 +261,9 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     BuildPlayerCars(rig, options);
     DrivingScreen ds = BuildDrivingScreen(scene, std::span<CarUserControl* const>(rig.controls));
     rig.refillButton = ds.refillButtonImages;
+    // Only a finger that goes down on the camera's area turns the view.
+    for (CameraTouch* orbit : rig.orbits)
+        if (orbit) orbit->area = ds.touchArea;
 
     rig.logic = &scene.CreateObject("LevelLogic");
     auto& clickObj = scene.CreateObject("ClickSound", rig.logic);

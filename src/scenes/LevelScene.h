@@ -58,6 +58,7 @@ class Text;
 namespace carpark {
 
 class CarUserControl;
+class CameraTouch;
 class LevelPassed;
 class LevelFailed;
 class Timer;
@@ -104,6 +105,7 @@ struct Rig {
     cp::GameObject* carHolder = nullptr;
     std::vector<cp::GameObject*> cars;     ///< by carousel index
     std::vector<CarUserControl*> controls;
+    std::vector<CameraTouch*> orbits;      ///< the cars' touch orbits, by carousel index
     std::vector<cp::Image*> refillButton;  ///< the driving screen's refill button images
     LoadScreen* loader = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "camera/CameraSwitch.h"
 #include "camera/CameraTouch.h"
 #include "camera/CarCam.h"
+#include "camera/ChaseView.h"
 #include "camera/CinematicCamRotate.h"
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
@@ -111,7 +112,7 @@ TEST(CarCam, APausedGameFreezesTheCountdown) {
     EXPECT_FALSE(f.attached());
 }
 
-TEST(CarCam, LooksAlongTheNoseWhenSlowAndAlongTheTravelWhenFaster) {
+TEST(CarCam, LooksAlongTheNoseWhenSlowOrReversingAndAlongTheTravelWhenFaster) {
     struct Case {
         const char* what;
         cp::Vec3 velocity;
@@ -119,9 +120,11 @@ TEST(CarCam, LooksAlongTheNoseWhenSlowAndAlongTheTravelWhenFaster) {
     };
     const Case cases[] = {
         {"standing", {0, 0, 0}, {0, 0, 1}},
-        {"creeping sideways", {0.9f, 0, 0}, {0, 0, 1}},
-        {"reversing", {0, 0, -3}, {0, 0, -1}},
+        {"slewing sideways at a walk", {1.5f, 0, 0}, {0, 0, 1}},
+        {"backing into a bay", {0, 0, -1.5f}, {0, 0, 1}},
+        {"reversing briskly", {0, 0, -6}, {0, 0, 1}},
         {"drifting right", {4, 0, 0}, {1, 0, 0}},
+        {"driving off to the right", {3, 0, 3}, {0.7071f, 0, 0.7071f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +158,7 @@ TEST(CarCam, AnAttachedRigGoesWithItsCar) {
     EXPECT_EQ(f.engine.activeScene()->FindIncludingInactive("Rig"), nullptr);
 }
 
-TEST(CameraTouch, AHeldOffsetKeepsTurningAndOnlyYawIsApplied) {
+TEST(CameraTouch, TurnsByTheDragDistanceHoldsWhileTheFingerRestsAndOnlyYaw) {
     cp::GameObject* pivot = nullptr;
     CameraTouch* orbit = nullptr;
     RigFixture f([&](cp::Scene& s, RigFixture&) {
@@ -169,28 +172,70 @@ TEST(CameraTouch, AHeldOffsetKeepsTurningAndOnlyYawIsApplied) {
     auto& in = f.engine.input();
     in.PointerDown(0, {500, 500});
     f.engine.Frame(0.02f);
-    // Hold the finger 100 px left of where it went down, trembling by a pixel as fingers do.
-    float last = orbit->rotY;
+    for (int i = 1; i <= 5; ++i) {
+        in.PointerMove(0, {500.0f - 20.0f * static_cast<float>(i), 500});
+        f.engine.Frame(0.02f);
+    }
+    // 100 canvas units to the left at a quarter of a degree each.
+    EXPECT_NEAR(orbit->rotY, 55.0f, 0.01f);
+    // The finger rests, trembling by a pixel as fingers do: the view stays where the drag put it.
     for (int i = 0; i < 50; ++i) {
         in.PointerMove(0, {(i % 2) ? 400.0f : 401.0f, 500});
         f.engine.Frame(0.02f);
-        EXPECT_GT(orbit->rotY, last);
-        last = orbit->rotY;
+        EXPECT_NEAR(orbit->rotY, 55.0f, 0.3f);
     }
-    // About 0.5 degree per pixel of offset per second: one second at ~100 px.
-    EXPECT_NEAR(orbit->rotY - 30.0f, 50.0f, 1.5f);
     const cp::Vec3 e = pivot->transform().eulerAngles();
     EXPECT_NEAR(e.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(e.y, std::fmod(orbit->rotY, 360.0f), 1e-2f);
+    EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.y, orbit->rotY, 1e-2f);
 
     f.Touch(0);  // the view turns only while the touch area is held
     const cp::Vec3 before = pivot->transform().eulerAngles();
     in.PointerMove(0, {300, 500});
     f.engine.Frame(0.02f);
     EXPECT_EQ(pivot->transform().eulerAngles(), before);
+    EXPECT_FALSE(orbit->initTouch.has_value()) << "a drag that stops driving the camera is over";
     in.PointerUp(0, {300, 500});
     f.engine.Frame(0.02f);
-    EXPECT_FALSE(orbit->initTouch.has_value());
+    // The next drag turns on from where the view is, with no jump at its first step.
+    f.Touch(1);
+    in.PointerDown(1, {900, 300});
+    f.engine.Frame(0.02f);
+    in.PointerMove(1, {902, 300});
+    f.engine.Frame(0.02f);
+    EXPECT_NEAR(orbit->rotY, before.y - 0.5f, 0.05f);
+}
+
+TEST(ChaseView, StepsInFrontOfAWallAtOnceAndBacksOutGently) {
+    cp::GameObject* wall = nullptr;
+    cp::GameObject* camObj = nullptr;
+    ChaseView* view = nullptr;
+    RigFixture f([&](cp::Scene& s, RigFixture& r) {
+        cp::GameObject& pivot = s.CreateObject("Pivot", s.Find("Rig"));
+        camObj = &s.CreateObject("Camera", &pivot);
+        view = &camObj->AddComponent<ChaseView>();
+        view->rig = r.cam;
+        view->view = {.height = 2.0f, .distance = 6.0f, .pitch = 10.0f, .lookHeight = 1.0f};
+        wall = &s.CreateObject("Wall");
+        wall->transform().SetPosition({0, 2, -4});
+        wall->AddComponent<cp::BoxCollider>().size = {10, 4, 0.5f};
+    });
+    f.Seconds(0.1f);
+    const cp::Vec3 p = camObj->transform().position();
+    EXPECT_GT(p.z, -3.75f + 0.25f) << "in front of the wall's face, with room to spare";
+    EXPECT_LT(p.z, -3.0f) << "and no nearer the car than it must";
+    EXPECT_NEAR(cp::Dot(camObj->transform().forward(), {0, 0, 1}), std::cos(10.0f * cp::kDeg2Rad), 1e-3f);
+    const float pulled = view->reach();
+    EXPECT_LT(pulled, 0.7f);
+
+    wall->SetActive(false);
+    f.Seconds(0.1f);
+    EXPECT_GT(view->reach(), pulled);
+    EXPECT_LT(view->reach(), pulled + 0.25f) << "backs out, not jumps out";
+    f.Seconds(1.0f);
+    EXPECT_EQ(view->reach(), 1.0f);
+    EXPECT_NEAR(camObj->transform().position().z, -6.0f, 1e-3f);
+    EXPECT_NEAR(camObj->transform().position().y, 2.0f, 1e-3f);
 }
 
 TEST(CameraSwitch, CyclesThroughItsCamerasShowingOnlyTheCurrent) {
