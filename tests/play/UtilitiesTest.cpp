@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 
 #include "PlayFixture.h"
 #include "platform/physics/Physics.h"
@@ -83,42 +84,101 @@ TEST(RestartCurrentSceneTest, ReplayDropsThisAttemptsXpAndReloadsRunning) {
     EXPECT_EQ(f.volume(), 1.0f);
 }
 
+/// Yaw of a transform's nose about the vertical, degrees.
+float NoseYaw(const cp::Transform& t) { return std::atan2(t.forward().x, t.forward().z) * cp::kRad2Deg; }
+
 struct ResetFixture : PlayFixture {
     resetCar* reset = nullptr;
     std::vector<cp::GameObject*> cars;
     cp::GameObject* button = nullptr;
     /// `onButton`: the component sits on its own button (a scene fault).
-    explicit ResetFixture(bool onButton = false) {
+    explicit ResetFixture(bool onButton = false, std::function<void(cp::Scene&)> more = {}) {
         prefs().SetInt(keys::Character, 1);
-        Load([this, onButton](cp::Scene& s) {
+        Load([this, onButton, more](cp::Scene& s) {
+            auto& ground = s.CreateObject("Ground");
+            ground.SetTag("Ground");
+            ground.transform().SetPosition({0, -0.5f, 0});
+            ground.AddComponent<cp::BoxCollider>().size = {100, 1, 100};
             button = &s.CreateObject("ResetButton");
             auto& host = onButton ? *button : s.CreateObject("ResetHost");
             reset = &host.AddComponent<resetCar>();
             cars.clear();
-            for (int k = 0; k < 3; ++k) cars.push_back(&s.CreateObject("Car" + std::to_string(k)));
+            for (int k = 0; k < 3; ++k) {
+                cars.push_back(&s.CreateObject("Car" + std::to_string(k)));
+                cars.back()->AddComponent<cp::BoxCollider>().size = {1.8f, 1.2f, 4.2f};
+            }
             reset->Cars = cars;
             reset->Button = button;
+            if (more) more(s);
         });
     }
 };
 
-TEST(resetCarTest, PutsTheSelectedCarUprightNineUpAndTwoBack) {
-    ResetFixture f;
-    cp::Transform& car = f.cars[1]->transform();
-    car.SetPosition({5.0f, 0.3f, 7.0f});
-    car.SetEulerAngles({0.0f, 75.0f, 180.0f});  // on its roof, turned away
-    f.cars[0]->transform().SetPosition({1, 1, 1});
-    f.reset->ResCar();
-    cp::Quat q = car.rotation();
-    EXPECT_NEAR(q.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(q.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(q.z, 0.0f, 1e-6f);
-    EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-6f);
-    cp::Vec3 p = car.position();
-    EXPECT_NEAR(p.x, 5.0f, 1e-5f);
-    EXPECT_NEAR(p.y, 9.3f, 1e-5f);
-    EXPECT_NEAR(p.z, 5.0f, 1e-5f);
-    EXPECT_EQ(f.cars[0]->transform().position(), (cp::Vec3{1, 1, 1}));  // only the selected car
+TEST(resetCarTest, SetsTheSelectedCarDownUprightWhereItIsOnItsHeading) {
+    struct Case {
+        const char* what;
+        cp::Vec3 euler;
+        float heading;
+    };
+    const Case cases[] = {
+        {"on its roof, turned away", {0, 75, 180}, 75},
+        {"on its side", {0, -120, 90}, -120},
+        {"nose in the air", {-80, 30, 0}, 30},
+        {"upright already", {0, 10, 0}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFixture f;
+        cp::Transform& car = f.cars[1]->transform();
+        car.SetPosition({5.0f, 0.8f, 7.0f});
+        car.SetEulerAngles(c.euler);
+        f.cars[0]->transform().SetPosition({1, 1, 1});
+        f.reset->ResCar();
+        EXPECT_GT(car.up().y, 0.9999f) << "upright";
+        EXPECT_NEAR(std::remainder(NoseYaw(car) - c.heading, 360.0f), 0.0f, 0.5f) << "on its heading";
+        const cp::Vec3 p = car.position();
+        EXPECT_NEAR(p.x, 5.0f, 1e-4f);
+        EXPECT_NEAR(p.y, resetCar::kSetDownHeight, 1e-3f) << "on the ground, not dropped";
+        EXPECT_NEAR(p.z, 7.0f, 1e-4f);
+        EXPECT_EQ(f.cars[0]->transform().position(), (cp::Vec3{1, 1, 1}));  // only the selected car
+    }
+}
+
+TEST(resetCarTest, ACarInsideAWallOrOnAVanGoesToTheNearestSpotWhereItFits) {
+    cp::GameObject* wall = nullptr;
+    ResetFixture f(false, [&](cp::Scene& s) {
+        wall = &s.CreateObject("Wall");
+        wall->transform().SetPosition({0, 1, 10});
+        wall->AddComponent<cp::BoxCollider>().size = {20, 2, 0.3f};  // a thin wall across the world's depth
+        auto& van = s.CreateObject("Van");
+        van.transform().SetPosition({-20, 1, 0});
+        van.AddComponent<cp::BoxCollider>().size = {2, 2, 5};
+    });
+    struct Case {
+        const char* what;
+        cp::Vec3 at;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"across the wall", {3, 0.5f, 10.4f}, 0},
+        {"along the wall", {3, 0.5f, 10}, 90},
+        {"on the van", {-20, 2.5f, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cp::Transform& car = f.cars[1]->transform();
+        car.SetPosition(c.at);
+        car.SetEulerAngles({0, c.yaw, 0});
+        f.reset->ResCar();
+        const cp::Vec3 p = car.position();
+        EXPECT_NEAR(p.y, resetCar::kSetDownHeight, 1e-3f) << "on the ground beside it";
+        float ground = 0.0f;
+        EXPECT_TRUE(f.reset->FreeSpot(p, c.yaw, {0.9f, 2.1f}, *f.cars[1], ground)) << p.x << " " << p.z;
+        const float moved = std::hypot(p.x - c.at.x, p.z - c.at.z);
+        EXPECT_GT(moved, 0.2f);
+        EXPECT_LT(moved, 3.6f) << "the nearest room, not across the map";
+        EXPECT_NEAR(std::remainder(NoseYaw(car) - c.yaw, 360.0f), 0.0f, 0.5f);
+    }
 }
 
 TEST(resetCarTest, ButtonComesBackAfterTwoSecondsOfGameTime) {
@@ -139,9 +199,10 @@ TEST(resetCarTest, ButtonComesBackAfterTwoSecondsOfGameTime) {
 TEST(resetCarTest, SceneFaultsAreLoggedAndNeverLoseTheButton) {
     {
         ResetFixture f(/*onButton=*/true);
+        f.cars[1]->transform().SetEulerAngles({0, 0, 180});
         f.reset->ResCar();
         EXPECT_TRUE(f.button->activeSelf());
-        EXPECT_NEAR(f.cars[1]->transform().position().y, 9.0f, 1e-5f);  // the car is still reset
+        EXPECT_GT(f.cars[1]->transform().up().y, 0.999f);  // the car is still reset
         EXPECT_TRUE(f.engine.log().Contains("own button"));
     }
     {
@@ -152,14 +213,26 @@ TEST(resetCarTest, SceneFaultsAreLoggedAndNeverLoseTheButton) {
         for (auto* c : f.cars) EXPECT_EQ(c->transform().position(), cp::Vec3{});
         EXPECT_TRUE(f.engine.log().Contains("carousel index 7"));
     }
+    {
+        // No ground anywhere near: upright where it is, and said once.
+        ResetFixture f;
+        f.scene().Find("Ground")->SetActive(false);
+        f.cars[1]->transform().SetPosition({0, 3, 0});
+        f.cars[1]->transform().SetEulerAngles({0, 0, 180});
+        f.reset->ResCar();
+        EXPECT_EQ(f.cars[1]->transform().position(), (cp::Vec3{0, 3, 0}));
+        EXPECT_GT(f.cars[1]->transform().up().y, 0.999f);
+        EXPECT_TRUE(f.engine.log().Contains("no ground"));
+    }
 }
 
-TEST(resetCarTest, APhysicsCarFollowsTheResetAndDropsBackOntoItsWheels) {
+TEST(resetCarTest, APhysicsCarIsSetDownAtRestAndStaysThere) {
     PlayFixture f;
     resetCar* reset = nullptr;
     cp::GameObject* car = nullptr;
     f.Load([&](cp::Scene& s) {
         auto& ground = s.CreateObject("Ground");
+        ground.SetTag("Ground");
         ground.transform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<cp::BoxCollider>().size = {100, 1, 100};
         car = &s.CreateObject("Car0");
@@ -172,13 +245,21 @@ TEST(resetCarTest, APhysicsCarFollowsTheResetAndDropsBackOntoItsWheels) {
         reset->Button = &s.CreateObject("ResetButton");
     });
     f.Seconds(1);
+    auto* body = car->GetComponent<cp::Rigidbody>();
+    body->SetAngularVelocity({0, 0, 3});  // still rolling
     reset->ResCar();
     f.Frames(2);
-    EXPECT_GT(car->transform().position().y, 8.0f);  // the body took the new pose, not the old one
-    EXPECT_NEAR(car->transform().position().z, 2.0f, 0.1f);
-    f.Seconds(4);
-    EXPECT_NEAR(car->transform().position().y, 0.6f, 0.1f);  // landed upright
+    EXPECT_NEAR(car->transform().position().x, 3.0f, 0.05f);  // the body took the new pose, not the old one
+    EXPECT_NEAR(car->transform().position().z, 4.0f, 0.05f);
+    EXPECT_LT(body->angularVelocity().Length(), 0.1f) << "no roll carried over";
+    float highest = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        f.Frames(1);
+        highest = std::max(highest, car->transform().position().y);
+    }
+    EXPECT_LT(highest, 0.7f) << "set down, never dropped";
     EXPECT_GT(car->transform().up().y, 0.99f);
+    EXPECT_NEAR(NoseYaw(car->transform()), 40.0f, 1.0f);
 }
 
 TEST(ParkingTimesTest, ShowsTheLifetimeCountFromTheStore) {

@@ -1,6 +1,8 @@
 // The stage 1 car park, played through its real scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "core/Keys.h"
@@ -270,15 +272,16 @@ TEST(CarPark, PauseFreezesAndTheMenuButtonLeavesForTheMenu) {
     EXPECT_EQ(f.scene().buildIndex(), kMenuScene);
 }
 
-TEST(CarPark, ResetButtonLiftsTheCar) {
+TEST(CarPark, ResetButtonSetsTheCarDownWhereItStandsAndHidesForTwoSeconds) {
     LevelFixture f;
     f.Load(kCarParkScene, 5);
     f.Frames(30);
     cp::Vec3 before = f.Car()->transform().position();
     ASSERT_TRUE(f.Press("ResetCarButton"));
     cp::Vec3 after = f.Car()->transform().position();
-    EXPECT_NEAR(after.y - before.y, 9.0f, 0.05f);
-    EXPECT_NEAR(after.z - before.z, -2.0f, 0.05f);
+    EXPECT_LT(std::fabs(after.y - before.y), 0.2f);
+    EXPECT_NEAR(after.x, before.x, 1e-3f);
+    EXPECT_NEAR(after.z, before.z, 1e-3f);
     EXPECT_FALSE(f.Shown("ResetCarButton"));
     f.Frames(130);
     EXPECT_TRUE(f.Shown("ResetCarButton"));
