@@ -16,6 +16,7 @@ constexpr int kAfterTheOrbit = 20;  // the rig and the orbit move first; the cam
 // corners stay out of a wall the camera runs along.
 constexpr float kHalfWidth = 0.25f;
 constexpr float kHalfHeight = 0.15f;
+constexpr float kLowLine = 0.5f;  // metres over the car's ground point: above kerbs, below walls and vans
 }  // namespace
 
 ChaseView::ChaseView() { SetExecutionOrder(kAfterTheOrbit); }
@@ -30,27 +31,41 @@ void ChaseView::Place(float dt) {
         log().ErrorOnce("ChaseView.rig", "ChaseView: no rig with a car to look at");
         return;
     }
-    const cp::Vec3 look = rig->car->position() + cp::Vec3::Up() * view.lookHeight;
-    const cp::Vec3 wanted = pivot->TransformPoint({0.0f, view.height, -view.distance});
-    const cp::Quat rotation = pivot->rotation() * cp::Quat::AngleAxis(view.pitch, cp::Vec3::Right());
+    const cp::Vec3 ground = rig->car->position();
+    const cp::Vec3 look = ground + cp::Vec3::Up() * view.lookHeight;
+    const cp::Quat side = cp::Quat::AngleAxis(view.yaw, cp::Vec3::Up());
+    const cp::Vec3 wanted = pivot->TransformPoint(side * cp::Vec3{0.0f, view.height, -view.distance});
+    const cp::Quat rotation = pivot->rotation() * side * cp::Quat::AngleAxis(view.pitch, cp::Vec3::Right());
     const cp::Vec3 line = wanted - look;
     const float length = line.Length();
 
     float reach = 1.0f;
     if (length > 1e-3f) {
-        const cp::Vec3 dir = line / length;
+        const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
+        // The shortest share of the view's line (look point to camera) that stays clear.
+        float free = 1.0f;
+        auto cast = [&](cp::Vec3 from, cp::Vec3 to) {
+            const cp::Vec3 ray = to - from;
+            const float len = ray.Length();
+            cp::RaycastHit hit;
+            if (len > 1e-3f && physics.Raycast(from, ray, len + clearance, hit, rig->carPhysics))
+                free = std::min(free, (hit.distance - clearance) / len);
+        };
+        // The line of sight, a little thicker than the near plane, so no corner of it pokes into
+        // a wall the camera passes.
         const cp::Vec3 right = rotation * cp::Vec3::Right() * kHalfWidth;
         const cp::Vec3 up = rotation * cp::Vec3::Up() * kHalfHeight;
-        const cp::Vec3 offsets[5] = {{}, right + up, right - up, -right + up, -right - up};
-        const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
-        float free = length;
-        for (const cp::Vec3& o : offsets) {
-            cp::RaycastHit hit;
-            if (physics.Raycast(look + o, dir, length + clearance, hit, rig->carPhysics))
-                free = std::min(free, hit.distance - clearance);
-        }
+        for (const cp::Vec3& o : {cp::Vec3{}, right + up, right - up, -right + up, -right - up}) cast(look + o, wanted + o);
+        // And the ground between, seen from above: a wall the camera looks down over still stands
+        // between it and the car and fills the bottom of the screen. The line runs level from
+        // over the car's middle, like the line of sight, so a share of one is as far from the
+        // car as the same share of the other.
+        const cp::Vec3 low = ground + cp::Vec3::Up() * kLowLine;
+        const cp::Vec3 under{wanted.x, low.y, wanted.z};
+        const cp::Vec3 aside = cp::Cross(cp::Vec3::Up(), (under - low).Normalized()) * kHalfWidth;
+        for (const cp::Vec3& o : {cp::Vec3{}, aside, -aside}) cast(low + o, under + o);
         const float least = std::min(1.0f, minDistance / length);
-        const float allowed = std::clamp(free / length, least, 1.0f);
+        const float allowed = std::clamp(free, least, 1.0f);
         // In at once (a wall must never fill a frame); out again gently, so the view does not
         // pump while the car slides past pillars.
         reach = allowed < reach_ || dt <= 0.0f ? allowed : std::min(allowed, reach_ + backOutRate * dt);

@@ -1,9 +1,10 @@
 #pragma once
 // Where the camera of a chase rig sits. The camera hangs from the touch orbit's pivot (which
 // hangs from the rig that follows the car); this component is the one place that puts it there:
-// a view (how high, how far behind, how steeply it looks down), pulled in towards the car in
-// front of anything solid between the two, so no wall or parked van fills the screen. Another
-// view of the car is another `View`.
+// a view (how high, how far behind, how steeply it looks down, from which side), pulled in
+// towards the car in front of anything solid between the two, so no wall or parked van fills
+// the screen. Another view of the car is another `View`: a high chase is higher and steeper, a
+// view from above has a pitch of 90 and no distance, a rear view a yaw of 180.
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -20,6 +21,7 @@ public:
         float distance = 7.4f;    // metres behind it
         float pitch = 14.0f;      // degrees down
         float lookHeight = 1.6f;  // metres: the point over the car that must stay in sight
+        float yaw = 0.0f;         // degrees about the vertical: 180 looks back at the car from ahead
     };
     View view;
     /// The rig whose car is looked at; the car's own body never blocks the view.

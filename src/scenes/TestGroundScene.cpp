@@ -1,6 +1,7 @@
 // A flat proving ground with one car and the driving screen, for trying a car out.
 #include <string>
 
+#include "camera/CameraTouch.h"
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -52,6 +53,7 @@ void BuildTestGroundScene(cp::Scene& scene) {
     const int carouselIndex = scene.engine().prefs().GetInt(keys::Character);
     CarParts car = BuildCar(scene, carouselIndex, {});
     DrivingScreen screen = BuildDrivingScreen(scene, *car.controls);
+    if (car.touchOrbit) car.touchOrbit->area = screen.touchArea;
 
     // A filling station beside the start.
     cp::GameObject& station = scene.CreateObject("GasStation");

@@ -238,6 +238,34 @@ TEST(ChaseView, StepsInFrontOfAWallAtOnceAndBacksOutGently) {
     EXPECT_NEAR(camObj->transform().position().y, 2.0f, 1e-3f);
 }
 
+TEST(ChaseView, EachViewPutsTheCameraWhereItSays) {
+    struct Case {
+        const char* what;
+        ChaseView::View view;
+        cp::Vec3 position, forward;
+    };
+    const Case cases[] = {
+        {"chase", {.height = 2, .distance = 6, .pitch = 0, .lookHeight = 1}, {0, 2, -6}, {0, 0, 1}},
+        {"rear view", {.height = 2, .distance = 6, .pitch = 0, .lookHeight = 1, .yaw = 180}, {0, 2, 6}, {0, 0, -1}},
+        {"from above", {.height = 12, .distance = 0, .pitch = 90, .lookHeight = 1}, {0, 12, 0}, {0, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cp::GameObject* camObj = nullptr;
+        RigFixture f([&](cp::Scene& s, RigFixture& r) {
+            cp::GameObject& pivot = s.CreateObject("Pivot", s.Find("Rig"));
+            camObj = &s.CreateObject("Camera", &pivot);
+            auto& view = camObj->AddComponent<ChaseView>();
+            view.rig = r.cam;
+            view.view = c.view;
+        });
+        f.Seconds(0.1f);
+        const cp::Vec3 p = camObj->transform().position(), d = camObj->transform().forward();
+        EXPECT_LT((p - c.position).Length(), 1e-3f) << p.x << " " << p.y << " " << p.z;
+        EXPECT_GT(cp::Dot(d, c.forward), 0.9999f);
+    }
+}
+
 TEST(CameraSwitch, CyclesThroughItsCamerasShowingOnlyTheCurrent) {
     std::vector<cp::GameObject*> cams;
     CameraSwitch* sw = nullptr;

@@ -155,27 +155,34 @@ TEST(ChaseView, TheViewEasesBackBehindTheCarWhenTheCountdownEnds) {
     EXPECT_NEAR(f.ViewYaw(), 0.0f, 2.0f);
 }
 
-/// Whether anything solid lies between the look point over the car and the camera or the
-/// corners of its near plane.
+/// The name of what first stands on the way from `from` to `to`, or "".
+std::string FirstHit(ChaseLevel& f, cp::Vec3 from, cp::Vec3 to) {
+    const cp::Vec3 d = to - from;
+    cp::RaycastHit hit;
+    if (!cp::PhysicsOf(f.scene()).Raycast(from, d, d.Length(), hit, f.Car()->GetComponent<cp::Rigidbody>())) return {};
+    return hit.collider ? hit.collider->gameObject().name() : std::string("something");
+}
+
+/// What solid thing, if any, stands between the car and the camera: on the lines of sight from
+/// over the car to the camera and the corners of its near plane, or, seen from above, between
+/// the car and the spot under the camera (a wall the camera looks down over fills the bottom of
+/// the screen). Kerbs are lower than the line.
 std::string Obstruction(ChaseLevel& f) {
     cp::Camera& cam = f.Camera();
     const cp::Transform& t = cam.transform();
-    cp::GameObject* car = f.Car();
-    // Inside the car's shell, which the rays pass through.
-    const cp::Vec3 look = car->transform().position() + cp::Vec3::Up() * 1.2f;
+    const cp::Vec3 base = f.Car()->transform().position();
+    const cp::Vec3 look = base + cp::Vec3::Up() * 1.2f;  // inside the car's shell, which the rays pass through
     const float halfH = cam.nearClip * std::tan(cam.fieldOfView * 0.5f * cp::kDeg2Rad);
     const float halfW = halfH * 16.0f / 9.0f;
     const cp::Vec3 centre = t.position() + t.forward() * cam.nearClip;
     const cp::Vec3 points[5] = {t.position(), centre + t.right() * halfW + t.up() * halfH,
                                 centre + t.right() * halfW - t.up() * halfH, centre - t.right() * halfW + t.up() * halfH,
                                 centre - t.right() * halfW - t.up() * halfH};
-    const auto* body = car->GetComponent<cp::Rigidbody>();
-    for (const cp::Vec3& p : points) {
-        const cp::Vec3 d = p - look;
-        cp::RaycastHit hit;
-        if (cp::PhysicsOf(f.scene()).Raycast(look, d, d.Length(), hit, body))
-            return hit.collider ? hit.collider->gameObject().name() : std::string("something");
-    }
+    for (const cp::Vec3& p : points)
+        if (std::string what = FirstHit(f, look, p); !what.empty()) return what + " (in sight)";
+    const float low = base.y + 0.4f;
+    if (std::string what = FirstHit(f, {base.x, low, base.z}, {t.position().x, low, t.position().z}); !what.empty())
+        return what + " (below the view)";
     return {};
 }
 
