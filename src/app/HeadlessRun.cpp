@@ -22,6 +22,7 @@
 #include "platform/services/LocalBrowser.h"
 #include "platform/services/LocalLeaderboard.h"
 #include "platform/services/OnlineLeaderboard.h"
+#include "scenes/SaveNotice.h"
 #include "scenes/SceneList.h"
 
 namespace carpark {
@@ -78,6 +79,12 @@ std::unique_ptr<cp::Engine> MakeBareEngine(const Options& o) {
     // The clips' real lengths, also headless: a sound "is playing" exactly as long as it would.
     cp::InstallSynth(engine->audio());
     RegisterScenes(engine->scenes());
+    // Every scene tells the player when progress is not being kept.
+    auto switched = engine->scenes().onSceneSwitched;
+    engine->scenes().onSceneSwitched = [e = engine.get(), switched](int index) {
+        if (switched) switched(index);
+        if (e->activeScene()) BuildSaveNotice(*e->activeScene());
+    };
     return engine;
 }
 

@@ -116,7 +116,7 @@ TEST(ExitCodes, AHeadlessRunThatSavedNothingEndsWithOne) {
     Write(data.path / "file", "x");
     Outcome r = App({"--headless", "--scene", "0", "--frames", "2", "--data-dir", (data.path / "file" / "sub").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("progress could not be saved: the save folder cannot be made"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("progress could not be saved: the save folder can't be made"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("state: "), std::string::npos) << "the run itself went on";
 
     r = App({"--headless", "--scene", "0", "--frames", "2", "--data-dir", (data.path / "ok").string()});

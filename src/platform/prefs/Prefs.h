@@ -67,7 +67,7 @@ public:
     /// is started (a page has none to spare).
     virtual bool queuesCommits() const { return false; }
     /// Why the last commit failed, short enough to show the player.
-    virtual std::string failure() const { return "the save file cannot be written"; }
+    virtual std::string failure() const { return "the save file can't be written"; }
 };
 
 /// The player-state store: int32, float and text values by key, answered from memory.

@@ -104,7 +104,7 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
     };
     const fs::path dir = dataDir.empty() ? DefaultDataDir() : dataDir;
     if (dir.empty())
-        return memoryOnly("there is no folder to save in",
+        return memoryOnly("there is no save folder",
                           std::string("no data directory for the preference store (neither XDG_DATA_HOME nor HOME is set)") +
                               kMemoryOnly);
     out.file = dir / kFileName;
@@ -113,7 +113,7 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
         if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-        return memoryOnly("the save folder cannot be made",
+        return memoryOnly("the save folder can't be made",
                           "cannot create the data directory " + Quoted(dir) + " (" + ec.message() + ")" + kMemoryOnly);
     }
 
@@ -140,7 +140,7 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
         std::string moveError;
         auto aside = MoveAside(out.file, had, moveError);
         if (!aside)
-            return memoryOnly("the damaged save file cannot be moved",
+            return memoryOnly("the damaged save file can't be moved",
                               "the preference store " + Quoted(out.file) + " cannot be read (" + opened.reason +
                                   ") and could not be moved aside (" + moveError + "); it was left as it is" + kMemoryOnly);
         movedNote = "the preference store " + Quoted(out.file) + " could not be read (" + opened.reason +
@@ -164,7 +164,7 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
         case SqliteBackend::Status::Unavailable:
             break;
     }
-    return memoryOnly("the save file cannot be opened",
+    return memoryOnly("the save file can't be opened",
                       (movedNote.empty() ? "" : movedNote + "; ") + "the preference store " + Quoted(out.file) +
                           " cannot be opened (" + opened.reason + ")" + kMemoryOnly);
 }

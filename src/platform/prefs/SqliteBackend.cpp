@@ -472,8 +472,8 @@ std::string SqliteBackend::failure() const {
         case SQLITE_READONLY: return "the save file is read-only";
         case SQLITE_BUSY:
         case SQLITE_LOCKED: return "the save file is in use";
-        case SQLITE_IOERR: return "the disk cannot be written";
-        default: return lastError_.empty() ? std::string("the save file cannot be written") : lastError_;
+        case SQLITE_IOERR: return "the disk can't be written";
+        default: return lastError_.empty() ? std::string("the save file can't be written") : lastError_;
     }
 }
 

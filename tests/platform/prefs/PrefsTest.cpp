@@ -309,7 +309,7 @@ TEST(StoreRetry, HeldRowsGoAgainOnTheirOwn) {
     state.failNext = 3;
     p.SetInt(keys::Coins, 40);
     p.FlushAndWait();
-    EXPECT_EQ(p.saveProblem(), "the save file cannot be written");
+    EXPECT_EQ(p.saveProblem(), "the save file can't be written");
     for (int i = 0; i < 2000 && !p.durable(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(p.durable());
     EXPECT_TRUE(p.saveProblem().empty());
