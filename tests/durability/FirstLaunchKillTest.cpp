@@ -24,6 +24,7 @@
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "scenes/SceneList.h"
+#include "support/ShimVfs.h"
 #include "support/TempDir.h"
 
 namespace carpark {
@@ -63,75 +64,14 @@ struct Shared {
 
 // ---- a kill at the n-th change to the files ----
 
-// A VFS over the default one that kills the process at the n-th write, sync, truncation or
-// deletion of any of the store's files.
-std::atomic<int> gStepsLeft{0};
-sqlite3_vfs* gBase = nullptr;
-sqlite3_io_methods gMethods;
-
-struct KillFile {
-    sqlite3_file base;
-    sqlite3_file* real;
+/// Kills the process at the n-th write, sync, truncation or deletion of any of the store's files.
+struct KillAtStep final : testsupport::VfsObserver {
+    std::atomic<int> left{0};
+    int Change(int64_t) override {
+        if (left.fetch_sub(1) == 1) kill(getpid(), SIGKILL);
+        return SQLITE_OK;
+    }
 };
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<KillFile*>(f)->real; }
-const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
-void Step() {
-    if (gStepsLeft.fetch_sub(1) == 1) kill(getpid(), SIGKILL);
-}
-
-/// Installed as the default VFS, in the child only.
-void InstallKillVfs() {
-    gBase = sqlite3_vfs_find(nullptr);
-    static sqlite3_vfs vfs = *gBase;
-    vfs.pNext = nullptr;
-    vfs.zName = "carpark-kill-at-step";
-    vfs.szOsFile = static_cast<int>(sizeof(KillFile)) + gBase->szOsFile;
-    vfs.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-        auto* k = reinterpret_cast<KillFile*>(f);
-        k->real = reinterpret_cast<sqlite3_file*>(k + 1);
-        k->real->pMethods = nullptr;
-        k->base.pMethods = nullptr;
-        const int rc = gBase->xOpen(gBase, name, k->real, flags, outFlags);
-        if (k->real->pMethods) k->base.pMethods = &gMethods;
-        return rc;
-    };
-    vfs.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
-        Step();
-        return gBase->xDelete(gBase, name, syncDir);
-    };
-    gMethods = {};
-    gMethods.iVersion = 3;
-    gMethods.xClose = [](sqlite3_file* f) { return M(f).xClose(Real(f)); };
-    gMethods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return M(f).xRead(Real(f), b, n, o); };
-    gMethods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-        Step();
-        return M(f).xWrite(Real(f), b, n, o);
-    };
-    gMethods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
-        Step();
-        return M(f).xTruncate(Real(f), n);
-    };
-    gMethods.xSync = [](sqlite3_file* f, int flags) {
-        Step();
-        return M(f).xSync(Real(f), flags);
-    };
-    gMethods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return M(f).xFileSize(Real(f), n); };
-    gMethods.xLock = [](sqlite3_file* f, int l) { return M(f).xLock(Real(f), l); };
-    gMethods.xUnlock = [](sqlite3_file* f, int l) { return M(f).xUnlock(Real(f), l); };
-    gMethods.xCheckReservedLock = [](sqlite3_file* f, int* out) { return M(f).xCheckReservedLock(Real(f), out); };
-    gMethods.xFileControl = [](sqlite3_file* f, int op, void* arg) { return M(f).xFileControl(Real(f), op, arg); };
-    gMethods.xSectorSize = [](sqlite3_file* f) { return M(f).xSectorSize(Real(f)); };
-    gMethods.xDeviceCharacteristics = [](sqlite3_file* f) { return M(f).xDeviceCharacteristics(Real(f)); };
-    gMethods.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
-        return M(f).xShmMap(Real(f), pg, sz, extend, p);
-    };
-    gMethods.xShmLock = [](sqlite3_file* f, int off, int n, int flags) { return M(f).xShmLock(Real(f), off, n, flags); };
-    gMethods.xShmBarrier = [](sqlite3_file* f) { M(f).xShmBarrier(Real(f)); };
-    gMethods.xShmUnmap = [](sqlite3_file* f, int del) { return M(f).xShmUnmap(Real(f), del); };
-    gMethods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return M(f).xFetch(Real(f), o, n, p); };
-    gMethods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return M(f).xUnfetch(Real(f), o, p); };
-    sqlite3_vfs_register(&vfs, 1);
-}
 
 struct Lane {
     std::unique_ptr<TempDir> root;
@@ -235,8 +175,9 @@ TEST(Kill, AFirstLaunchKilledAtEachChangeToItsFilesLeavesADurableStore) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            InstallKillVfs();
-            gStepsLeft = step;
+            static KillAtStep killer;
+            killer.left = step;
+            testsupport::InstallShimVfs("carpark-kill-at-step", killer, true);
             Options o;
             o.headless = true;
             o.dataDir = lane.data.string();

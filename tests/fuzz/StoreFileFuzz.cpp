@@ -14,36 +14,12 @@
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsFile.h"
+#include "ScratchDir.h"
 
 namespace fs = std::filesystem;
 namespace keys = carpark::keys;
 
 namespace {
-
-const fs::path& Dir() {
-    static const fs::path dir = [] {
-        // Memory-backed when there is one: the disk's syncs would dominate every run.
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string tmpl = (base / "carpark-fuzz-store-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) abort();
-        return fs::path(tmpl);
-    }();
-    static const bool removedAtExit = [] {
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Dir(), ec);
-        });
-        return true;
-    }();
-    (void)removedAtExit;
-    return dir;
-}
-
-void Empty(const fs::path& dir) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
-}
 
 std::string Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -62,8 +38,8 @@ cp::Log* current = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path& dir = Dir();
-    Empty(dir);
+    const fs::path& dir = fuzzing::ScratchDir("carpark-fuzz-store");
+    fuzzing::Empty(dir);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(dir / "prefs.sqlite", std::ios::binary | std::ios::trunc);

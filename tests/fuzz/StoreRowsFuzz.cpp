@@ -20,27 +20,12 @@
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsFile.h"
+#include "ScratchDir.h"
 
 namespace fs = std::filesystem;
 namespace keys = carpark::keys;
 
 namespace {
-
-const fs::path& Dir() {
-    static const fs::path dir = [] {
-        // Memory-backed when there is one: the disk's syncs would dominate every run.
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string tmpl = (base / "carpark-fuzz-rows-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) abort();
-        std::atexit([] {
-            std::error_code e;
-            fs::remove_all(Dir(), e);
-        });
-        return fs::path(tmpl);
-    }();
-    return dir;
-}
 
 cp::Log* current = nullptr;
 
@@ -89,9 +74,8 @@ void BindAny(FuzzedDataProvider& in, sqlite3_stmt* st, int col) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const fs::path& dir = Dir();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+    const fs::path& dir = fuzzing::ScratchDir("carpark-fuzz-rows");
+    fuzzing::Empty(dir);
     cp::Log log;
     log.SetEcho(false);
     current = &log;

@@ -15,81 +15,26 @@
 #include "support/TempDir.h"
 
 #include "support/CountingAllocator.h"
+#include "support/ShimVfs.h"
 
 namespace {
 
 namespace keys = carpark::keys;
 
-// A VFS that forwards to the default one and counts, per thread, every call that reaches a file.
-struct FileWatch {
+// Counts, per thread, every call that reaches a file.
+struct FileWatch final : testsupport::VfsObserver {
     std::atomic<bool> on{false};
     std::thread::id game;
     std::atomic<int> gameCalls{0}, otherCalls{0};
-    void Note() {
+    void Call() override {
         if (!on.load()) return;
         (std::this_thread::get_id() == game ? gameCalls : otherCalls).fetch_add(1);
     }
 };
 FileWatch g_watch;
-sqlite3_vfs* g_base = nullptr;
-sqlite3_vfs g_vfs;
-sqlite3_io_methods g_methods;
 constexpr const char* kWatchVfs = "carpark-file-watch";
 
-struct WatchedFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-};
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<WatchedFile*>(f)->real; }
-const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
-
-void InstallWatchVfs() {
-    if (g_base) return;
-    g_base = sqlite3_vfs_find(nullptr);
-    g_vfs = *g_base;
-    g_vfs.pNext = nullptr;
-    g_vfs.zName = kWatchVfs;
-    g_vfs.szOsFile = static_cast<int>(sizeof(WatchedFile)) + g_base->szOsFile;
-    g_vfs.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-        g_watch.Note();
-        auto* w = reinterpret_cast<WatchedFile*>(f);
-        w->real = reinterpret_cast<sqlite3_file*>(w + 1);
-        w->real->pMethods = nullptr;
-        w->base.pMethods = nullptr;
-        int rc = g_base->xOpen(g_base, name, w->real, flags, outFlags);
-        if (w->real->pMethods) w->base.pMethods = &g_methods;
-        return rc;
-    };
-    g_vfs.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
-        g_watch.Note();
-        return g_base->xDelete(g_base, name, syncDir);
-    };
-    g_vfs.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
-        g_watch.Note();
-        return g_base->xAccess(g_base, name, flags, out);
-    };
-
-    g_methods.iVersion = 3;
-    g_methods.xClose = [](sqlite3_file* f) { g_watch.Note(); return M(f).xClose(Real(f)); };
-    g_methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { g_watch.Note(); return M(f).xRead(Real(f), b, n, o); };
-    g_methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { g_watch.Note(); return M(f).xWrite(Real(f), b, n, o); };
-    g_methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { g_watch.Note(); return M(f).xTruncate(Real(f), n); };
-    g_methods.xSync = [](sqlite3_file* f, int flags) { g_watch.Note(); return M(f).xSync(Real(f), flags); };
-    g_methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { g_watch.Note(); return M(f).xFileSize(Real(f), n); };
-    g_methods.xLock = [](sqlite3_file* f, int l) { g_watch.Note(); return M(f).xLock(Real(f), l); };
-    g_methods.xUnlock = [](sqlite3_file* f, int l) { g_watch.Note(); return M(f).xUnlock(Real(f), l); };
-    g_methods.xCheckReservedLock = [](sqlite3_file* f, int* out) { g_watch.Note(); return M(f).xCheckReservedLock(Real(f), out); };
-    g_methods.xFileControl = [](sqlite3_file* f, int op, void* arg) { g_watch.Note(); return M(f).xFileControl(Real(f), op, arg); };
-    g_methods.xSectorSize = [](sqlite3_file* f) { g_watch.Note(); return M(f).xSectorSize(Real(f)); };
-    g_methods.xDeviceCharacteristics = [](sqlite3_file* f) { g_watch.Note(); return M(f).xDeviceCharacteristics(Real(f)); };
-    g_methods.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) { g_watch.Note(); return M(f).xShmMap(Real(f), pg, sz, extend, p); };
-    g_methods.xShmLock = [](sqlite3_file* f, int off, int n, int flags) { g_watch.Note(); return M(f).xShmLock(Real(f), off, n, flags); };
-    g_methods.xShmBarrier = [](sqlite3_file* f) { g_watch.Note(); M(f).xShmBarrier(Real(f)); };
-    g_methods.xShmUnmap = [](sqlite3_file* f, int del) { g_watch.Note(); return M(f).xShmUnmap(Real(f), del); };
-    g_methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { g_watch.Note(); return M(f).xFetch(Real(f), o, n, p); };
-    g_methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { g_watch.Note(); return M(f).xUnfetch(Real(f), o, p); };
-    ASSERT_EQ(sqlite3_vfs_register(&g_vfs, 0), SQLITE_OK);
-}
+void InstallWatchVfs() { testsupport::InstallShimVfs(kWatchVfs, g_watch, false); }
 
 // One physics step of the active car and one frame of the menu, roughly: about a dozen reads
 // and three writes, then the frame end.
