@@ -89,12 +89,14 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
     // The player got from the menu into career levels in the hour, through the menu's buttons.
     EXPECT_GT(framesIn[kMenuScene], 0);
     EXPECT_TRUE(framesIn.count(kCarParkScene) || framesIn.count(kLotScene) || framesIn.count(kCityScene));
-    // Flat: what the last fifty minutes added to the peak is small beside the game itself. (The
-    // address checker holds freed memory back on purpose, so there the figure means nothing.)
+    // Flat: the last fifty minutes add what the store's page cache and the allocator settle into,
+    // 0.7 to 0.9 MB of peak as measured; one small allocation leaked a frame (3 MB and more over
+    // those minutes) goes well past the bound. (The address checker holds freed memory back on
+    // purpose, so there the figure means nothing.)
 #if defined(__SANITIZE_ADDRESS__)
     std::printf("soak: built with the address checker: memory growth not judged\n");
 #else
-    EXPECT_LT(atEnd.peakKb - atTenMinutes.peakKb, 32 * 1024) << "memory grew over the hour";
+    EXPECT_LT(atEnd.peakKb - atTenMinutes.peakKb, 2 * 1024) << "memory grew over the hour";
 #endif
 
     // The store on disk after the hour opens and holds the same typed values.
