@@ -1,4 +1,5 @@
-// Headers nearly every file of the game includes, compiled once per target.
+// Standard headers nearly every file of the game includes, compiled once per target. Only the
+// standard library's: a project header here would make every file rebuild when it is touched.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,3 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"

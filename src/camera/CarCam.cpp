@@ -4,6 +4,7 @@
 #include "core/Keys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
-#include "platform/services/Services.h"
+#include "platform/services/Ads.h"
 
 namespace cp {
 class Engine;

@@ -12,7 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/Services.h"
+#include "platform/services/Leaderboard.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 

@@ -13,6 +13,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
+#include "platform/services/Browser.h"
 
 namespace carpark {
 

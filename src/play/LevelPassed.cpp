@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "core/Keys.h"
 #include "core/ConfigKeys.h"
+#include "core/Keys.h"
 #include "core/Levels.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/services/Services.h"
+#include "platform/services/Browser.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/PlayKit.h"

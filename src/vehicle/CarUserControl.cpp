@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/UiGroups.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
+#include "core/UiGroups.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -16,7 +16,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
-#include "platform/services/Services.h"
+#include "platform/services/CameraShake.h"
+#include "platform/services/Haptics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "vehicle/BackButton.h"

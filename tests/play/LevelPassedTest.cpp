@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "core/ConfigKeys.h"
 #include "PlayFixture.h"
-#include "platform/services/Services.h"
+#include "core/ConfigKeys.h"
+#include "platform/services/Browser.h"
 #include "play/LevelPassed.h"
 
 namespace carpark::test {

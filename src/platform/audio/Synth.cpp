@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/audio/Audio.h"
+
 namespace cp {
 
 namespace {

@@ -3,9 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
 
 namespace cp {
+
+class AudioService;
 
 /// Makes the named clip (mono, 22050 Hz). Without samples only the length is filled in, which is
 /// all the null back end needs. An unknown name gives an empty clip (the library makes it silent).

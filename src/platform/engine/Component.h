@@ -1,13 +1,11 @@
 #pragma once
+// Nearly every file of the game includes this one: it holds the base class and nothing more.
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <type_traits>
-
-#include "platform/engine/Routine.h"
 
 namespace cp {
 
+class Routine;
 class GameObject;
 class Transform;
 class Scene;
@@ -76,17 +74,8 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(std::string_view name) const;
 
-    // Which hooks a class overrides, so the scene calls only those.
+    // Which hooks a class overrides, so the scene calls only those (see HooksOf in GameObject.h).
     enum Hook : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kOnGUI = 8 };
-    template <class T>
-    static constexpr unsigned HooksOf() {
-        unsigned h = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= kFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= kLateUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= kOnGUI;
-        return h;
-    }
 
     /// Creation order within the scene.
     uint32_t sequence() const { return sequence_; }

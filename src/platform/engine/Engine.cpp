@@ -5,7 +5,11 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
-#include "platform/services/Services.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Browser.h"
+#include "platform/services/CameraShake.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Leaderboard.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/UiSystem.h"
 

@@ -14,6 +14,17 @@ namespace cp {
 
 class Scene;
 
+/// The per-frame hooks a component class overrides, so the scene calls only those.
+template <class T>
+constexpr unsigned HooksOf() {
+    unsigned h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= Component::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) h |= Component::kOnGUI;
+    return h;
+}
+
 /// An object of a scene: a name, a tag, an active flag, a transform and components.
 /// Objects are owned by their scene and die with it (or when destroyed, at the end of a frame).
 class GameObject {
@@ -46,7 +57,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned), Component::HooksOf<T>(), RegistrySlotOf<T>());
+        Attach(std::move(owned), HooksOf<T>(), RegistrySlotOf<T>());
         return ref;
     }
 

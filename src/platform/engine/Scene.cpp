@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/HookGuard.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 
 namespace cp {
@@ -21,6 +22,14 @@ bool Earlier(const Component* a, const Component* b) {
     return a->sequence() < b->sequence();
 }
 }  // namespace
+
+struct Scene::RoutineEntry {
+    Component* owner;
+    std::string name;
+    Routine routine;
+    bool stopped = false;
+    bool running = false;
+};
 
 Scene::Scene(Engine& engine, int buildIndex, std::string name)
     : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)) {}

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Routine.h"
 
 namespace cp {
 
 class Engine;
+class Routine;
 class Scene;
 
 /// A per-scene service (physics world, UI events, audio): made on first use, dies with the scene,
@@ -151,13 +151,7 @@ private:
         std::type_index type;
         std::unique_ptr<SceneSystem> system;
     };
-    struct RoutineEntry {
-        Component* owner;
-        std::string name;
-        Routine routine;
-        bool stopped = false;
-        bool running = false;
-    };
+    struct RoutineEntry;  // Scene.cpp: only the scene looks inside
     /// One step of a routine; a step that threw is logged with the routine's name.
     void StepRoutine(RoutineEntry& e);
     void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> sys);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Services.h"
+#include "platform/services/Ads.h"
 
 namespace cp {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Services.h"
+#include "platform/services/Browser.h"
 
 namespace cp {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
-#include "platform/services/Services.h"
+#include "platform/services/CameraShake.h"
 
 namespace cp {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/Services.h"
+#include "platform/services/Leaderboard.h"
 
 namespace cp {
 

@@ -7,6 +7,7 @@
 
 #include "EngineFixture.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "platform/services/Services.h"
+#include "platform/services/Browser.h"
+
+#include <cctype>
 
 namespace cp {
 
