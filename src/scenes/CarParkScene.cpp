@@ -53,17 +53,24 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
     t.TutorialSelf = &overlay;
     stage.Tutorial = &overlay;
 
-    t.menu.push_back(&uikit::MakeImage(scene, overlay, "TutorialShade", {{0, 0}, {1920, 1080}}, {0, 0, 0, 0.55f}));
-    cp::Image& frame = uikit::MakeImage(scene, overlay, "TutorialFrame", {{410, 190}, {1100, 700}}, {0.08f, 0.1f, 0.14f, 0.97f});
+    t.menu.push_back(&uikit::MakeBackdrop(scene, overlay, "TutorialShade", {0, 0, 0, 0.55f}));
+    cp::Image& frame = uikit::MakeImage(scene, overlay, "TutorialFrame", uikit::Pin(uikit::kCentre, {410, 170, 1100, 740}),
+                                        {0.08f, 0.1f, 0.14f, 0.97f});
     t.menu.push_back(&frame);
-    cp::Button& close = uikit::MakeButton(scene, overlay, names::TutorialCloseButton, {{1410, 200}, {90, 90}}, "X",
-                                          [&t] { t.Close(); }, palette::kDanger);
+    cp::Button& close = uikit::MakeButton(scene, overlay, names::TutorialCloseButton,
+                                          uikit::Pin(uikit::kCentre, {1362, 186, 132, 132}), "", [&t] { t.Close(); },
+                                          palette::kDanger);
+    cp::Image& cross = uikit::MakeImage(scene, close.gameObject(), "TutorialCloseIcon", {{36, 36}, {60, 60}},
+                                        cp::Color::White(), "close");
+    cross.raycastTarget = false;
+    uikit::FollowImage(cross, *close.gameObject().GetComponent<cp::Image>());
     t.menu.push_back(close.gameObject().GetComponent<cp::Image>());
 
     std::vector<cp::Image*>* pages[5] = {&t.tutorial1, &t.tutorial2, &t.tutorial3, &t.tutorial4, &t.tutorial5};
     for (int p = 0; p < 5; ++p) {
         const std::string n = std::to_string(p + 1);
-        cp::Image& page = uikit::MakeImage(scene, overlay, "TutorialPage" + n, {{460, 300}, {1000, 440}}, {0.13f, 0.16f, 0.22f, 1});
+        cp::Image& page = uikit::MakeImage(scene, overlay, "TutorialPage" + n,
+                                           uikit::Pin(uikit::kCentre, {460, 330, 1000, 420}), {0.13f, 0.16f, 0.22f, 1});
         pages[p]->push_back(&page);
         PanelText(rig, page, "TutorialTitle" + n, {20, 10}, {960, 80}, kPages[p].title, 52.0f).color = palette::kStar;
         PanelText(rig, page, "TutorialText" + n, {20, 110}, {960, 300}, kPages[p].body, 38.0f);
@@ -77,7 +84,8 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
             default: press = [&t] { t.STartOK(); }; break;
         }
         const std::string button = last ? std::string(names::STartOKButton) : "TutorialNext" + n + "Button";
-        cp::Button& b = uikit::MakeButton(scene, overlay, button, {{810, 760}, {300, 100}}, last ? "START" : "NEXT",
+        cp::Button& b = uikit::MakeButton(scene, overlay, button, uikit::Pin(uikit::kCentre, {810, 760, 300, 132}),
+                                          last ? "START" : "NEXT",
                                           std::move(press), palette::kGo);
         auto* img = b.gameObject().GetComponent<cp::Image>();
         pages[p]->push_back(img);

@@ -76,17 +76,19 @@ void BuildInstructions(Rig& rig) {
     auto& block = uikit::MakeCanvas(scene, "InstructionsBlock", 45);
     auto& ic = rig.logic->AddComponent<InstructionsCheckpoints>();
     ic.InstructionsBlock = &block;
-    uikit::MakeImage(scene, block, "InstructionsShade", {{0, 0}, {1920, 1080}}, {0, 0, 0, 0.5f});
-    auto& box = uikit::MakeImage(scene, block, "InstructionsBox", {{460, 250}, {1000, 560}}, {0.08f, 0.1f, 0.14f, 0.97f});
+    uikit::MakeBackdrop(scene, block, "InstructionsShade", {0, 0, 0, 0.5f});
+    auto& box = uikit::MakeImage(scene, block, "InstructionsBox", uikit::Pin(uikit::kCentre, {460, 230, 1000, 600}),
+                                 {0.08f, 0.1f, 0.14f, 0.97f});
     uikit::MakeText(scene, box.gameObject(), "InstructionsTitle", {{20, 20}, {960, 80}}, "FOLLOW THE CHECKPOINTS", 52.0f,
                     palette::kStar);
     uikit::MakeText(scene, box.gameObject(), "InstructionsText", {{20, 120}, {960, 260}},
                     "Drive through the blue rings one after another:\nthe next one appears as you pass a ring.\n"
                     "At the end of the route park in the marked bay\nbefore the countdown runs out.",
                     36.0f);
-    uikit::MakeButton(scene, block, "InstructionsOKButton", {{560, 670}, {360, 100}}, "OK", [&ic] { ic.OK(); },
+    uikit::MakeButton(scene, block, "InstructionsOKButton", uikit::Pin(uikit::kCentre, {560, 660, 360, 132}), "OK", [&ic] { ic.OK(); },
                       palette::kGo);
-    uikit::MakeButton(scene, block, "DontShowAgainButton", {{1000, 670}, {360, 100}}, "DON'T SHOW AGAIN",
+    uikit::MakeButton(scene, block, "DontShowAgainButton", uikit::Pin(uikit::kCentre, {1000, 660, 360, 132}),
+                      "DON'T SHOW AGAIN",
                       [&ic] { ic.DontShowAgain(); }, palette::kGrey);
 }
 

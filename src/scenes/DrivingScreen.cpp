@@ -1,14 +1,15 @@
-#include "core/UiNames.h"
 #include "scenes/DrivingScreen.h"
 
 #include <functional>
 #include <string>
 
+#include "core/UiNames.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
 #include "vehicle/BackButton.h"
 #include "vehicle/CarController.h"
@@ -20,196 +21,270 @@
 
 namespace carpark {
 
+using uikit::Pin;
 using uikit::Placement;
 
 namespace {
 
 const cp::Color kPanel{0.08f, 0.09f, 0.12f, 0.75f};
 const cp::Color kButton{0.15f, 0.45f, 0.85f, 0.9f};
+const cp::Color kPedal{0.75f, 0.75f, 0.78f, 1};
 const cp::Color kLampGreen{0.2f, 0.9f, 0.3f, 1};
 const cp::Color kLampAmber{1.0f, 0.65f, 0.1f, 1};
 const cp::Color kLampRed{0.95f, 0.15f, 0.1f, 1};
 const cp::Color kLampBlue{0.3f, 0.6f, 1.0f, 1};
 const cp::Color kLampDark{0.25f, 0.25f, 0.28f, 1};
 
+// Sizes on the 1920 × 1080 reference. The smallest phone the layout is made for is a 6.5-inch
+// 21:9 one, where a canvas unit is 0.06 mm: a driving control of 156 units is 9.4 mm, a button of
+// 132 units 7.9 mm, and 36 units between two targets 2.2 mm.
+constexpr float kSwitch = 132.0f;  // light, horn and assist switches
+constexpr float kGap = 36.0f;
+constexpr float kSelector = 156.0f;  // D and R
+
+/// The cars the screen drives and the operations its buttons call on the active one.
+struct CarLink {
+    std::shared_ptr<std::vector<CarUserControl*>> cars;
+    CarUserControl* Active() const {
+        for (CarUserControl* c : *cars)
+            if (c && c->gameObject().activeInHierarchy()) return c;
+        return nullptr;
+    }
+    std::function<void()> Op(void (CarUserControl::*op)()) const {
+        return [link = *this, op] {
+            if (CarUserControl* c = link.Active()) (c->*op)();
+        };
+    }
+};
+
+/// The lamps of the dashboard, handed to every car's controls once the screen is built.
+struct Lamps {
+    cp::Image *d = nullptr, *r = nullptr, *tcsOn = nullptr, *tcsOff = nullptr, *sport = nullptr;
+    cp::Image *left = nullptr, *right = nullptr, *hazard = nullptr, *low = nullptr, *high = nullptr;
+    cp::Image *fuelLit = nullptr, *fuelUnlit = nullptr;
+};
+
+struct Builder {
+    cp::Scene& scene;
+    cp::GameObject& canvas;
+    CarLink link;
+    DrivingScreen& ui;
+    Lamps lamps;
+};
+
 cp::Image& Lamp(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at, cp::Color c,
-                bool shown, const std::string& icon = "lamp") {
+                bool shown, const std::string& icon = "round") {
     cp::Image& img = uikit::MakeImage(scene, parent, name, at, c, icon);
     img.raycastTarget = false;
     img.SetEnabled(shown);
     return img;
 }
 
+/// A dashboard switch: a panel with its icon and a short caption under it, all hidden with it.
+cp::Button& Switch(Builder& b, const char* name, const Placement& at, const char* icon, const char* caption,
+                   std::function<void()> down, std::function<void()> up = nullptr) {
+    cp::Button& button = up ? uikit::MakeHoldButton(b.scene, b.canvas, name, at, "", std::move(down), std::move(up), kPanel)
+                            : uikit::MakeButton(b.scene, b.canvas, name, at, "", std::move(down), kPanel);
+    cp::Image& own = *button.gameObject().GetComponent<cp::Image>();
+    const float w = at.size.x;
+    cp::Image& glyph = uikit::MakeImage(b.scene, button.gameObject(), std::string(name) + "Icon",
+                                        {{w * 0.5f - 32.0f, 14.0f}, {64.0f, 64.0f}}, cp::Color::White(), icon);
+    glyph.raycastTarget = false;
+    uikit::FollowImage(glyph, own);
+    cp::Text& label = uikit::MakeText(b.scene, button.gameObject(), std::string(name) + "Label",
+                                      {{0.0f, 82.0f}, {w, 40.0f}}, caption, 26.0f);
+    uikit::FollowImage(label, own);
+    return button;
+}
+
+void BuildCameraArea(Builder& b) {
+    // First, so every control drawn later sits above it.
+    cp::Image& area = uikit::MakeImage(b.scene, b.canvas, "CameraTouchArea", Pin(uikit::kCentre, {420, 200, 1080, 480}),
+                                       cp::Color::Clear());
+    auto& trigger = area.gameObject().AddComponent<TouchTrigger>();
+    auto& button = area.gameObject().AddComponent<cp::Button>();
+    button.onPointerDown.push_back([&trigger] { trigger.TouchOn(); });
+    button.onPointerUp.push_back([&trigger] { trigger.TouchOff(); });
+    b.ui.touchArea = &area.gameObject();
+}
+
+/// Engine start and the two pedals, in the bottom right corner under the right thumb.
+void BuildPedals(Builder& b) {
+    const cp::Vec2 corner = uikit::kBottomRight;
+    cp::Button& start = uikit::MakeButton(b.scene, b.canvas, names::StartEngineButton, Pin(corner, {1640, 360, 230, 230}),
+                                          "START", b.link.Op(&CarUserControl::StartEngineSound), {0.8f, 0.15f, 0.1f, 0.95f},
+                                          "round");
+    b.ui.startEngineButton = &start.gameObject();
+
+    cp::Image& gas = uikit::MakeImage(b.scene, b.canvas, names::GasPedal, Pin(corner, {1720, 640, 170, 360}), kPedal, "pedal");
+    auto& forward = gas.gameObject().AddComponent<ForwardButton>();
+    if (!b.link.cars->empty()) forward.car = b.link.cars->front();
+    b.ui.gasPedal = &gas.gameObject();
+
+    cp::Button& brake = uikit::MakeHoldButton(b.scene, b.canvas, names::BrakePedal, Pin(corner, {1474, 760, 210, 240}), "",
+                                              b.link.Op(&CarUserControl::Brakes), b.link.Op(&CarUserControl::PointerUp),
+                                              kPedal, "brake");
+    b.ui.brakePedal = &brake.gameObject();
+}
+
+/// D and R beside the brake, with their lamps; TCS and SPORT further in.
+void BuildSelector(Builder& b) {
+    const cp::Vec2 corner = uikit::kBottomRight;
+    cp::Button& drive = uikit::MakeButton(b.scene, b.canvas, names::DriveButton, Pin(corner, {1282, 560, kSelector, kSelector}),
+                                          "D", b.link.Op(&CarUserControl::Drive), kButton);
+    b.ui.driveButton = &drive.gameObject();
+    cp::Image& reverse = uikit::MakeImage(b.scene, b.canvas, names::ReverseButton,
+                                          Pin(corner, {1282, 752, kSelector, kSelector}), kButton);
+    uikit::MakeText(b.scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {kSelector, kSelector}}, "R", 56.0f);
+    auto& back = reverse.gameObject().AddComponent<BackButton>();
+    if (!b.link.cars->empty()) back.car = b.link.cars->front();
+    b.ui.reverseButton = &reverse.gameObject();
+    // Lit strips beside the selector: which way the car will go.
+    b.lamps.d = &Lamp(b.scene, b.canvas, "D", Pin(corner, {1240, 588, 26, 100}), kLampGreen, false, "panel");
+    b.lamps.r = &Lamp(b.scene, b.canvas, "R", Pin(corner, {1240, 780, 26, 100}), kLampAmber, false, "panel");
+
+    cp::Button& tcs = Switch(b, names::TCSButton, Pin(corner, {1072, 644, kSwitch, kSwitch}), "traction", "TCS",
+                             b.link.Op(&CarUserControl::TCS));
+    b.lamps.tcsOn = &Lamp(b.scene, tcs.gameObject(), "TCSOnLamp", {{12, 12}, {20, 20}}, kLampGreen, false);
+    b.lamps.tcsOff = &Lamp(b.scene, tcs.gameObject(), "TCSOffLamp", {{12, 12}, {20, 20}}, kLampRed, false);
+    CarLink link = b.link;
+    cp::Button& sport = Switch(b, names::SportButton, Pin(corner, {1072, 812, kSwitch, kSwitch}), "sport", "SPORT", [link] {
+        if (CarUserControl* c = link.Active(); c && c->m_Car) c->m_Car->SportOnOff();
+    });
+    b.lamps.sport = &Lamp(b.scene, sport.gameObject(), "SportLamp", {{12, 12}, {20, 20}}, kLampRed, false);
+}
+
+/// The wheel (or the two arrows) in the bottom left corner under the left thumb.
+void BuildSteering(Builder& b) {
+    const cp::Vec2 corner = uikit::kBottomLeft;
+    cp::Image& wheel = uikit::MakeImage(b.scene, b.canvas, "SteeringWheel", Pin(corner, {60, 620, 380, 380}),
+                                        {0.85f, 0.85f, 0.9f, 1}, "wheel");
+    wheel.gameObject().AddComponent<cp::SteeringWheelControl>();
+    b.ui.steeringWheel = &wheel.gameObject();
+    cp::Image& left = uikit::MakeImage(b.scene, b.canvas, "ArrowLeft", Pin(corner, {60, 780, 200, 200}), kButton, "arrow-left");
+    left.gameObject().AddComponent<cp::AxisButton>().direction = -1.0f;
+    cp::Image& right = uikit::MakeImage(b.scene, b.canvas, "ArrowRight", Pin(corner, {300, 780, 200, 200}), kButton,
+                                        "arrow-right");
+    right.gameObject().AddComponent<cp::AxisButton>().direction = 1.0f;
+    b.ui.arrowLeft = &left.gameObject();
+    b.ui.arrowRight = &right.gameObject();
+    left.gameObject().SetActive(false);
+    right.gameObject().SetActive(false);
+}
+
+/// Indicators, hazards, beams and horn along the top edge, each with its own lamp strip.
+void BuildLightSwitches(Builder& b) {
+    auto at = [](int i) { return Pin(uikit::kTop, {474.0f + (kSwitch + kGap) * static_cast<float>(i), 20, kSwitch, kSwitch}); };
+    auto lamp = [&](cp::Button& button, const char* name, cp::Color c) -> cp::Image* {
+        return &Lamp(b.scene, button.gameObject(), name, {{kSwitch - 34.0f, 10}, {24, 12}}, c, false, "panel");
+    };
+    const CarLink& l = b.link;
+    b.lamps.left = lamp(Switch(b, names::LeftIndicatorButton, at(0), "indicator-left", "LEFT", l.Op(&CarUserControl::SignalLEFT)),
+                        "LeftIndicatorLamp", kLampGreen);
+    b.lamps.hazard = lamp(Switch(b, names::HazardButton, at(1), "hazard", "HAZARD", l.Op(&CarUserControl::SignalHAZARDS)),
+                          "HazardLamp", kLampRed);
+    b.lamps.right = lamp(Switch(b, names::RightIndicatorButton, at(2), "indicator-right", "RIGHT",
+                                l.Op(&CarUserControl::SignalRIGHT)),
+                         "RightIndicatorLamp", kLampGreen);
+    b.lamps.low = lamp(Switch(b, names::LowBeamButton, at(3), "lamp", "LOW", l.Op(&CarUserControl::BEAM)), "LowBeamLamp",
+                       kLampGreen);
+    b.lamps.high = lamp(Switch(b, names::HighBeamButton, at(4), "beam", "HIGH", l.Op(&CarUserControl::HighBeamPressed),
+                               l.Op(&CarUserControl::HighBeamDePressed)),
+                        "HighBeamLamp", kLampBlue);
+    Switch(b, names::HornButton, at(5), "horn", "HORN", l.Op(&CarUserControl::beep), l.Op(&CarUserControl::StopBeep));
+}
+
+cp::Image& Bar(Builder& b, const char* back, const char* name, float y, cp::Color c) {
+    uikit::MakeImage(b.scene, b.canvas, back, Pin(uikit::kTopLeft, {30, y, 300, 34}), kPanel).raycastTarget = false;
+    cp::Image& bar = uikit::MakeImage(b.scene, b.canvas, name, Pin(uikit::kTopLeft, {34, y + 4, 292, 26}), c);
+    bar.fillMethod = cp::FillMethod::Horizontal;
+    bar.raycastTarget = false;
+    return bar;
+}
+
+/// Fuel and health at the top left, the star preview and XP at the top right, speed at the bottom.
+void BuildReadouts(Builder& b) {
+    b.ui.fuelGauge = &Bar(b, "FuelGaugeBack", "FuelGauge", 30, kLampAmber);
+    b.lamps.fuelLit = &Lamp(b.scene, b.canvas, "FuelLampLit", Pin(uikit::kTopLeft, {340, 28, 38, 38}), kLampAmber, false, "fuel");
+    b.lamps.fuelUnlit = &Lamp(b.scene, b.canvas, "FuelLampUnlit", Pin(uikit::kTopLeft, {340, 28, 38, 38}), kLampDark, true, "fuel");
+    b.ui.healthBar = &Bar(b, "HealthBarBack", "HealthBar", 80, kLampGreen);
+
+    // Left of the pause button, with room for a thumb between them.
+    const char* starNames[3] = {"Star11", "Star22", "Star33"};
+    for (int i = 0; i < 3; ++i)
+        Lamp(b.scene, b.canvas, starNames[i], Pin(uikit::kTopRight, {1500.0f + 70.0f * static_cast<float>(i), 30, 60, 60}),
+             cp::Color::Yellow(), false, "star");
+    b.ui.xpText = &uikit::MakeText(b.scene, b.canvas, "XPtxt", Pin(uikit::kTopRight, {1490, 96, 220, 50}), "0", 36.0f);
+    b.ui.speedometer = &uikit::MakeText(b.scene, b.canvas, "Speedometer", Pin(uikit::kBottom, {760, 990, 400, 70}),
+                                        "0 km/h", 48.0f);
+    b.ui.speedometer->bold = true;
+}
+
+void BuildRefill(Builder& b) {
+    cp::Button& refill = uikit::MakeButton(b.scene, b.canvas, names::RefillButton, Pin(uikit::kCentre, {820, 474, 280, kSwitch}),
+                                           "REFILL", nullptr, {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
+    cp::Scene* scene = &b.scene;
+    CarLink link = b.link;
+    refill.onClick.push_back([scene, link] {
+        // Every station writes the same flag; the first one found stands for them all.
+        if (GasRefill* station = scene->FindObjectOfType<GasRefill>()) station->RefillGasTank();
+        if (CarUserControl* c = link.Active()) c->RefillGasTank();
+    });
+    cp::Image* refillImage = refill.gameObject().GetComponent<cp::Image>();
+    refillImage->SetEnabled(false);
+    b.ui.refillButton = &refill.gameObject();
+    b.ui.refillButtonImages = {refillImage};
+}
+
+/// Every car's controls drive the same widgets; only the active car's act.
+void WireCars(const Builder& b) {
+    const DrivingScreen& ui = b.ui;
+    const Lamps& l = b.lamps;
+    auto* fuel = ui.fuelGauge;
+    for (CarUserControl* car : *b.link.cars) {
+        if (!car) continue;
+        CarUserControl& c = *car;
+        c.StartEngine = {ui.startEngineButton->GetComponent<cp::Image>()};
+        c.GasPedal = {ui.gasPedal->GetComponent<cp::Image>()};
+        c.Selectors = {ui.driveButton->GetComponent<cp::Image>(), ui.reverseButton->GetComponent<cp::Image>()};
+        c.D = {l.d};
+        c.R = {l.r};
+        c.TCSok = {l.tcsOn};
+        c.TCSno = {l.tcsOff};
+        c.SteeringWheel = {ui.steeringWheel};
+        c.SteeringArrows = {ui.arrowLeft, ui.arrowRight};
+        c.HealthBar = ui.healthBar;
+        c.GasWarning = {l.fuelLit};
+        c.GasWarningPre = {l.fuelUnlit};
+        c.LeftLight = {l.left};
+        c.RightLight = {l.right};
+        c.hazardLights = {l.hazard};
+        c.beamON = {l.low};
+        c.HbeamON = {l.high};
+        if (c.m_Car) c.m_Car->SportRed = {l.sport};
+        else if (auto* cc = c.gameObject().GetComponent<CarController>()) cc->SportRed = {l.sport};
+        if (auto* tank = c.gameObject().GetComponent<CarFuel>()) tank->BarImage = fuel;
+    }
+}
+
 }  // namespace
 
-CarUserControl* DrivingScreen::ActiveCar() const {
-    if (!cars) return nullptr;
-    for (CarUserControl* c : *cars)
-        if (c && c->gameObject().activeInHierarchy()) return c;
-    return nullptr;
-}
+CarUserControl* DrivingScreen::ActiveCar() const { return cars ? CarLink{cars}.Active() : nullptr; }
 
 DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* const> carList) {
     DrivingScreen ui;
     ui.cars = std::make_shared<std::vector<CarUserControl*>>(carList.begin(), carList.end());
-    auto cars = ui.cars;
-    auto active = [cars]() -> CarUserControl* {
-        for (CarUserControl* c : *cars)
-            if (c && c->gameObject().activeInHierarchy()) return c;
-        return nullptr;
-    };
-    // Binds a button to an operation of whichever car drives now.
-    auto onCar = [active](void (CarUserControl::*op)()) {
-        return [active, op]() {
-            if (CarUserControl* c = active()) (c->*op)();
-        };
-    };
-    auto forEachCar = [&](const std::function<void(CarUserControl&)>& f) {
-        for (CarUserControl* c : *cars)
-            if (c) f(*c);
-    };
-
     cp::GameObject& canvas = uikit::MakeCanvas(scene, "DrivingCanvas", 10);
     ui.canvas = &canvas;
-
-    // The camera touch area goes first, so every control drawn later sits above it.
-    {
-        cp::Image& area = uikit::MakeImage(scene, canvas, "CameraTouchArea", {{420, 140}, {1080, 480}}, cp::Color::Clear());
-        auto& trigger = area.gameObject().AddComponent<TouchTrigger>();
-        auto& b = area.gameObject().AddComponent<cp::Button>();
-        b.onPointerDown.push_back([&trigger] { trigger.TouchOn(); });
-        b.onPointerUp.push_back([&trigger] { trigger.TouchOff(); });
-        ui.touchArea = &area.gameObject();
-    }
-
-    // ---- pedals, selector, engine start (bottom right) ----
-    cp::Button& start = uikit::MakeButton(scene, canvas, names::StartEngineButton, {{1600, 390}, {230, 230}}, "START",
-                                          onCar(&CarUserControl::StartEngineSound), {0.8f, 0.15f, 0.1f, 0.95f}, "round");
-    ui.startEngineButton = &start.gameObject();
-
-    cp::Image& gas = uikit::MakeImage(scene, canvas, names::GasPedal, {{1720, 640}, {170, 360}}, {0.75f, 0.75f, 0.78f, 1}, "pedal");
-    auto& forward = gas.gameObject().AddComponent<ForwardButton>();
-    if (!cars->empty()) forward.car = cars->front();
-    ui.gasPedal = &gas.gameObject();
-
-    cp::Button& brake = uikit::MakeHoldButton(scene, canvas, names::BrakePedal, {{1480, 780}, {210, 240}}, "",
-                                              onCar(&CarUserControl::Brakes), onCar(&CarUserControl::PointerUp),
-                                              {0.75f, 0.75f, 0.78f, 1}, "brake");
-    ui.brakePedal = &brake.gameObject();
-
-    cp::Button& drive = uikit::MakeButton(scene, canvas, names::DriveButton, {{1300, 640}, {150, 110}}, "D",
-                                          onCar(&CarUserControl::Drive), kButton);
-    ui.driveButton = &drive.gameObject();
-    cp::Image& reverse = uikit::MakeImage(scene, canvas, names::ReverseButton, {{1300, 770}, {150, 110}}, kButton);
-    uikit::MakeText(scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {150, 110}}, "R", 44.0f);
-    auto& back = reverse.gameObject().AddComponent<BackButton>();
-    if (!cars->empty()) back.car = cars->front();
-    ui.reverseButton = &reverse.gameObject();
-    cp::Image& lampD = Lamp(scene, canvas, "D", {{1260, 665}, {30, 60}}, kLampGreen, false);
-    cp::Image& lampR = Lamp(scene, canvas, "R", {{1260, 795}, {30, 60}}, kLampAmber, false);
-
-    cp::Button& tcs = uikit::MakeButton(scene, canvas, names::TCSButton, {{1110, 780}, {150, 90}}, "TCS",
-                                        onCar(&CarUserControl::TCS), kPanel);
-    cp::Image& tcsOn = Lamp(scene, tcs.gameObject(), "TCSOnLamp", {{10, 10}, {20, 20}}, kLampGreen, false);
-    cp::Image& tcsOff = Lamp(scene, tcs.gameObject(), "TCSOffLamp", {{10, 10}, {20, 20}}, kLampRed, false);
-
-    cp::Button& sport = uikit::MakeButton(scene, canvas, names::SportButton, {{1110, 890}, {150, 90}}, "SPORT",
-                                          [active] {
-                                              if (CarUserControl* c = active(); c && c->m_Car) c->m_Car->SportOnOff();
-                                          },
-                                          kPanel);
-    cp::Image& sportLamp = Lamp(scene, sport.gameObject(), "SportLamp", {{10, 10}, {20, 20}}, kLampRed, false);
-
-    // ---- steering (bottom left) ----
-    cp::Image& wheel = uikit::MakeImage(scene, canvas, "SteeringWheel", {{60, 620}, {380, 380}}, {0.85f, 0.85f, 0.9f, 1}, "wheel");
-    wheel.gameObject().AddComponent<cp::SteeringWheelControl>();
-    ui.steeringWheel = &wheel.gameObject();
-    cp::Image& left = uikit::MakeImage(scene, canvas, "ArrowLeft", {{60, 780}, {200, 200}}, kButton, "arrow-left");
-    left.gameObject().AddComponent<cp::AxisButton>().direction = -1.0f;
-    cp::Image& right = uikit::MakeImage(scene, canvas, "ArrowRight", {{300, 780}, {200, 200}}, kButton, "arrow-right");
-    right.gameObject().AddComponent<cp::AxisButton>().direction = 1.0f;
-    ui.arrowLeft = &left.gameObject();
-    ui.arrowRight = &right.gameObject();
-    left.gameObject().SetActive(false);
-    right.gameObject().SetActive(false);
-
-    // ---- lights and horn (top bar) ----
-    auto topButton = [&](const char* name, const char* label, float x, std::function<void()> click) -> cp::Button& {
-        return uikit::MakeButton(scene, canvas, name, {{x, 20}, {130, 90}}, label, std::move(click), kPanel);
-    };
-    auto lampOn = [&](cp::Button& b, const char* name, cp::Color c) -> cp::Image& {
-        return Lamp(scene, b.gameObject(), name, {{50, 70}, {30, 14}}, c, false);
-    };
-    cp::Button& leftInd = topButton(names::LeftIndicatorButton, "<", 560, onCar(&CarUserControl::SignalLEFT));
-    cp::Image& leftLamp = lampOn(leftInd, "LeftIndicatorLamp", kLampGreen);
-    cp::Button& hazard = topButton(names::HazardButton, "/!\\", 700, onCar(&CarUserControl::SignalHAZARDS));
-    cp::Image& hazardLamp = lampOn(hazard, "HazardLamp", kLampRed);
-    cp::Button& rightInd = topButton(names::RightIndicatorButton, ">", 840, onCar(&CarUserControl::SignalRIGHT));
-    cp::Image& rightLamp = lampOn(rightInd, "RightIndicatorLamp", kLampGreen);
-    cp::Button& low = topButton(names::LowBeamButton, "LOW", 980, onCar(&CarUserControl::BEAM));
-    cp::Image& lowLamp = lampOn(low, "LowBeamLamp", kLampGreen);
-    cp::Button& high = uikit::MakeHoldButton(scene, canvas, names::HighBeamButton, {{1120, 20}, {130, 90}}, "HIGH",
-                                             onCar(&CarUserControl::HighBeamPressed),
-                                             onCar(&CarUserControl::HighBeamDePressed), kPanel);
-    cp::Image& highLamp = lampOn(high, "HighBeamLamp", kLampBlue);
-    uikit::MakeHoldButton(scene, canvas, names::HornButton, {{1260, 20}, {130, 90}}, "HORN", onCar(&CarUserControl::beep),
-                          onCar(&CarUserControl::StopBeep), kPanel, "horn");
-
-    // ---- read-outs (top left and top right) ----
-    uikit::MakeImage(scene, canvas, "FuelGaugeBack", {{30, 30}, {300, 34}}, kPanel);
-    cp::Image& fuel = uikit::MakeImage(scene, canvas, "FuelGauge", {{34, 34}, {292, 26}}, kLampAmber);
-    fuel.fillMethod = cp::FillMethod::Horizontal;
-    fuel.raycastTarget = false;
-    ui.fuelGauge = &fuel;
-    cp::Image& fuelLit = Lamp(scene, canvas, "FuelLampLit", {{340, 28}, {38, 38}}, kLampAmber, false, "fuel");
-    cp::Image& fuelUnlit = Lamp(scene, canvas, "FuelLampUnlit", {{340, 28}, {38, 38}}, kLampDark, true, "fuel");
-
-    uikit::MakeImage(scene, canvas, "HealthBarBack", {{30, 80}, {300, 34}}, kPanel);
-    cp::Image& health = uikit::MakeImage(scene, canvas, "HealthBar", {{34, 84}, {292, 26}}, kLampGreen);
-    health.fillMethod = cp::FillMethod::Horizontal;
-    health.raycastTarget = false;
-    ui.healthBar = &health;
-
-    const char* starNames[3] = {"Star11", "Star22", "Star33"};
-    for (int i = 0; i < 3; ++i)
-        Lamp(scene, canvas, starNames[i], {{1500.0f + 70.0f * static_cast<float>(i), 30}, {60, 60}}, cp::Color::Yellow(), false, "star");
-    ui.xpText = &uikit::MakeText(scene, canvas, "XPtxt", {{1720, 30}, {170, 60}}, "0", 40.0f);
-    ui.speedometer = &uikit::MakeText(scene, canvas, "Speedometer", {{1300, 920}, {300, 70}}, "0/KMH", 48.0f);
-
-    cp::Button& refill = uikit::MakeButton(scene, canvas, names::RefillButton, {{820, 420}, {280, 110}}, "REFILL", nullptr,
-                                           {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
-    refill.onClick.push_back([&scene, active] {
-        // Every station writes the same flag; the first one found stands for them all.
-        if (GasRefill* station = scene.FindObjectOfType<GasRefill>()) station->RefillGasTank();
-        if (CarUserControl* c = active()) c->RefillGasTank();
-    });
-    cp::Image* refillImage = refill.gameObject().GetComponent<cp::Image>();
-    refillImage->SetEnabled(false);
-    ui.refillButton = &refill.gameObject();
-    ui.refillButtonImages = {refillImage};
-
-    forEachCar([&](CarUserControl& c) {
-        c.StartEngine = {start.gameObject().GetComponent<cp::Image>()};
-        c.GasPedal = {&gas};
-        c.Selectors = {drive.gameObject().GetComponent<cp::Image>(), &reverse};
-        c.D = {&lampD};
-        c.R = {&lampR};
-        c.TCSok = {&tcsOn};
-        c.TCSno = {&tcsOff};
-        c.SteeringWheel = {&wheel.gameObject()};
-        c.SteeringArrows = {&left.gameObject(), &right.gameObject()};
-        c.HealthBar = &health;
-        c.GasWarning = {&fuelLit};
-        c.GasWarningPre = {&fuelUnlit};
-        c.LeftLight = {&leftLamp};
-        c.RightLight = {&rightLamp};
-        c.hazardLights = {&hazardLamp};
-        c.beamON = {&lowLamp};
-        c.HbeamON = {&highLamp};
-        if (c.m_Car) c.m_Car->SportRed = {&sportLamp};
-        else if (auto* cc = c.gameObject().GetComponent<CarController>()) cc->SportRed = {&sportLamp};
-        if (auto* tank = c.gameObject().GetComponent<CarFuel>()) tank->BarImage = &fuel;
-    });
+    Builder b{scene, canvas, CarLink{ui.cars}, ui, {}};
+    BuildCameraArea(b);
+    BuildPedals(b);
+    BuildSelector(b);
+    BuildSteering(b);
+    BuildLightSwitches(b);
+    BuildReadouts(b);
+    BuildRefill(b);
+    WireCars(b);
     return ui;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "play/B1.h"
 #include "play/B2.h"
@@ -58,6 +59,7 @@ namespace levelscene {
 
 namespace {
 
+using uikit::Pin;
 using uikit::Placement;
 
 using palette::kBlue;
@@ -114,10 +116,17 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     cp::Scene& scene = *rig.scene;
     auto& hud = uikit::MakeCanvas(scene, "LevelHud", 20);
     // Under the light switches, clear of the star preview at the top right.
-    timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", {{810, 120}, {300, 80}}, "", 64.0f);
+    timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", Pin(uikit::kTop, {810, 160, 300, 80}), "", 64.0f);
     timer.countdownText->bold = true;
-    uikit::MakeButton(scene, hud, names::PauseButton, {{1800, 120}, {100, 100}}, "II", [&pause] { pause.PauseOn(); }, kGrey);
-    cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", {{1680, 120}, {100, 100}}, "RESET",
+    // Pause in the top right corner; RESET in the other top corner, so a reach for one never
+    // lands on the other.
+    cp::Button& pb = uikit::MakeButton(scene, hud, names::PauseButton, Pin(uikit::kTopRight, {1758, 30, 132, 132}), "",
+                                       [&pause] { pause.PauseOn(); }, kGrey);
+    cp::Image& pauseIcon = uikit::MakeImage(scene, pb.gameObject(), "PauseButtonIcon", {{36, 36}, {60, 60}},
+                                            cp::Color::White(), "pause");
+    pauseIcon.raycastTarget = false;
+    uikit::FollowImage(pauseIcon, *pb.gameObject().GetComponent<cp::Image>());
+    cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", Pin(uikit::kTopLeft, {30, 250, 170, 132}), "RESET",
                                        [&reset] { reset.ResCar(); }, kGrey);
     reset.Button = &rb.gameObject();
 }
@@ -125,18 +134,20 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
 void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, RestartCurrentScene& replay) {
     cp::Scene& scene = *rig.scene;
     auto& root = uikit::MakeNode(scene, canvas, names::PausePanel, {{0, 0}, {1920, 1080}});
+    root.GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Parent;
     auto& g = pause.PauseBackground;
-    g.push_back(&uikit::MakeImage(scene, root, "PauseBackground", {{0, 0}, {1920, 1080}}, kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "PauseBox", {{660, 240}, {600, 600}}, kPanel);
+    g.push_back(&uikit::MakeBackdrop(scene, root, "PauseBackground", kDim));
+    cp::Image& box = uikit::MakeImage(scene, root, "PauseBox", Pin(uikit::kCentre, {660, 160, 600, 760}), kPanel);
     g.push_back(&box);
     PanelText(rig, box, "PauseTitle", {0, 20}, {600, 80}, "PAUSED", 56.0f);
     // ParkingTimes finds this by name when it starts, so the object stays active.
-    PanelText(rig, box, "Parkings(how many)", {0, 100}, {600, 60}, "PARKINGS : 0", 34.0f);
+    PanelText(rig, box, "Parkings(how many)", {0, 110}, {600, 60}, "PARKINGS : 0", 34.0f);
     LoadScreen* loader = rig.loader;
-    PanelButton(rig, root, names::ResumeButton, {{760, 420}, {400, 110}}, "RESUME", [&pause] { pause.PauseOff(); }, kGo, g);
-    PanelButton(rig, root, "PauseReplayButton", {{760, 550}, {400, 110}}, "REPLAY", [&replay] { replay.ReplayScene(); },
-                kBlue, g);
-    PanelButton(rig, root, "PauseMenuButton", {{760, 680}, {400, 110}}, "MENU",
+    PanelButton(rig, root, names::ResumeButton, Pin(uikit::kCentre, {760, 360, 400, 132}), "RESUME",
+                [&pause] { pause.PauseOff(); }, kGo, g);
+    PanelButton(rig, root, "PauseReplayButton", Pin(uikit::kCentre, {760, 528, 400, 132}), "REPLAY",
+                [&replay] { replay.ReplayScene(); }, kBlue, g);
+    PanelButton(rig, root, "PauseMenuButton", Pin(uikit::kCentre, {760, 696, 400, 132}), "MENU",
                 [&pause, loader] {
                     pause.Menu();
                     if (loader) loader->LoadLevel(kMenuScene);
@@ -150,17 +161,18 @@ void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, Resta
 void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, RestartCurrentScene& replay) {
     cp::Scene& scene = *rig.scene;
     auto& root = uikit::MakeNode(scene, canvas, "FailedPanel", {{0, 0}, {1920, 1080}});
+    root.GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Parent;
     rig.failedPanel = &root;
     auto& g = failed.Menu;
-    g.push_back(&uikit::MakeImage(scene, root, "FailedBackground", {{0, 0}, {1920, 1080}}, kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", {{660, 260}, {600, 520}}, kPanel);
+    g.push_back(&uikit::MakeBackdrop(scene, root, "FailedBackground", kDim));
+    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", Pin(uikit::kCentre, {660, 200, 600, 640}), kPanel);
     g.push_back(&box);
     PanelText(rig, box, "FailedTitle", {0, 30}, {600, 80}, "LEVEL FAILED", 60.0f).color = {0.95f, 0.25f, 0.2f, 1};
     PanelText(rig, box, "FailedReason", {0, 120}, {600, 60}, "OUT OF TIME OR CAR WRECKED", 30.0f);
     LoadScreen* loader = rig.loader;
-    PanelButton(rig, root, "FailedReplayButton", {{760, 480}, {400, 110}}, "REPLAY", [&replay] { replay.ReplayScene(); },
-                kGo, g);
-    PanelButton(rig, root, "FailedMenuButton", {{760, 610}, {400, 110}}, "MENU",
+    PanelButton(rig, root, "FailedReplayButton", Pin(uikit::kCentre, {760, 440, 400, 132}), "REPLAY",
+                [&replay] { replay.ReplayScene(); }, kGo, g);
+    PanelButton(rig, root, "FailedMenuButton", Pin(uikit::kCentre, {760, 608, 400, 132}), "MENU",
                 [&failed, loader] {
                     failed.MenuButton();
                     if (loader) loader->LoadLevel(kMenuScene);
@@ -173,20 +185,22 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     const int sceneIndex = options.sceneIndex;
     cp::Scene& scene = *rig.scene;
     auto& root = uikit::MakeNode(scene, canvas, "PassedPanel", {{0, 0}, {1920, 1080}});
+    root.GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Parent;
     rig.passedPanel = &root;
     auto& g = passed.Menu;
-    g.push_back(&uikit::MakeImage(scene, root, "PassedBackground", {{0, 0}, {1920, 1080}}, kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", {{560, 140}, {800, 800}}, kPanel);
+    g.push_back(&uikit::MakeBackdrop(scene, root, "PassedBackground", kDim));
+    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", Pin(uikit::kCentre, {540, 100, 840, 880}), kPanel);
     g.push_back(&box);
-    PanelText(rig, box, "PassedTitle", {0, 30}, {800, 90}, "LEVEL COMPLETE", 64.0f).color = {0.3f, 0.95f, 0.4f, 1};
+    PanelText(rig, box, "PassedTitle", {0, 30}, {840, 90}, "LEVEL COMPLETE", 64.0f).color = {0.3f, 0.95f, 0.4f, 1};
     // The stars belong to the panel's images, so they are hidden with it during play; the rating
     // then shows the ones earned.
     const char* stars[3] = {"Star1", "Star2", "Star3"};
     for (int s = 0; s < 3; ++s)
-        g.push_back(&uikit::MakeImage(scene, root, stars[s], {{760.0f + 140.0f * static_cast<float>(s), 320}, {120, 120}},
-                                      kStar, "star"));
-    uikit::MakeText(scene, root, "TotalStars", {{560, 265}, {800, 50}}, "YOUR RATING", 34.0f);
-    uikit::MakeText(scene, root, "TotalXP", {{560, 460}, {800, 70}}, "TOTAL XP : 0", 44.0f);
+        g.push_back(&uikit::MakeImage(scene, root, stars[s],
+                                      Pin(uikit::kCentre, {760.0f + 140.0f * static_cast<float>(s), 290, 120, 120}), kStar,
+                                      "star"));
+    uikit::MakeText(scene, root, "TotalStars", Pin(uikit::kCentre, {560, 230, 800, 50}), "YOUR RATING", 34.0f);
+    uikit::MakeText(scene, root, "TotalXP", Pin(uikit::kCentre, {560, 430, 800, 70}), "TOTAL XP : 0", 44.0f);
     LoadScreen* loader = rig.loader;
     // The next level of the same scene reloads this scene with the new number; the level after the
     // last one of a scene lives in another scene, and after the last level there is none.
@@ -194,16 +208,17 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     const int nextScene = SceneOfLevel(next);
     if (!options.joyrideScene && nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
         cp::Engine* engine = &scene.engine();
-        PanelButton(rig, root, "NextLevelButton", {{760, 560}, {400, 100}}, "NEXT LEVEL",
+        PanelButton(rig, root, "NextLevelButton", Pin(uikit::kCentre, {1116, 820, 240, 132}), "NEXT LEVEL",
                     [&passed, engine, sceneIndex, nextScene] {
                         passed.NextLevel(sceneIndex);
                         if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
                     },
                     kGo, g);
     }
-    PanelButton(rig, root, "PassedReplayButton", {{760, 680}, {400, 100}}, "REPLAY", [&replay] { replay.ReplayScene(); },
-                kBlue, g);
-    PanelButton(rig, root, "PassedMenuButton", {{760, 800}, {400, 100}}, "MENU",
+    // Menu, replay and next from left to right: going on is the thumb's natural reach.
+    PanelButton(rig, root, "PassedReplayButton", Pin(uikit::kCentre, {840, 820, 240, 132}), "REPLAY",
+                [&replay] { replay.ReplayScene(); }, kBlue, g);
+    PanelButton(rig, root, "PassedMenuButton", Pin(uikit::kCentre, {564, 820, 240, 132}), "MENU",
                 [&passed, loader] {
                     passed.MenuButton();
                     if (loader) loader->LoadLevel(kMenuScene);
@@ -215,16 +230,16 @@ void BuildRatingPrompt(Rig& rig, LevelPassed& passed) {
     cp::Scene& scene = *rig.scene;
     auto& prompt = uikit::MakeCanvas(scene, "EnjoyPanel", 40);
     passed.Enjoy = &prompt;
-    uikit::MakeImage(scene, prompt, "EnjoyBackground", {{0, 0}, {1920, 1080}}, kDim);
-    auto& box = uikit::MakeImage(scene, prompt, "EnjoyBox", {{560, 300}, {800, 480}}, kPanel);
-    uikit::MakeText(scene, box.gameObject(), "EnjoyText", {{40, 30}, {720, 160}},
+    uikit::MakeBackdrop(scene, prompt, "EnjoyBackground", kDim);
+    auto& box = uikit::MakeImage(scene, prompt, "EnjoyBox", Pin(uikit::kCentre, {540, 290, 840, 500}), kPanel);
+    uikit::MakeText(scene, box.gameObject(), "EnjoyText", {{40, 40}, {760, 160}},
                     "ENJOYING THE GAME?\nRATE IT IN THE STORE!", 44.0f);
-    uikit::MakeButton(scene, prompt, "YesRateButton", {{620, 520}, {220, 110}}, "RATE NOW", [&passed] { passed.YesRate(); },
-                      kGo);
-    uikit::MakeButton(scene, prompt, "NotYetButton", {{850, 520}, {220, 110}}, "NOT YET", [&passed] { passed.NotYet(); },
-                      kBlue);
-    uikit::MakeButton(scene, prompt, "DontAskButton", {{1080, 520}, {220, 110}}, "DON'T ASK", [&passed] { passed.DontAsk(); },
-                      kGrey);
+    uikit::MakeButton(scene, prompt, "YesRateButton", Pin(uikit::kCentre, {570, 600, 236, 132}), "RATE NOW",
+                      [&passed] { passed.YesRate(); }, kGo);
+    uikit::MakeButton(scene, prompt, "NotYetButton", Pin(uikit::kCentre, {842, 600, 236, 132}), "NOT YET",
+                      [&passed] { passed.NotYet(); }, kBlue);
+    uikit::MakeButton(scene, prompt, "DontAskButton", Pin(uikit::kCentre, {1114, 600, 236, 132}), "DON'T ASK",
+                      [&passed] { passed.DontAsk(); }, kGrey);
 }
 
 }  // namespace

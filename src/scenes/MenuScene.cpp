@@ -94,6 +94,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
 #include "play/ParkingTimes.h"
@@ -115,8 +116,14 @@ using uikit::MakeCanvas;
 using uikit::MakeImage;
 using uikit::MakeNode;
 using uikit::MakeText;
+using uikit::Pin;
 
 constexpr cp::Color kPageColor = palette::kPanel;
+/// The top bar (coins, free coins) stays over the pages but under the dialogs, which dim it and
+/// take its touches.
+constexpr int kTopBarOrder = 30;
+/// The way back of every page, in its top left corner.
+const uikit::Placement kBackButton = Pin(uikit::kTopLeft, {40, 30, 132, 132});
 constexpr cp::Color kCardColor = palette::kCard;
 constexpr cp::Color kAccent = palette::kBlue;
 using palette::kGo;
@@ -173,11 +180,23 @@ cp::Image* ImageOf(cp::Button& b) { return b.gameObject().GetComponent<cp::Image
 cp::GameObject& MakePage(cp::Scene& scene, const std::string& name, int order, const std::string& title,
                          bool startShown = false) {
     auto& page = MakeCanvas(scene, name, order);
-    auto& bg = MakeImage(scene, page, name + "Backdrop", {{0, 0}, {1920, 1080}}, kPageColor);
-    bg.cornerRadius = 0;
-    if (!title.empty()) MakeText(scene, page, name + "Title", {{460, 130}, {1000, 90}}, title, 64, cp::Color::White()).bold = true;
+    uikit::MakeBackdrop(scene, page, name + "Backdrop", kPageColor);
+    // Below the top bar's buttons.
+    if (!title.empty())
+        MakeText(scene, page, name + "Title", Pin(uikit::kTop, {460, 170, 1000, 90}), title, 64, cp::Color::White()).bold = true;
     CanvasOf(page)->SetEnabled(startShown);
     return page;
+}
+
+/// A dialog over the page: the screen dimmed behind a box with a title; the dim takes the touches
+/// meant for everything under it, the top bar included.
+cp::GameObject& MakeDialog(cp::Scene& scene, const std::string& name, int order, const std::string& title) {
+    auto& dialog = MakeCanvas(scene, name, order);
+    uikit::MakeBackdrop(scene, dialog, name + "Dim", palette::kDim);
+    MakeImage(scene, dialog, name + "Box", Pin(uikit::kCentre, {360, 250, 1200, 580}), kPageColor).raycastTarget = false;
+    MakeText(scene, dialog, name + "Title", Pin(uikit::kCentre, {460, 280, 1000, 90}), title, 60, cp::Color::White()).bold = true;
+    CanvasOf(dialog)->SetEnabled(false);
+    return dialog;
 }
 
 void AddTo(std::vector<cp::Canvas*>& panels, cp::GameObject& page) { panels.push_back(CanvasOf(page)); }
@@ -188,7 +207,8 @@ cp::Button& MakeSwitchedButton(cp::Scene& scene, cp::GameObject& parent, const s
                                cp::Color color, const std::string& icon = "panel") {
     auto& b = MakeButton(scene, parent, name, at, "", std::move(onClick), color, icon);
     if (!label.empty()) {
-        auto& text = MakeText(scene, b.gameObject(), name + "Label", {{0, 0}, at.size}, label, 40);
+        auto& text = MakeText(scene, b.gameObject(), name + "Label", {{0, 0}, at.size}, label,
+                              uikit::FittingFontSize(label, at.size));
         if (cp::Image* img = ImageOf(b)) uikit::FollowImage(text, *img);
     }
     return b;
@@ -336,8 +356,8 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.a7 = sounds.engineStarts[6];
 
     // The touch area over the showroom comes first so every control is above it.
-    auto& touch = uikit::MakeHoldButton(scene, canvas, "GarageTouchArea", {{0, 160}, {1920, 700}}, "", nullptr, nullptr,
-                                        cp::Color::Clear());
+    auto& touch = uikit::MakeHoldButton(scene, canvas, "GarageTouchArea", Pin(uikit::kCentre, {0, 180, 1920, 660}), "",
+                                        nullptr, nullptr, cp::Color::Clear());
     auto& trigger = touch.gameObject().AddComponent<TouchTrigger>();
     touch.onPointerDown.push_back([&trigger] { trigger.TouchOn(); });
     touch.onPointerUp.push_back([&trigger] { trigger.TouchOff(); });
@@ -345,14 +365,15 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.TouchSensor = g.touchArea;
     s.TouchSensor = g.touchArea;
 
-    MakeText(scene, canvas, "GarageTitle", {{200, 50}, {600, 80}}, "GARAGE", 60, cp::Color::White(), cp::TextAlign::Left)
+    MakeText(scene, canvas, "GarageTitle", Pin(uikit::kTopLeft, {210, 40, 560, 80}), "GARAGE", 60, cp::Color::White(),
+             cp::TextAlign::Left)
         .bold = true;
-    MakeButton(scene, canvas, "GarageLeftButton", {{60, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleLeft(); },
-               kAccent, "arrow-left");
-    MakeButton(scene, canvas, "GarageRightButton", {{1160, 470}, {140, 140}}, "", [&carousel] { carousel.ToggleRight(); },
-               kAccent, "arrow-right");
+    MakeButton(scene, canvas, "GarageLeftButton", Pin(uikit::kLeft, {60, 470, 140, 140}), "",
+               [&carousel] { carousel.ToggleLeft(); }, kAccent, "arrow-left");
+    MakeButton(scene, canvas, "GarageRightButton", Pin(uikit::kCentre, {1160, 470, 140, 140}), "",
+               [&carousel] { carousel.ToggleRight(); }, kAccent, "arrow-right");
 
-    auto& back = MakeButton(scene, canvas, "BackToMenuButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); },
+    auto& back = MakeButton(scene, canvas, "BackToMenuButton", kBackButton, "", [&s] { s.BackToMenu(); },
                             kAccent, "home");
     g.backImage = ImageOf(back);
     g.backImage->SetEnabled(false);
@@ -360,107 +381,119 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.Back.push_back(g.backImage);
 
     // Figures.
-    auto& figures = MakeImage(scene, canvas, "FiguresPanel", {{1340, 170}, {520, 430}}, kCardColor);
+    auto& figures = MakeImage(scene, canvas, "FiguresPanel", Pin(uikit::kTopRight, {1340, 180, 540, 430}), kCardColor);
     const char* captions[4] = {"POWER", "TORQUE", "WEIGHT", "CONSUMPTION"};
     const char* names[4] = {"Power", "Torque", "Weight", "Fuel"};
     for (int i = 0; i < 4; ++i) {
         const float y = 25.0f + 80.0f * static_cast<float>(i);
         MakeText(scene, figures.gameObject(), std::string(names[i]) + "Caption", {{20, y}, {240, 60}}, captions[i], 30,
                  kMuted, cp::TextAlign::Left);
-        MakeText(scene, figures.gameObject(), names[i], {{260, y}, {240, 60}}, "", 32, cp::Color::White(),
+        MakeText(scene, figures.gameObject(), names[i], {{240, y}, {280, 60}}, "", 32, cp::Color::White(),
                  cp::TextAlign::Right);
     }
     // The tank text carries its own caption ("FUEL LEVEL : 80%").
-    MakeText(scene, figures.gameObject(), "LevelFuel", {{20, 345}, {480, 60}}, "", 32, cp::Color::White(),
+    MakeText(scene, figures.gameObject(), "LevelFuel", {{20, 345}, {500, 60}}, "", 32, cp::Color::White(),
              cp::TextAlign::Left);
 
     // Select, buy and the social-page unlock share one spot: only one of them shows at a time.
-    auto& select = MakeButton(scene, canvas, "SelectButton", {{760, 880}, {400, 120}}, "SELECT",
+    auto& select = MakeButton(scene, canvas, "SelectButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "SELECT",
                               [&carousel] { carousel.ConfirmButton(); }, kGo);
     cs.SelectButton = &select.gameObject();
-    auto& buy = MakeButton(scene, canvas, "BuyButton", {{760, 880}, {400, 120}}, "", [&cs] { cs.BuyCar(); }, kWarm);
-    MakeImage(scene, buy.gameObject(), "BuyCoinIcon", {{30, 30}, {60, 60}}, kStar, "coin").raycastTarget = false;
-    MakeText(scene, buy.gameObject(), "CostText", {{100, 0}, {280, 120}}, "", 44).bold = true;
+    auto& buy = MakeButton(scene, canvas, "BuyButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "", [&cs] { cs.BuyCar(); },
+                           kWarm);
+    MakeImage(scene, buy.gameObject(), "BuyCoinIcon", {{30, 36}, {60, 60}}, kStar, "coin").raycastTarget = false;
+    MakeText(scene, buy.gameObject(), "CostText", {{100, 0}, {280, 132}}, "", 44).bold = true;
     cs.CostButton = &buy.gameObject();
-    auto& social = MakeNode(scene, canvas, "SocialUnlock", {{560, 860}, {800, 160}});
-    MakeText(scene, social, "SocialUnlockText", {{0, 0}, {800, 40}}, "FOLLOW THE STUDIO TO UNLOCK THIS CAR", 28, kMuted);
-    MakeButton(scene, social, "InstaUnlockButton", {{0, 50}, {390, 110}}, "INSTAGRAM", [&cs] { cs.InstaBuy(); },
+    auto& social = MakeNode(scene, canvas, "SocialUnlock", Pin(uikit::kBottom, {642, 830, 636, 182}));
+    MakeText(scene, social, "SocialUnlockText", {{0, 0}, {636, 40}}, "FOLLOW THE STUDIO TO UNLOCK THIS CAR", 28, kMuted);
+    MakeButton(scene, social, "InstaUnlockButton", {{0, 50}, {300, 132}}, "INSTAGRAM", [&cs] { cs.InstaBuy(); },
                {0.75f, 0.2f, 0.55f, 1.0f});
-    MakeButton(scene, social, "FacebookUnlockButton", {{410, 50}, {390, 110}}, "FACEBOOK", [&cs] { cs.FbBuy(); },
+    MakeButton(scene, social, "FacebookUnlockButton", {{336, 50}, {300, 132}}, "FACEBOOK", [&cs] { cs.FbBuy(); },
                {0.23f, 0.35f, 0.6f, 1.0f});
     cs.Insta = &social;
     social.SetActive(false);
 
-    MakeButton(scene, canvas, "RefillOpenButton", {{1340, 620}, {520, 110}}, "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); },
-               kAccent);
+    MakeButton(scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1340, 646, 540, 132}), "REFUEL  -  20 COINS",
+               [&cs] { cs.LikeRefill(); }, kAccent);
 
     // Plate editor: the open button while closed, the field and done button while open.
-    auto& platePanel = MakeNode(scene, canvas, "PlatePanel", {{60, 860}, {640, 170}});
+    auto& platePanel = MakeNode(scene, canvas, "PlatePanel", Pin(uikit::kBottomLeft, {40, 850, 560, 182}));
     cs.InputFAnim = &platePanel.AddComponent<cp::Animator>();
-    auto& plateOpen = MakeButton(scene, platePanel, "PlateOpenButton", {{0, 30}, {420, 110}}, "CUSTOM PLATE",
+    auto& plateOpen = MakeButton(scene, platePanel, "PlateOpenButton", {{0, 50}, {420, 132}}, "CUSTOM PLATE",
                                  [&cs] { cs.InputOn(); }, kAccent);
-    auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {640, 170}});
-    auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 30}, {420, 110}}, cp::Color::White());
+    auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {560, 182}});
+    auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 50}, {360, 132}}, cp::Color::White());
     auto& field = fieldImg.gameObject().AddComponent<cp::InputField>();
-    auto& preview = MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {400, 110}}, "", 40,
+    auto& preview = MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {340, 132}}, "", 40,
                              cp::Color::Black());
     auto& previewer = fieldImg.gameObject().AddComponent<MenuPlatePreview>();
     previewer.field = &field;
     previewer.preview = &preview;
-    MakeButton(scene, editor, "PlateDoneButton", {{440, 30}, {200, 110}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
+    MakeButton(scene, editor, "PlateDoneButton", {{396, 50}, {164, 132}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
     cs.CustomPlateSet = &field;
     cs.SetPlate = {&plateOpen.gameObject(), &editor};
 
     // Refuel dialog and the two coin-shortage panels.
-    auto& refill = MakePage(scene, "RefillCanvas", 40, "REFUEL");
-    MakeText(scene, refill, "RefillText", {{460, 380}, {1000, 80}}, "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
-    MakeButton(scene, refill, "RefillButton", {{560, 560}, {380, 120}}, "REFUEL", [&cs] { cs.Refill(); }, kGo, "fuel");
-    MakeButton(scene, refill, "RefillCloseButton", {{980, 560}, {380, 120}}, "CANCEL", [&cs] { cs.LikeRefillClose(); },
+    auto& refill = MakeDialog(scene, "RefillCanvas", 40, "REFUEL");
+    MakeText(scene, refill, "RefillText", Pin(uikit::kCentre, {460, 400, 1000, 80}), "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
+    MakeButton(scene, refill, "RefillButton", Pin(uikit::kCentre, {560, 620, 380, 132}), "REFUEL", [&cs] { cs.Refill(); }, kGo, "fuel");
+    MakeButton(scene, refill, "RefillCloseButton", Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL", [&cs] { cs.LikeRefillClose(); },
                kAccent);
     AddTo(cs.RefillCanvas, refill);
 
-    auto& notEnough = MakePage(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
-    MakeText(scene, notEnough, "NotEnoughText", {{360, 400}, {1200, 80}}, "A REFUEL COSTS 20 COINS.", 40);
-    MakeButton(scene, notEnough, "NotEnoughCloseButton", {{760, 580}, {400, 120}}, "OK", [&cs] { cs.CloseNotEnough(); },
+    auto& notEnough = MakeDialog(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
+    MakeText(scene, notEnough, "NotEnoughText", Pin(uikit::kCentre, {360, 400, 1200, 80}), "A REFUEL COSTS 20 COINS.", 40);
+    MakeButton(scene, notEnough, "NotEnoughCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNotEnough(); },
                kAccent);
     AddTo(cs.NotEn, notEnough);
 
-    auto& noCoins = MakePage(scene, "NoCoinsCanvas", 42, "NOT ENOUGH COINS");
-    MakeText(scene, noCoins, "NoCoinsText", {{360, 400}, {1200, 80}},
+    auto& noCoins = MakeDialog(scene, "NoCoinsCanvas", 42, "NOT ENOUGH COINS");
+    MakeText(scene, noCoins, "NoCoinsText", Pin(uikit::kCentre, {360, 400, 1200, 80}),
              "EARN COINS IN LEVELS, GOALS AND VIDEOS TO BUY THIS CAR.", 40);
-    MakeButton(scene, noCoins, "NoCoinsCloseButton", {{760, 580}, {400, 120}}, "OK", [&cs] { cs.CloseNoCoins(); }, kAccent);
+    MakeButton(scene, noCoins, "NoCoinsCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNoCoins(); }, kAccent);
     AddTo(cs.NoCoins, noCoins);
     return g;
 }
 
 void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
-    auto& bar = MakeCanvas(scene, "TopBarCanvas", 60);
-    auto& coins = MakeImage(scene, bar, "CoinsPanel", {{1460, 30}, {420, 90}}, kCardColor);
-    MakeImage(scene, coins.gameObject(), "CoinsIcon", {{15, 15}, {60, 60}}, kStar, "coin").raycastTarget = false;
-    MakeText(scene, coins.gameObject(), "Coins", {{90, 0}, {310, 90}}, "0", 44, cp::Color::White(), cp::TextAlign::Right)
+    auto& bar = MakeCanvas(scene, "TopBarCanvas", kTopBarOrder);
+    auto& coins = MakeImage(scene, bar, "CoinsPanel", Pin(uikit::kTopRight, {1500, 30, 390, 132}), kCardColor);
+    coins.raycastTarget = false;
+    MakeImage(scene, coins.gameObject(), "CoinsIcon", {{20, 36}, {60, 60}}, kStar, "coin").raycastTarget = false;
+    MakeText(scene, coins.gameObject(), "Coins", {{90, 0}, {280, 132}}, "0", 44, cp::Color::White(), cp::TextAlign::Right)
         .bold = true;
     scene.CreateObject("CoinsDisplay").AddComponent<CoinsCount>();
 
-
-    auto& gift = MakeButton(scene, bar, "FreeCoinsButton", {{960, 30}, {120, 90}}, "", [&ads] { ads.ShowRewardedAd(); },
-                            kGo);
-    auto& giftIcon = MakeImage(scene, gift.gameObject(), "GiftIcon", {{30, 15}, {60, 60}}, kStar, "star");
+    // A coin with "FREE" under it: the video that pays coins.
+    auto& gift = MakeButton(scene, bar, "FreeCoinsButton", Pin(uikit::kTopRight, {828, 30, 132, 132}), "",
+                            [&ads] { ads.ShowRewardedAd(); }, kGo);
+    auto& giftIcon = MakeImage(scene, gift.gameObject(), "GiftIcon", {{36, 12}, {60, 60}}, kStar, "coin");
     giftIcon.raycastTarget = false;
+    auto& giftLabel = MakeText(scene, gift.gameObject(), "GiftLabel", {{0, 80}, {132, 40}}, "FREE", 28);
+    giftLabel.bold = true;
+    uikit::FollowImage(giftLabel, giftIcon);
     s.FreeCoins = &gift.gameObject();
     s.Gift.push_back(&giftIcon);
 }
 
 void BuildMainPage(cp::Scene& scene, Settings& s) {
     auto& background = MakeCanvas(scene, "BackgroundCanvas", 0);
-    MakeImage(scene, background, "MenuBackgroundImage", {{0, 0}, {1920, 1080}}, {0.1f, 0.16f, 0.24f, 1.0f}).cornerRadius = 0;
-    MakeText(scene, background, "GameTitle", {{60, 30}, {800, 120}}, "CAR PARK", 88, cp::Color::White(), cp::TextAlign::Left).bold = true;
+    uikit::MakeBackdrop(scene, background, "MenuBackgroundImage", {0.1f, 0.16f, 0.24f, 1.0f});
+    MakeText(scene, background, "GameTitle", Pin(uikit::kTopLeft, {60, 36, 640, 120}), "CAR PARK", 88, cp::Color::White(),
+             cp::TextAlign::Left)
+        .bold = true;
     AddTo(s.Background, background);
 
     // The backdrop behind settings and coin pages stays once shown: a frame, never a wall over the garage.
     auto& backdrop = MakeCanvas(scene, "MenuBackdropCanvas", 1);
-    MakeImage(scene, backdrop, "MenuBackdropTop", {{0, 0}, {1920, 150}}, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget = false;
-    MakeImage(scene, backdrop, "MenuBackdropBottom", {{0, 930}, {1920, 150}}, {0.0f, 0.0f, 0.0f, 0.35f}).raycastTarget =
-        false;
+    // Bands across the whole screen, past the safe area.
+    auto& screen = MakeNode(scene, backdrop, "MenuBackdropBands", {});
+    screen.GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Screen;
+    for (auto [name, edge] : {std::pair{"MenuBackdropTop", uikit::kTopLeft}, std::pair{"MenuBackdropBottom", uikit::kBottomLeft}}) {
+        auto& img = MakeImage(scene, screen, name, {{0, 0}, {1920, 150}, edge, edge}, {0.0f, 0.0f, 0.0f, 0.35f});
+        img.raycastTarget = false;
+        img.gameObject().GetComponent<cp::RectTransform>()->fullWidth = true;
+    }
     CanvasOf(backdrop)->SetEnabled(false);
     AddTo(s.MenuBkg, backdrop);
 
@@ -468,31 +501,36 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     AddTo(s.Menu, menu);
     // On the main page, not the top bar: the garage hides them, so nothing there can switch
     // its back button off (SettingsOn does) without a way back.
-    MakeButton(scene, menu, "SettingsButton", {{1340, 30}, {100, 90}}, "", [&s] { s.SettingsOn(); }, kAccent, "settings");
-    MakeButton(scene, menu, "InfoButton", {{1220, 30}, {100, 90}}, "i", [&s] { s.OpenInfo(); }, kAccent, "round");
-    MakeButton(scene, menu, "ShopButton", {{1100, 30}, {100, 90}}, "", [&s] { s.OpenCoins(); }, kWarm, "coin");
+    MakeButton(scene, menu, "SettingsButton", Pin(uikit::kTopRight, {1332, 30, 132, 132}), "", [&s] { s.SettingsOn(); },
+               kAccent, "settings");
+    MakeButton(scene, menu, "InfoButton", Pin(uikit::kTopRight, {1164, 30, 132, 132}), "i", [&s] { s.OpenInfo(); }, kAccent,
+               "round");
+    MakeButton(scene, menu, "ShopButton", Pin(uikit::kTopRight, {996, 30, 132, 132}), "", [&s] { s.OpenCoins(); }, kWarm,
+               "coin");
     const char* tabNames[5] = {"CareerButton", "JoyrideButton", "GarageButton", "GoalsButton", "StatsButton"};
     const char* tabLabels[5] = {"CAREER", "JOYRIDE", "GARAGE", "GOALS", "STATISTICS"};
     std::function<void()> tabCalls[5] = {[&s] { s.OpenCareer(); }, [&s] { s.JoyrideMenu(); }, [&s] { s.Garage(); },
                                          [&s] { s.OpenGoals(); }, [&s] { s.OpenStats(); }};
     s.MenuTabs.assign(5, nullptr);
     for (size_t i = 0; i < 5; ++i) {
-        const float x = 110.0f + 350.0f * static_cast<float>(i);
-        auto& tab = MakeButton(scene, menu, tabNames[i], {{x, 780}, {320, 140}}, tabLabels[i], tabCalls[i],
+        const float x = 98.0f + 352.0f * static_cast<float>(i);
+        auto& tab = MakeButton(scene, menu, tabNames[i], Pin(uikit::kBottom, {x, 780, 316, 140}), tabLabels[i], tabCalls[i],
                                i == 0 ? kGo : kAccent);
         s.MenuTabs[i] = &tab.gameObject();
     }
 
     s.GetCoins.assign(2, nullptr);
-    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", {{60, 200}, {420, 110}}, "FOLLOW US  +3500",
+    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}), "FOLLOW US  +3500",
                                 [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
                          .gameObject();
-    s.GetCoins[1] = &MakeButton(scene, menu, "VideoOfferButton", {{60, 330}, {420, 110}}, "WATCH A VIDEO  +3500",
+    s.GetCoins[1] = &MakeButton(scene, menu, "VideoOfferButton", Pin(uikit::kTopLeft, {60, 368, 440, 132}),
+                                "WATCH A VIDEO  +3500",
                                 [&s] { s.WatchAdGet(); }, kWarm)
                          .gameObject();
 
     // Player level: XP, level and the bar toward the next level.
-    auto& levelPanel = MakeImage(scene, menu, "PlayerLevelPanel", {{1380, 200}, {500, 240}}, kCardColor);
+    auto& levelPanel = MakeImage(scene, menu, "PlayerLevelPanel", Pin(uikit::kTopRight, {1380, 200, 500, 330}), kCardColor);
+    levelPanel.raycastTarget = false;
     MakeText(scene, levelPanel.gameObject(), "Leveltext", {{20, 15}, {460, 60}}, "LEVEL 0", 44, cp::Color::White(),
              cp::TextAlign::Left)
         .bold = true;
@@ -504,7 +542,7 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     bar.raycastTarget = false;
     auto& player = levelPanel.gameObject().AddComponent<PlayerLevel>();
     player.LVLBar = &bar;
-    MakeButton(scene, levelPanel.gameObject(), "LeaderboardButton", {{20, 178}, {460, 52}}, "LEADERBOARD",
+    MakeButton(scene, levelPanel.gameObject(), "LeaderboardButton", {{20, 180}, {460, 132}}, "LEADERBOARD",
                [&player] { player.OpenLeaderB(); }, kAccent);
 
     // Twelve tips; the menu turns one group on for the visit.
@@ -512,7 +550,7 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
                                            &s.Tips7, &s.Tips8, &s.Tips9, &s.Tips10, &s.Tips11, &s.Tips12};
     for (size_t i = 0; i < 12; ++i) {
         const std::string n = "Tip" + std::to_string(i + 1);
-        auto& panel = MakeImage(scene, menu, n + "Panel", {{360, 600}, {1200, 120}}, {0.0f, 0.0f, 0.0f, 0.45f});
+        auto& panel = MakeImage(scene, menu, n + "Panel", Pin(uikit::kBottom, {360, 610, 1200, 120}), {0.0f, 0.0f, 0.0f, 0.45f});
         panel.raycastTarget = false;
         panel.SetEnabled(false);
         auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {1160, 120}},
@@ -526,22 +564,25 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
 void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     auto& page = MakePage(scene, "SettingsCanvas", 20, "SETTINGS");
     AddTo(s.SettingsBkg, page);
-    auto row = [](int i) { return 260.0f + 110.0f * static_cast<float>(i); };
-    MakeButton(scene, page, "QualityButton", {{560, row(0)}, {460, 90}}, "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
-    MakeText(scene, page, "Qtext", {{1060, row(0)}, {300, 90}}, "", 44).bold = true;
-    MakeButton(scene, page, "VibrationButton", {{560, row(1)}, {460, 90}}, "VIBRATION", [&s] { s.VibrationSet(); },
-               kAccent);
-    MakeText(scene, page, "Vtext", {{1060, row(1)}, {300, 90}}, "", 44).bold = true;
-    MakeButton(scene, page, "MusicOnButton", {{560, row(2)}, {220, 90}}, "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
-    MakeButton(scene, page, "MusicOffButton", {{800, row(2)}, {220, 90}}, "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
-    auto& musicOff = MakeImage(scene, page, "MusicOffIndicator", {{1160, row(2)}, {90, 90}}, cp::Color::Red(), "music");
+    // Two columns of three rows, each a button with its value beside it, all in the middle.
+    auto at = [](int column, int row, float dx, float w, float h = 132.0f) {
+        return Pin(uikit::kCentre, {200.0f + 800.0f * static_cast<float>(column) + dx,
+                                    300.0f + 168.0f * static_cast<float>(row) + (132.0f - h) * 0.5f, w, h});
+    };
+    MakeButton(scene, page, "QualityButton", at(0, 0, 0, 420), "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
+    MakeText(scene, page, "Qtext", at(0, 0, 440, 260), "", 44).bold = true;
+    MakeButton(scene, page, "VibrationButton", at(0, 1, 0, 420), "VIBRATION", [&s] { s.VibrationSet(); }, kAccent);
+    MakeText(scene, page, "Vtext", at(0, 1, 440, 260), "", 44).bold = true;
+    MakeButton(scene, page, "MusicOnButton", at(0, 2, 0, 192), "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
+    MakeButton(scene, page, "MusicOffButton", at(0, 2, 228, 192), "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
+    auto& musicOff = MakeImage(scene, page, "MusicOffIndicator", at(0, 2, 460, 90, 90), cp::Color::Red(), "music");
     musicOff.raycastTarget = false;
     musicOff.SetEnabled(false);
     s.Music.push_back(&musicOff);
-    MakeButton(scene, page, "SteeringButton", {{560, row(3)}, {460, 90}}, "STEERING", [&s] { s.Steering(); }, kAccent);
-    auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", {{1160, row(3)}, {90, 90}}, cp::Color::White(), "wheel");
-    auto& arrows = MakeImage(scene, page, "SteeringArrowsIcon", {{1160, row(3)}, {90, 90}}, cp::Color::White(), "arrow-right");
-    auto& tilt = MakeImage(scene, page, "SteeringTiltIcon", {{1160, row(3)}, {90, 90}}, cp::Color::White(), "replay");
+    MakeButton(scene, page, "SteeringButton", at(1, 0, 0, 420), "STEERING", [&s] { s.Steering(); }, kAccent);
+    auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", at(1, 0, 460, 90, 90), cp::Color::White(), "wheel");
+    auto& arrows = MakeImage(scene, page, "SteeringArrowsIcon", at(1, 0, 460, 90, 90), cp::Color::White(), "arrow-right");
+    auto& tilt = MakeImage(scene, page, "SteeringTiltIcon", at(1, 0, 460, 90, 90), cp::Color::White(), "replay");
     for (auto* img : {&wheel, &arrows, &tilt}) {
         img->raycastTarget = false;
         img->SetEnabled(false);
@@ -549,11 +590,10 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     s.Steeringw.push_back(&wheel);
     s.Arrows.push_back(&arrows);
     s.Tilt.push_back(&tilt);
-    MakeButton(scene, page, "MetricsButton", {{560, row(4)}, {460, 90}}, "UNITS", [&s] { s.Metrics(); }, kAccent);
-    MakeText(scene, page, "MetricsText", {{1060, row(4)}, {300, 90}}, "", 44).bold = true;
-    MakeButton(scene, page, "PrivacyButton", {{560, row(5)}, {460, 90}}, "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
-               kCardColor);
-    MakeButton(scene, page, "SettingsCloseButton", {{40, 40}, {130, 110}}, "", [&s] { s.SettingsOff(); }, kAccent,
+    MakeButton(scene, page, "MetricsButton", at(1, 1, 0, 420), "UNITS", [&s] { s.Metrics(); }, kAccent);
+    MakeText(scene, page, "MetricsText", at(1, 1, 440, 260), "", 44).bold = true;
+    MakeButton(scene, page, "PrivacyButton", at(1, 2, 0, 420), "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); }, kCardColor);
+    MakeButton(scene, page, "SettingsCloseButton", kBackButton, "", [&s] { s.SettingsOff(); }, kAccent,
                "close");
 }
 
@@ -567,13 +607,13 @@ void MakeRateButton(cp::Scene& scene, cp::GameObject& page, const std::string& n
 void BuildInfoPages(cp::Scene& scene, Settings& s) {
     auto& stats = MakePage(scene, "StatsCanvas", 10, "STATISTICS");
     AddTo(s.Stats, stats);
-    MakeText(scene, stats, "Parkings(how many)", {{560, 300}, {800, 80}}, "", 44);
+    MakeText(scene, stats, "Parkings(how many)", Pin(uikit::kCentre, {560, 300, 800, 80}), "", 44);
     auto& statsText = stats.AddComponent<MenuStatsText>();
-    statsText.playTime = &MakeText(scene, stats, "PlayTimeText", {{560, 400}, {800, 80}}, "", 44);
-    statsText.coins = &MakeText(scene, stats, "StatsCoinsText", {{560, 500}, {800, 80}}, "", 44);
-    statsText.xp = &MakeText(scene, stats, "StatsXPText", {{560, 600}, {800, 80}}, "", 44);
+    statsText.playTime = &MakeText(scene, stats, "PlayTimeText", Pin(uikit::kCentre, {560, 400, 800, 80}), "", 44);
+    statsText.coins = &MakeText(scene, stats, "StatsCoinsText", Pin(uikit::kCentre, {560, 500, 800, 80}), "", 44);
+    statsText.xp = &MakeText(scene, stats, "StatsXPText", Pin(uikit::kCentre, {560, 600, 800, 80}), "", 44);
     stats.AddComponent<ParkingTimes>();
-    MakeButton(scene, stats, "StatsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(scene, stats, "StatsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     // Above the free-coins page, whose GOALS button opens it too.
     auto& goalsPage = MakePage(scene, "GoalsCanvas", 22, "GOALS");
@@ -582,30 +622,31 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     cp::GameObject** ticks[8] = {&goals.tick1, &goals.tick2, &goals.tick3, &goals.tick4,
                                  &goals.tick5, &goals.tick6, &goals.tick7, &goals.tick8};
     for (size_t i = 0; i < 8; ++i) {
-        const float y = 250.0f + 88.0f * static_cast<float>(i);
+        const float y = 280.0f + 86.0f * static_cast<float>(i);
         const std::string n = "Goal" + std::to_string(i + 1);
-        MakeImage(scene, goalsPage, n + "Row", {{260, y}, {1400, 76}}, kCardColor).raycastTarget = false;
-        MakeText(scene, goalsPage, n + "Text", {{290, y}, {1200, 76}}, kGoalTexts[i], 32, cp::Color::White(),
+        MakeImage(scene, goalsPage, n + "Row", Pin(uikit::kCentre, {260, y, 1400, 76}), kCardColor).raycastTarget = false;
+        MakeText(scene, goalsPage, n + "Text", Pin(uikit::kCentre, {290, y, 1200, 76}), kGoalTexts[i], 32, cp::Color::White(),
                  cp::TextAlign::Left);
-        auto& tick = MakeImage(scene, goalsPage, n + "Tick", {{1570, y + 8}, {60, 60}}, cp::Color::Green(), "check");
+        auto& tick = MakeImage(scene, goalsPage, n + "Tick", Pin(uikit::kCentre, {1570, y + 8, 60, 60}), cp::Color::Green(), "check");
         tick.raycastTarget = false;
         tick.gameObject().SetActive(false);
         *ticks[i] = &tick.gameObject();
     }
-    MakeButton(scene, goalsPage, "GoalsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(scene, goalsPage, "GoalsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     auto& info = MakePage(scene, "InfoCanvas", 12, "ABOUT");
     AddTo(s.Info, info);
-    MakeText(scene, info, "InfoAboutText", {{360, 260}, {1200, 160}},
+    MakeText(scene, info, "InfoAboutText", Pin(uikit::kCentre, {360, 280, 1200, 160}),
              "PARK THIRTEEN CARS IN THREE STAGES. EARN STARS, XP AND COINS, AND FILL YOUR GARAGE.", 36);
-    MakeButton(scene, info, "FacebookButton", {{360, 480}, {380, 110}}, "FACEBOOK", [&s] { s.FB(); },
+    MakeButton(scene, info, "FacebookButton", Pin(uikit::kCentre, {360, 480, 370, 132}), "FACEBOOK", [&s] { s.FB(); },
                {0.23f, 0.35f, 0.6f, 1.0f});
-    MakeButton(scene, info, "InstagramButton", {{770, 480}, {380, 110}}, "INSTAGRAM", [&s] { s.INSTA(); },
+    MakeButton(scene, info, "InstagramButton", Pin(uikit::kCentre, {770, 480, 370, 132}), "INSTAGRAM", [&s] { s.INSTA(); },
                {0.75f, 0.2f, 0.55f, 1.0f});
-    MakeRateButton(scene, info, "RateButton", {{1180, 480}, {380, 110}}, s);
-    MakeButton(scene, info, "PrivacyPolicyButton", {{770, 640}, {380, 100}}, "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
+    MakeRateButton(scene, info, "RateButton", Pin(uikit::kCentre, {1180, 480, 370, 132}), s);
+    MakeButton(scene, info, "PrivacyPolicyButton", Pin(uikit::kCentre, {770, 660, 370, 132}), "PRIVACY POLICY",
+               [&s] { s.PrivacyPolicy(); },
                kCardColor);
-    MakeButton(scene, info, "InfoBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(scene, info, "InfoBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     auto& coins = MakePage(scene, "CoinsCanvas", 21, "FREE COINS");
     AddTo(s.CoinsC, coins);
@@ -613,11 +654,13 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
                            "FOLLOW THE STUDIO: 3500 COINS, ONCE", "ONE REWARDED VIDEO: 3500 COINS, ONCE",
                            "GOALS: UP TO 5000 COINS EACH"};
     for (int i = 0; i < 4; ++i)
-        MakeText(scene, coins, "CoinsWay" + std::to_string(i + 1), {{360, 260.0f + 80.0f * static_cast<float>(i)}, {1200, 70}},
+        MakeText(scene, coins, "CoinsWay" + std::to_string(i + 1),
+                 Pin(uikit::kCentre, {360, 290.0f + 80.0f * static_cast<float>(i), 1200, 70}),
                  ways[i], 34);
-    MakeRateButton(scene, coins, "CoinsRateButton", {{560, 640}, {380, 110}}, s);
-    MakeButton(scene, coins, "CoinsGoalsButton", {{980, 640}, {380, 110}}, "GOALS", [&s] { s.OpenGoals(); }, kAccent);
-    MakeButton(scene, coins, "CoinsBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeRateButton(scene, coins, "CoinsRateButton", Pin(uikit::kCentre, {560, 640, 380, 132}), s);
+    MakeButton(scene, coins, "CoinsGoalsButton", Pin(uikit::kCentre, {980, 640, 380, 132}), "GOALS", [&s] { s.OpenGoals(); },
+               kAccent);
+    MakeButton(scene, coins, "CoinsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
 
 /// Three star images under a level button.
@@ -640,8 +683,9 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     std::function<void()> stageCalls[3] = {[&s] { s.OpenStage1(); }, [&s] { s.OpenStage2(); }, [&s] { s.OpenStage3(); }};
     for (int i = 0; i < 3; ++i)
         MakeButton(scene, career, "Stage" + std::to_string(i + 1) + "Button",
-                   {{560, 300.0f + 170.0f * static_cast<float>(i)}, {800, 140}}, stageLabels[i], stageCalls[i], kAccent);
-    MakeButton(scene, career, "CareerBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+                   Pin(uikit::kCentre, {560, 290.0f + 176.0f * static_cast<float>(i), 800, 140}), stageLabels[i], stageCalls[i],
+                   kAccent);
+    MakeButton(scene, career, "CareerBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     // Stage 1: nine levels.
     auto& stage1 = MakePage(scene, "Stage1Canvas", 14, "STAGE 1");
@@ -654,35 +698,36 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
         const int col = (n - 1) % 5, rowIdx = (n - 1) / 5;
         const std::string name = "S1L" + std::to_string(n);
         auto& b = MakeButton(scene, stage1, name + "Button",
-                             {{160.0f + 330.0f * static_cast<float>(col), 260.0f + 200.0f * static_cast<float>(rowIdx)},
-                              {300, 160}},
+                             Pin(uikit::kCentre, {120.0f + 336.0f * static_cast<float>(col),
+                                                  280.0f + 196.0f * static_cast<float>(rowIdx), 300, 160}),
                              std::to_string(n), s1[n - 1], kCardColor);
         auto st = MakeStars(scene, b.gameObject(), name);
         for (int k = 0; k < 3; ++k) stars1.Star(3 * n - 2 + k).push_back(st[static_cast<size_t>(k)]);
     }
-    MakeText(scene, stage1, "InfoText", {{160, 700}, {1600, 80}}, "PICK A LEVEL.", 36);
-    auto& start1 = MakeSwitchedButton(scene, stage1, "Stage1StartButton", {{760, 820}, {400, 130}}, "START",
+    MakeText(scene, stage1, "InfoText", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK A LEVEL.", 36);
+    auto& start1 = MakeSwitchedButton(scene, stage1, "Stage1StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
                                       [&s] { s.LoadLevel(kCarParkScene); }, kGo);
     ImageOf(start1)->SetEnabled(false);
     s.StartButton.push_back(ImageOf(start1));
-    MakeButton(scene, stage1, "Stage1BackButton", {{40, 40}, {130, 110}}, "", [&s] { s.OpenCareer(); }, kAccent,
+    MakeButton(scene, stage1, "Stage1BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent,
                "arrow-left");
 
     // Stage 2: one level.
     auto& stage2 = MakePage(scene, "Stage2Canvas", 15, "STAGE 2");
     AddTo(s.Stage2, stage2);
     auto& stars2 = stage2.AddComponent<LevelStars2>();
-    auto& l21 = MakeButton(scene, stage2, "S2L1Button", {{810, 300}, {300, 160}}, "1", [&s] { s.S2L1(); }, kCardColor);
+    auto& l21 = MakeButton(scene, stage2, "S2L1Button", Pin(uikit::kCentre, {810, 300, 300, 160}), "1", [&s] { s.S2L1(); },
+                           kCardColor);
     auto st2 = MakeStars(scene, l21.gameObject(), "S2L1");
     stars2.S1.push_back(st2[0]);
     stars2.S2.push_back(st2[1]);
     stars2.S3.push_back(st2[2]);
-    MakeText(scene, stage2, "InfoTextS2", {{160, 700}, {1600, 80}}, "PICK THE LEVEL.", 36);
-    auto& start2 = MakeSwitchedButton(scene, stage2, "Stage2StartButton", {{760, 820}, {400, 130}}, "START",
+    MakeText(scene, stage2, "InfoTextS2", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK THE LEVEL.", 36);
+    auto& start2 = MakeSwitchedButton(scene, stage2, "Stage2StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
                                       [&s] { s.LoadLevel(kLotScene); }, kGo);
     ImageOf(start2)->SetEnabled(false);
     s.StartButton2.push_back(ImageOf(start2));
-    MakeButton(scene, stage2, "Stage2BackButton", {{40, 40}, {130, 110}}, "", [&s] { s.OpenCareer(); }, kAccent,
+    MakeButton(scene, stage2, "Stage2BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent,
                "arrow-left");
 
     // Stage 3: seven city routes.
@@ -695,8 +740,8 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
         const int col = (k - 1) % 4, rowIdx = (k - 1) / 4;
         const std::string name = "S3L" + std::to_string(k);
         auto& b = MakeButton(scene, stage3, name + "Button",
-                             {{260.0f + 360.0f * static_cast<float>(col), 260.0f + 200.0f * static_cast<float>(rowIdx)},
-                              {300, 160}},
+                             Pin(uikit::kCentre, {260.0f + 360.0f * static_cast<float>(col),
+                                                  280.0f + 196.0f * static_cast<float>(rowIdx), 300, 160}),
                              std::to_string(k), s3[k - 1], kCardColor);
         auto st = MakeStars(scene, b.gameObject(), name);
         for (auto* img : st) {
@@ -706,12 +751,12 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
             stars3.Stars.push_back(&img->gameObject());
         }
     }
-    MakeText(scene, stage3, "InfoTextBigC", {{160, 700}, {1600, 80}}, "PICK A ROUTE.", 36);
-    auto& start3 = MakeButton(scene, stage3, "Stage3StartButton", {{760, 820}, {400, 130}}, "START",
+    MakeText(scene, stage3, "InfoTextBigC", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK A ROUTE.", 36);
+    auto& start3 = MakeButton(scene, stage3, "Stage3StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
                               [&s] { s.LoadLevel(kCityScene); }, kGo);
     start3.gameObject().SetActive(false);
     s.StartButton3 = &start3.gameObject();
-    MakeButton(scene, stage3, "Stage3BackButton", {{40, 40}, {130, 110}}, "", [&s] { s.OpenCareer(); }, kAccent,
+    MakeButton(scene, stage3, "Stage3BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent,
                "arrow-left");
 
     // Joyride: three free drives, each with its own play button.
@@ -724,15 +769,15 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     const char* playNames[3] = {"JoyPlayButton", "JoyPlay2Button", "JoyPlay3Button"};
     for (int i = 0; i < 3; ++i) {
         const float x = 210.0f + 520.0f * static_cast<float>(i);
-        MakeButton(scene, joy, "Joyride" + std::to_string(i + 1) + "Button", {{x, 330}, {460, 220}}, joyLabels[i], pick[i],
-                   kCardColor);
+        MakeButton(scene, joy, "Joyride" + std::to_string(i + 1) + "Button", Pin(uikit::kCentre, {x, 330, 460, 220}),
+                   joyLabels[i], pick[i], kCardColor);
         const int index = SceneOfJoyride(i + 1);
-        auto& play = MakeButton(scene, joy, playNames[i], {{x + 80, 600}, {300, 120}}, "PLAY",
+        auto& play = MakeButton(scene, joy, playNames[i], Pin(uikit::kCentre, {x + 80, 600, 300, 132}), "PLAY",
                                 [&s, index] { s.LoadLevel(index); }, kGo, "play");
         play.gameObject().SetActive(false);
         *plays[i] = &play.gameObject();
     }
-    MakeButton(scene, joy, "JoyrideBackButton", {{40, 40}, {130, 110}}, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(scene, joy, "JoyrideBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
 
 }  // namespace

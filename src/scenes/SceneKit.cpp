@@ -9,9 +9,9 @@ namespace carpark {
 
 void BuildLoadingCanvas(cp::Scene& scene, std::vector<cp::Canvas*>& panels) {
     auto& canvas = uikit::MakeCanvas(scene, "LoadingCanvas", 100);
-    uikit::MakeImage(scene, canvas, "LoadingBackground", {{0, 0}, {1920, 1080}}, {0.05f, 0.07f, 0.1f, 1});
-    uikit::MakeText(scene, canvas, "LoadingCaption", {{660, 460}, {600, 80}}, "LOADING", 48);
-    uikit::MakeText(scene, canvas, "LoadText", {{760, 560}, {400, 80}}, "0%", 56);
+    uikit::MakeBackdrop(scene, canvas, "LoadingBackground", {0.05f, 0.07f, 0.1f, 1});
+    uikit::MakeText(scene, canvas, "LoadingCaption", uikit::Pin(uikit::kCentre, {660, 460, 600, 80}), "LOADING", 48);
+    uikit::MakeText(scene, canvas, "LoadText", uikit::Pin(uikit::kCentre, {760, 560, 400, 80}), "0%", 56);
     panels.push_back(canvas.GetComponent<cp::Canvas>());
 }
 

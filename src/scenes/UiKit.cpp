@@ -1,5 +1,7 @@
 #include "scenes/UiKit.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -11,11 +13,12 @@ namespace carpark::uikit {
 cp::GameObject& MakeCanvas(cp::Scene& scene, const std::string& name, int sortingOrder, cp::GameObject* parent) {
     cp::GameObject& o = scene.CreateObject(name, parent);
     o.AddComponent<cp::Canvas>().sortingOrder = sortingOrder;
-    auto& rt = o.AddComponent<cp::RectTransform>();
-    rt.anchor = {0, 0};
-    rt.position = {0, 0};
-    rt.size = {cp::kCanvasWidth, cp::kCanvasHeight};
+    o.AddComponent<cp::RectTransform>().stretch = cp::Stretch::SafeArea;
     return o;
+}
+
+Placement Pin(cp::Vec2 to, cp::Rect r) {
+    return {{r.x + to.x * (r.w - cp::kCanvasWidth), r.y + to.y * (r.h - cp::kCanvasHeight)}, {r.w, r.h}, to, to};
 }
 
 cp::GameObject& MakeNode(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at) {
@@ -37,6 +40,13 @@ cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string
     return img;
 }
 
+cp::Image& MakeBackdrop(cp::Scene& scene, cp::GameObject& parent, const std::string& name, cp::Color color) {
+    cp::Image& img = MakeImage(scene, parent, name, {{0, 0}, {cp::kCanvasWidth, cp::kCanvasHeight}}, color);
+    img.gameObject().GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Screen;
+    img.cornerRadius = 0;
+    return img;
+}
+
 cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                    const std::string& text, float fontSize, cp::Color color, cp::TextAlign align) {
     cp::GameObject& o = MakeNode(scene, parent, name, at);
@@ -48,7 +58,17 @@ cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& 
     return t;
 }
 
-LabelFollowsImage& FollowImage(cp::Text& label, cp::Image& image) {
+float FittingFontSize(const std::string& label, cp::Vec2 size, float preferred) {
+    // Capitals of the UI font run about 0.7 of the font size wide; a word keeps a margin of a
+    // tenth of the button each side.
+    size_t characters = 0;
+    for (unsigned char c : label) characters += (c & 0xC0) != 0x80;
+    float font = std::min(preferred, size.y * 0.45f);
+    if (characters > 0) font = std::min(font, size.x * 0.8f / (0.7f * static_cast<float>(characters)));
+    return font;
+}
+
+LabelFollowsImage& FollowImage(cp::Graphic& label, cp::Image& image) {
     auto& follow = label.gameObject().AddComponent<LabelFollowsImage>();
     follow.image = &image;
     follow.label = &label;
@@ -61,7 +81,7 @@ cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::stri
     auto& b = img.gameObject().AddComponent<cp::Button>();
     if (onClick) b.onClick.push_back(std::move(onClick));
     if (!label.empty()) {
-        cp::Text& t = MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, std::min(40.0f, at.size.y * 0.45f));
+        cp::Text& t = MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, FittingFontSize(label, at.size));
         FollowImage(t, img);
     }
     return b;

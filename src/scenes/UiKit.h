@@ -8,6 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 #include "scenes/Palette.h"
 
@@ -18,14 +19,12 @@ class GameObject;
 
 namespace carpark::uikit {
 
-/// Keeps a button's label shown exactly while the button's image is: scripts hide a button by
-/// disabling its image, and a label left floating would name a control that is not there.
-/// Keeps a text shown exactly while an image is: panels and buttons are switched by their images,
-/// and a caption or label must not stay on screen over a hidden one.
+/// Keeps a caption, label or icon shown exactly while an image is: panels and buttons are switched
+/// by their images, and a label left floating would name a control that is not there.
 class LabelFollowsImage : public cp::Component {
 public:
     cp::Image* image = nullptr;
-    cp::Text* label = nullptr;
+    cp::Graphic* label = nullptr;
     void Start() override { LateUpdate(); }
     void LateUpdate() override {
         if (image && label) label->SetEnabled(image->enabled());
@@ -39,18 +38,34 @@ struct Placement {
     cp::Vec2 pivot{0, 0};   // point of the element placed at the anchor
 };
 
-/// A root object with a Canvas covering the reference canvas.
+// The points of the safe area an element belongs to: controls to the corners a thumb rests on,
+// panels to the centre.
+inline constexpr cp::Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kLeft{0, 0.5f}, kCentre{0.5f, 0.5f},
+    kRight{1, 0.5f}, kBottomLeft{0, 1}, kBottom{0.5f, 1}, kBottomRight{1, 1};
+
+/// An element drawn at `r` on the 1920 × 1080 reference, pinned to the point `to` of its canvas:
+/// on the reference it sits exactly at `r`; on any other screen it keeps its distance to that
+/// point (so a pedal stays in the bottom right corner of a 20:9 phone).
+Placement Pin(cp::Vec2 to, cp::Rect r);
+
+/// A root object with a Canvas covering the screen's safe area.
 cp::GameObject& MakeCanvas(cp::Scene& scene, const std::string& name, int sortingOrder = 0, cp::GameObject* parent = nullptr);
 /// A child UI object with a RectTransform and nothing else.
 cp::GameObject& MakeNode(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at);
-/// Makes `label` follow `image` (a LabelFollowsImage on the label's object).
-LabelFollowsImage& FollowImage(cp::Text& label, cp::Image& image);
+/// Makes `label` (a text or an icon) follow `image` (a LabelFollowsImage on the label's object).
+LabelFollowsImage& FollowImage(cp::Graphic& label, cp::Image& image);
+/// The largest font up to `preferred` at which a one-line `label` fits a button `size` wide and high.
+float FittingFontSize(const std::string& label, cp::Vec2 size, float preferred = 40.0f);
+/// A full-screen image behind a page or panel (background, dim): it covers the whole screen,
+/// past the safe area, and takes the touches meant for what it covers.
+cp::Image& MakeBackdrop(cp::Scene& scene, cp::GameObject& parent, const std::string& name, cp::Color color);
 cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                      cp::Color color, const std::string& icon = "panel");
 cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                    const std::string& text, float fontSize = 36.0f, cp::Color color = cp::Color::White(),
                    cp::TextAlign align = cp::TextAlign::Center);
-/// An image that takes presses, with an optional label as a child text named `name + "Label"`.
+/// An image that takes presses, with an optional label as a child text named `name + "Label"`
+/// (its font made small enough for the label to fit).
 cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                        const std::string& label, std::function<void()> onClick, cp::Color color = palette::kBlue,
                        const std::string& icon = "panel");

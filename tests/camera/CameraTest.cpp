@@ -302,14 +302,14 @@ TEST(CameraAspectRatioScaler, MovesAlongItsAxesByTheAspectDifference) {
         sc = &camObj->AddComponent<CameraAspectRatioScaler>();
         sc->ZoomFactor = {0, 0, 10};
     });
-    f.engine.screen() = {2400, 1080};
+    f.engine.screen().width = 2400;
     f.engine.Frame(0.02f);
     const cp::Vec3 p = camObj->transform().position();
     EXPECT_NEAR(p.x, 1.0f + 2.0f, 1e-4f);
     EXPECT_NEAR(p.y, 2.0f, 1e-4f);
     EXPECT_NEAR(p.z, 3.0f, 1e-4f);
     sc->ReferenceResolution = {0, 1080};
-    f.engine.screen() = {1920, 1080};
+    f.engine.screen().width = 1920;
     f.engine.Frame(0.02f);
     EXPECT_NEAR(camObj->transform().position().x, 3.0f, 1e-4f) << "a zero reference leaves it alone";
 }

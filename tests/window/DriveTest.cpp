@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(cp::UiSystem::IsShown(*o)) << widget;
         auto* ui = engine->activeScene()->FindSystem<cp::UiSystem>();
         // A point of the widget that is not under another one, as a player would press it.
-        cp::Rect r = o->GetComponent<cp::RectTransform>()->WorldRect(ui->canvasWidth());
+        cp::Rect r = o->GetComponent<cp::RectTransform>()->WorldRect(ui->frame());
         cp::Vec2 c = r.center();
         for (float fy = 0.5f, found = 0; fy > 0.05f && !found; fy -= 0.1f)
             for (float fx = 0.5f; fx > 0.05f; fx -= 0.1f) {
@@ -63,7 +63,7 @@ protected:
                     break;
                 }
             }
-        float k = static_cast<float>(window->height()) / cp::kCanvasHeight;
+        const float k = ui->frame().scale;
         SDL_Event e{};
         e.type = type;
         e.button.which = 0;

@@ -128,8 +128,9 @@ TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
     auto* img = w->GetComponent<cp::Image>();
     auto* rt = w->GetComponent<cp::RectTransform>();
     ASSERT_TRUE(img && rt);
-    cp::Rect r = rt->WorldRect(cp::kCanvasHeight * 1280.0f / 720.0f);
-    const float k = 720.0f / cp::kCanvasHeight;
+    const cp::CanvasFrame frame = cp::CanvasFrame::Of(1280, 720);
+    cp::Rect r = rt->WorldRect(frame);
+    const float k = frame.scale;
     int inside = 0, like = 0;
     for (int y = static_cast<int>(r.y * k) + 2; y < static_cast<int>((r.y + r.h) * k) - 2; ++y)
         for (int x = static_cast<int>(r.x * k) + 2; x < static_cast<int>((r.x + r.w) * k) - 2; ++x) {

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
 namespace cp {
@@ -24,12 +25,6 @@ class Haptics;
 class CameraShake;
 class ImmediateGui;
 class Scene;
-
-/// Screen size in pixels (headless: the 1920 × 1080 reference).
-struct Screen {
-    int width = 1920;
-    int height = 1080;
-};
 
 /// Configured values (web addresses, service switches) by name.
 class Config {

@@ -6,7 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Rect.h"
+#include "platform/ui/CanvasFrame.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -18,9 +18,8 @@ namespace {
 Vec2 CentreOf(const Component& c) {
     auto* rt = c.gameObject().GetComponent<RectTransform>();
     if (!rt) return {};
-    float width = kCanvasWidth;
-    if (auto* ui = c.scene().FindSystem<UiSystem>()) width = ui->canvasWidth();
-    return rt->WorldRect(width).center();
+    auto* ui = c.scene().FindSystem<UiSystem>();
+    return rt->WorldRect(ui ? ui->frame() : CanvasFrame{}).center();
 }
 
 // Angle of a canvas point round the centre, degrees, clockwise on screen (canvas y points down).

@@ -29,10 +29,13 @@ public:
 
 namespace {
 
-GameObject& Node(Scene& scene, GameObject& parent, const std::string& name, Rect r) {
+/// A child placed by `r` on the 1920 × 1080 reference, kept at the same distance from the point
+/// `anchor` of the safe area on every other screen.
+GameObject& Node(Scene& scene, GameObject& parent, const std::string& name, Rect r, Vec2 anchor = {0, 0}) {
     GameObject& o = scene.CreateObject(name, &parent);
     auto& rt = o.AddComponent<RectTransform>();
-    rt.position = {r.x, r.y};
+    rt.anchor = rt.pivot = anchor;
+    rt.position = {r.x + anchor.x * (r.w - kCanvasWidth), r.y + anchor.y * (r.h - kCanvasHeight)};
     rt.size = {r.w, r.h};
     return o;
 }
@@ -79,25 +82,26 @@ bool LocalAds::BuildPanel() {
     GameObject& canvas = scene->CreateObject(kPanelName);
     // Above every game canvas, so the video covers and blocks the whole screen.
     canvas.AddComponent<Canvas>().sortingOrder = 10000;
-    auto& rt = canvas.AddComponent<RectTransform>();
-    rt.size = {kCanvasWidth, kCanvasHeight};
+    canvas.AddComponent<RectTransform>().stretch = Stretch::SafeArea;
     link_ = &canvas.AddComponent<PanelLink>();
     link_->owner = this;
 
-    auto& bg = Node(*scene, canvas, "AdVideoBackground", {0, 0, kCanvasWidth, kCanvasHeight}).AddComponent<Image>();
+    GameObject& bgNode = Node(*scene, canvas, "AdVideoBackground", {});
+    bgNode.GetComponent<RectTransform>()->stretch = Stretch::Screen;
+    auto& bg = bgNode.AddComponent<Image>();
     bg.color = {0.02f, 0.02f, 0.04f, 1.0f};
     bg.cornerRadius = 0.0f;
-    auto& title = Node(*scene, canvas, "AdVideoTitle", {560, 380, 800, 100}).AddComponent<Text>();
+    auto& title = Node(*scene, canvas, "AdVideoTitle", {560, 380, 800, 100}, {0.5f, 0.5f}).AddComponent<Text>();
     title.text = "REWARDED VIDEO";
     title.fontSize = 64;
     title.bold = true;
-    countdown_ = &Node(*scene, canvas, kCountdownName, {660, 500, 600, 100}).AddComponent<Text>();
+    countdown_ = &Node(*scene, canvas, kCountdownName, {660, 500, 600, 100}, {0.5f, 0.5f}).AddComponent<Text>();
     countdown_->fontSize = 56;
-    GameObject& skip = Node(*scene, canvas, kSkipButtonName, {1580, 60, 280, 110});
+    GameObject& skip = Node(*scene, canvas, kSkipButtonName, {1580, 60, 280, 130}, {1, 0});
     auto& skipImg = skip.AddComponent<Image>();
     skipImg.color = {0.3f, 0.3f, 0.35f, 1.0f};
     skip.AddComponent<Button>().onClick.push_back([this] { Skip(); });
-    auto& label = Node(*scene, skip, "AdSkipButtonLabel", {0, 0, 280, 110}).AddComponent<Text>();
+    auto& label = Node(*scene, skip, "AdSkipButtonLabel", {0, 0, 280, 130}).AddComponent<Text>();
     label.text = "SKIP";
     label.fontSize = 44;
     panel_ = &canvas;

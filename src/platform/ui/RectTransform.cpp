@@ -4,15 +4,19 @@
 
 namespace cp {
 
-Rect RectTransform::WorldRect(float canvasWidth) const {
-    Rect parent{0, 0, canvasWidth, kCanvasHeight};
+Rect RectTransform::WorldRect(const CanvasFrame& frame) const {
+    if (stretch == Stretch::Screen) return frame.full();
+    if (stretch == Stretch::SafeArea) return frame.safe;
+    Rect parent = frame.safe;
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (auto* rt = t->gameObject().GetComponent<RectTransform>()) {
-            parent = rt->WorldRect(canvasWidth);
+            parent = rt->WorldRect(frame);
             break;
         }
-    return Rect{parent.x + anchor.x * parent.w + position.x - pivot.x * size.x,
-                parent.y + anchor.y * parent.h + position.y - pivot.y * size.y, size.x, size.y};
+    if (stretch == Stretch::Parent) return parent;
+    const float w = fullWidth ? parent.w : size.x;
+    return Rect{parent.x + anchor.x * parent.w + position.x - pivot.x * w,
+                parent.y + anchor.y * parent.h + position.y - pivot.y * size.y, w, size.y};
 }
 
 }  // namespace cp

@@ -23,7 +23,7 @@ void Slider::Drag(const PointerEvent& e) {
     auto* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     auto* ui = scene().FindSystem<UiSystem>();
-    Rect r = rt->WorldRect(ui ? ui->canvasWidth() : kCanvasWidth);
+    Rect r = rt->WorldRect(ui ? ui->frame() : CanvasFrame{});
     if (r.w <= 0) return;
     float t = std::clamp((e.position.x - r.x) / r.w, 0.0f, 1.0f);
     SetValue(minValue + (maxValue - minValue) * t);

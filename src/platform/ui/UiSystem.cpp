@@ -38,16 +38,11 @@ int CanvasOrder(const GameObject& o) {
 }
 }  // namespace
 
-float UiSystem::canvasWidth() const {
-    auto& s = scene().engine().screen();
-    if (s.height <= 0) return kCanvasWidth;
-    return kCanvasHeight * static_cast<float>(s.width) / static_cast<float>(s.height);
-}
+CanvasFrame UiSystem::frame() const { return CanvasFrame::Of(scene().engine().screen()); }
 
 Vec2 UiSystem::ScreenToCanvas(Vec2 p) const {
-    auto& s = scene().engine().screen();
-    float scale = s.height > 0 ? static_cast<float>(s.height) / kCanvasHeight : 1.0f;
-    return {p.x / scale, (static_cast<float>(s.height) - p.y) / scale};
+    const Screen& s = scene().engine().screen();
+    return frame().ToCanvas({p.x, static_cast<float>(s.height) - p.y});
 }
 
 std::vector<Graphic*> UiSystem::DrawList() const {
@@ -90,12 +85,12 @@ std::vector<Graphic*> UiSystem::DrawList() const {
 
 GameObject* UiSystem::HitTest(Vec2 canvasPos) const {
     auto list = DrawList();
-    float w = canvasWidth();
+    const CanvasFrame f = frame();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Graphic* g = *it;
         if (!g->raycastTarget) continue;
         auto* rt = g->gameObject().GetComponent<RectTransform>();
-        if (rt && rt->WorldRect(w).Contains(canvasPos)) return &g->gameObject();
+        if (rt && rt->WorldRect(f).Contains(canvasPos)) return &g->gameObject();
     }
     return nullptr;
 }
@@ -114,7 +109,7 @@ bool UiSystem::IsShown(const GameObject& o) {
 PointerEvent UiSystem::CentreEvent(const GameObject& o) const {
     // A scripted press lands on the middle of the element, as a finger would.
     PointerEvent e{};
-    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(canvasWidth()).center();
+    if (auto* rt = o.GetComponent<RectTransform>()) e.position = e.pressPosition = rt->WorldRect(frame()).center();
     return e;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/CanvasFrame.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace cp {
@@ -21,8 +22,8 @@ public:
 
     /// Topmost shown raycast target under a canvas point, or null.
     GameObject* HitTest(Vec2 canvasPos) const;
-    /// Canvas width for the current screen (height 1080).
-    float canvasWidth() const;
+    /// How the canvas sits on the current screen.
+    CanvasFrame frame() const;
     Vec2 ScreenToCanvas(Vec2 screenBottomLeft) const;
 
     // Scripted presses, bypassing hit testing; they act only on a shown object.

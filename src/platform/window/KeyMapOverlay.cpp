@@ -21,7 +21,7 @@ bool DrawKeyMapOverlay(gl::UiPainter& painter, Scene& scene, std::string_view pa
     const float rowH = 40.0f, width = 560.0f;
     const float height = 90.0f + rowH * static_cast<float>(lines.size());
     // Along the right edge, clear of a centred pause panel.
-    Rect box{painter.canvasWidth() - width - 30.0f, (kCanvasHeight - height) * 0.5f, width, height};
+    Rect box{painter.canvasWidth() - width - 30.0f, (painter.canvasHeight() - height) * 0.5f, width, height};
     painter.RoundRect(box, 24, {0.05f, 0.07f, 0.1f, 0.86f});
     painter.RoundRect(box, 24, {1, 1, 1, 0.25f}, 3);
     painter.DrawText({box.x, box.y + 12, box.w, 56}, "Keyboard", 40, Color::White(), TextAlign::Center, true);

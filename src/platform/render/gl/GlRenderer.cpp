@@ -783,14 +783,14 @@ void GlRenderer::DrawWorldText(Scene& scene, const Mat4& viewProj) {
 }
 
 void GlRenderer::DrawUi(Engine& engine, Scene* scene, int w, int h) {
-    float cw = kCanvasHeight * static_cast<float>(w) / static_cast<float>(h);
-    painter_.Begin(cw);
+    const CanvasFrame frame = CanvasFrame::Of(w, h, engine.screen().safeArea);
+    painter_.Begin(frame.size);
     if (scene) {
         if (auto* ui = scene->FindSystem<UiSystem>()) {
             for (Graphic* g : ui->DrawList()) {
                 auto* rt = g->gameObject().GetComponent<RectTransform>();
                 if (!rt) continue;
-                Rect r = rt->WorldRect(cw);
+                Rect r = rt->WorldRect(frame);
                 if (rt->rotation != 0) painter_.SetRotation(rt->rotation, {r.x + rt->pivot.x * r.w, r.y + rt->pivot.y * r.h});
                 if (auto* img = dynamic_cast<Image*>(g)) painter_.DrawImage(*img, r);
                 else if (auto* txt = dynamic_cast<Text*>(g)) painter_.DrawText(r, txt->text, txt->fontSize, txt->color, txt->align, txt->bold);
@@ -811,7 +811,7 @@ void GlRenderer::DrawUi(Engine& engine, Scene* scene, int w, int h) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(uiProgram_);
-    glUniform2f(U(uiProgram_, "uCanvas"), cw, kCanvasHeight);
+    glUniform2f(U(uiProgram_, "uCanvas"), frame.size.x, frame.size.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTex_);
     glUniform1i(U(uiProgram_, "uFont"), 0);

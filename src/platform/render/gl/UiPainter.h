@@ -1,5 +1,5 @@
 #pragma once
-// Builds the UI of a frame as one list of triangles in canvas units (1080 high): rounded panels,
+// Builds the UI of a frame as one list of triangles in canvas units: rounded panels,
 // discs and arcs drawn with a smooth edge, text from the font atlas, icons made of those shapes.
 #include <string_view>
 #include <vector>
@@ -28,14 +28,15 @@ class UiPainter {
 public:
     explicit UiPainter(const FontAtlas* font) : font_(font) {}
 
-    void Begin(float canvasWidth) {
+    void Begin(Vec2 canvasSize) {
         vertices_.clear();
-        canvasWidth_ = canvasWidth;
+        canvasSize_ = canvasSize;
         NoClip();
         rotation_ = 0;
     }
     const std::vector<UiVertex>& vertices() const { return vertices_; }
-    float canvasWidth() const { return canvasWidth_; }
+    float canvasWidth() const { return canvasSize_.x; }
+    float canvasHeight() const { return canvasSize_.y; }
 
     // ---- state for the shapes that follow ----
     void SetClip(Rect r) { clip_ = r; }
@@ -74,7 +75,7 @@ private:
 
     const FontAtlas* font_;
     std::vector<UiVertex> vertices_;
-    float canvasWidth_ = kCanvasWidth;
+    Vec2 canvasSize_{kCanvasWidth, kCanvasHeight};
     Rect clip_{};
     float rotation_ = 0;
     Vec2 pivot_{};
