@@ -67,8 +67,18 @@ std::string AnotherGameUses(const std::filesystem::path& dir) {
     return "another carpark is using " + dir.string();
 }
 
+void ApplyScreen(const Options& o, bool headless, cp::Screen& screen) {
+    // Headless the screen is the 1920 × 1080 reference unless told; a window reports its own size.
+    const ScreenOptions so = headless ? ScreenOf(o, 1920, 1080) : ScreenOf(o, kWindowWidth, kWindowHeight);
+    screen.width = so.width;
+    screen.height = so.height;
+    screen.dpi = so.dpi;
+    screen.safeArea = {so.safeArea[0], so.safeArea[1], so.safeArea[2], so.safeArea[3]};
+}
+
 std::unique_ptr<cp::Engine> MakeBareEngine(const Options& o) {
     auto engine = std::make_unique<cp::Engine>();
+    ApplyScreen(o, o.headless, engine->screen());
     engine->random().Seed(o.seed);
     // Offline services: videos are panels in the scene, scores go to a file in the data
     // directory (once it is opened; and to the online board when one is configured), and the
@@ -112,8 +122,8 @@ bool OpenDataDir(cp::Engine& engine, const Options& o, std::string& error) {
 }
 
 std::unique_ptr<cp::Engine> MakeGameEngine(const Options& o, bool headless) {
-    (void)headless;
     auto engine = MakeBareEngine(o);
+    ApplyScreen(o, headless, engine->screen());
     std::string error;
     if (!OpenDataDir(*engine, o, error)) {
         engine->log().Error(error + "; progress is kept in memory for this session only");

@@ -13,6 +13,7 @@ class Leaderboard;
 class Log;
 class Prefs;
 class SceneManager;
+struct Screen;
 }  // namespace cp
 
 namespace carpark {
@@ -33,8 +34,16 @@ std::string OnlineBoardUrl(const cp::Config& config, cp::Log* log);
 /// The local board, or the local and online boards when `scores.url` is set.
 std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, const cp::Config& config, cp::Log& log);
 
+/// The window's size when `--screen` does not give one.
+inline constexpr int kWindowWidth = 1280;
+inline constexpr int kWindowHeight = 720;
+/// The screen as the options describe it, headless or in a window.
+void ApplyScreen(const Options& o, bool headless, cp::Screen& screen);
+
 /// An engine with the game's services and scenes and a store in memory: nothing on disk has been
-/// looked at yet, so the command line and the scene can be checked first.
+/// looked at yet, so the command line and the scene can be checked first. Its screen is as
+/// `--screen`, `--dpi` / `--diagonal` and `--safe-area` describe it (a window then reports its
+/// own size).
 std::unique_ptr<cp::Engine> MakeBareEngine(const Options& o);
 /// Takes the data directory for the engine's session: its lock (held by the store until it
 /// goes), the store, the configuration and the leaderboard file. False, with "another carpark

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 namespace carpark {
 
@@ -24,11 +25,38 @@ bool LooksLikeOption(const std::string& a) {
 bool IsKnownOption(const std::string& a) {
     static const char* const kNames[] = {"--help", "-h", "--headless", "--fullscreen", "--dump", "--autopilot",
                                          "--scene", "--level", "--joyride", "--car", "--frames", "--seed",
-                                         "--data-dir", "--script", "--screenshot", "--"};
+                                         "--data-dir", "--script", "--screenshot", "--screen", "--dpi",
+                                         "--diagonal", "--safe-area", "--"};
     std::string name = a.substr(0, a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos);
     for (const char* n : kNames)
         if (name == n) return true;
     return false;
+}
+
+/// "WxH" with both sides 1..16384.
+bool ParseSize(const std::string& v, int& w, int& h) {
+    size_t x = v.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return ParseNumber(v.substr(0, x), w) && ParseNumber(v.substr(x + 1), h) && w >= 1 && h >= 1 && w <= 16384 &&
+           h <= 16384;
+}
+
+/// A number above 0 and up to `hi`.
+bool ParsePositive(const std::string& v, float& out, float hi) {
+    return ParseNumber(v, out) && out > 0.0f && out <= hi;
+}
+
+/// "L,T,R,B": four pixel counts of 0 or more.
+bool ParseInsets(const std::string& v, std::array<float, 4>& out) {
+    size_t start = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        size_t comma = v.find(',', start);
+        if ((comma == std::string::npos) != (i == 3)) return false;
+        std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseNumber(part, out[i]) || !(out[i] >= 0.0f) || out[i] > 16384.0f) return false;
+        start = comma + 1;
+    }
+    return true;
 }
 
 struct IntRange {
@@ -59,6 +87,10 @@ options (anywhere on the line; --name=value works too):
   --autopilot          let the autopilot drive the level
   --screenshot FILE    render frames (window build) and write a PNG
   --fullscreen         start in full screen
+  --screen WxH         the screen's size in pixels (headless) or the window's (e.g. 2400x1080)
+  --dpi N              the screen's density in pixels per inch (e.g. 405 for a 6.5-inch phone)
+  --diagonal INCHES    the same, from the diagonal of the --screen size (e.g. 6.5)
+  --safe-area L,T,R,B  pixels along each edge that controls keep clear of (a notch: 100,0,0,0)
   --help               this text
 
 exit codes: 0 done, 1 a script expectation or step failed, 2 a bad command line,
@@ -147,6 +179,34 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "option --seed needs a whole number of 0 or more, not '" + *v + "'";
                 return r;
             }
+        } else if (a == "--screen") {
+            const std::string* v = need(a);
+            if (!v) return r;
+            int w = 0, h = 0;
+            if (!ParseSize(*v, w, h)) {
+                r.error = "option --screen needs a size WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + *v + "'";
+                return r;
+            }
+            o.screenWidth = w;
+            o.screenHeight = h;
+        } else if (a == "--dpi" || a == "--diagonal") {
+            const std::string* v = need(a);
+            if (!v) return r;
+            const bool dpi = a == "--dpi";
+            if (!ParsePositive(*v, dpi ? o.dpi : o.diagonal, dpi ? 4000.0f : 200.0f)) {
+                r.error = dpi ? "option --dpi needs pixels per inch above 0, not '" + *v + "'"
+                              : "option --diagonal needs the screen's diagonal in inches above 0, not '" + *v + "'";
+                return r;
+            }
+        } else if (a == "--safe-area") {
+            const std::string* v = need(a);
+            if (!v) return r;
+            std::array<float, 4> insets{};
+            if (!ParseInsets(*v, insets)) {
+                r.error = "option --safe-area needs four pixel counts LEFT,TOP,RIGHT,BOTTOM, not '" + *v + "'";
+                return r;
+            }
+            o.safeArea = insets;
         } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
             const std::string* v = need(a);
             if (!v) return r;
@@ -161,11 +221,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
 
+    if (o.dpi > 0 && o.diagonal > 0) {
+        r.error = "--dpi and --diagonal both give the density: use one";
+        return r;
+    }
     if (o.scene && (o.level || o.joyride)) {
         r.error = "--scene opens a scene by build index; it cannot be combined with --level or --joyride";
         return r;
     }
     return r;
+}
+
+ScreenOptions ScreenOf(const Options& o, int defaultWidth, int defaultHeight) {
+    ScreenOptions s{o.screenWidth.value_or(defaultWidth), o.screenHeight.value_or(defaultHeight), o.dpi,
+                    o.safeArea.value_or(std::array<float, 4>{})};
+    if (o.diagonal > 0)
+        s.dpi = std::hypot(static_cast<float>(s.width), static_cast<float>(s.height)) / o.diagonal;
+    return s;
 }
 
 }  // namespace carpark

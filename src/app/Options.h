@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ struct Options {
     std::string dataDir;
     std::string script;
     std::string screenshot;
+    /// `--screen WxH`: the screen's size in pixels (headless) or the window's size.
+    std::optional<int> screenWidth, screenHeight;
+    /// `--dpi N` (pixels per inch) or `--diagonal INCHES` (of the `--screen` size); 0 unknown.
+    float dpi = 0;
+    float diagonal = 0;
+    /// `--safe-area L,T,R,B`: pixels the screen's edges keep clear (a notch), as a phone reports.
+    std::optional<std::array<float, 4>> safeArea;
     /// Subcommand and its words ("prefs", "list"), in order.
     std::vector<std::string> command;
 };
@@ -34,6 +42,14 @@ struct ParseResult {
 /// `prefs set KEY` is the value even when it starts with a dash, unless it is one of our own
 /// options (then `--` must come first).
 ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The screen the options describe: size (the window's default when none), density, safe area.
+/// `defaultWidth` × `defaultHeight` stands in for a missing `--screen`.
+struct ScreenOptions {
+    int width, height;
+    float dpi;
+    std::array<float, 4> safeArea;  // left, top, right, bottom
+};
+ScreenOptions ScreenOf(const Options& o, int defaultWidth, int defaultHeight);
 std::string UsageText();
 
 }  // namespace carpark

@@ -65,6 +65,8 @@ int RunWindowed(const Options& o) {
     }
     const bool screenshot = !o.screenshot.empty();
     cp::WindowSettings ws;
+    ws.width = o.screenWidth.value_or(kWindowWidth);
+    ws.height = o.screenHeight.value_or(kWindowHeight);
     ws.fullscreen = o.fullscreen && !screenshot;
     ws.hidden = screenshot;
     auto window = cp::GameWindow::Open(ws, error);

@@ -186,6 +186,33 @@ TEST(HeadlessRun, TwoRunsWithTheSameSeedAreIdentical) {
     }
 }
 
+/// The dump's line of an object, or "" when it has none.
+std::string DumpLine(const std::string& dump, const std::string& name) {
+    size_t at = dump.find("  " + name + " [");
+    if (at == std::string::npos) return "";
+    return dump.substr(at, dump.find('\n', at) - at);
+}
+
+TEST(HeadlessRun, DumpPlacesEveryShownElementOnTheScreen) {
+    TempDir data;
+    // A 20:9 phone with a notch on the left: pause keeps to the right edge, RESET clears the notch.
+    AppRun r = App({"--headless", "--level", "1", "--frames", "2", "--dump", "--screen", "2400x1080", "--diagonal",
+                    "6.5", "--safe-area", "100,0,0,0", "--data-dir", data.str()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(DumpLine(r.out, "PauseButton").find(" rect=2238,30,132,132 mm=8.3,8.3"), std::string::npos)
+        << DumpLine(r.out, "PauseButton");
+    EXPECT_NE(DumpLine(r.out, "ResetCarButton").find(" rect=130,250,170,132 mm=10.7,8.3"), std::string::npos)
+        << DumpLine(r.out, "ResetCarButton");
+    EXPECT_EQ(DumpLine(r.out, "GasPedal").find("rect="), std::string::npos) << "hidden until the engine starts";
+
+    // A tablet: no density given, so pixels only; the canvas is scaled down to fit its width.
+    r = App({"--headless", "--level", "1", "--frames", "2", "--dump", "--screen", "1024x768", "--data-dir", data.str()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string pause = DumpLine(r.out, "PauseButton");
+    EXPECT_NE(pause.find(" rect=938,16,70,70"), std::string::npos) << pause;
+    EXPECT_EQ(pause.find("mm="), std::string::npos) << pause;
+}
+
 TEST(HeadlessRun, ScriptsAreCheckedWholeBeforeAnythingRuns) {
     TempDir data;
     const std::string dir = "--data-dir=" + data.str();

@@ -78,6 +78,20 @@ TEST(Options, GoodLinesParseToTheirFields) {
              EXPECT_EQ(o.joyride, 1);
              EXPECT_FALSE(o.level);
          }},
+        // A phone's screen: size, density from the diagonal, a notch on the left.
+        {{"--screen", "2400x1080", "--diagonal", "6.5", "--safe-area=100,0,0,0"}, [](const Options& o) {
+             ScreenOptions s = ScreenOf(o, 1, 1);
+             EXPECT_EQ(s.width, 2400);
+             EXPECT_EQ(s.height, 1080);
+             EXPECT_NEAR(s.dpi, 404.9f, 0.1f);
+             EXPECT_EQ(s.safeArea, (std::array<float, 4>{100, 0, 0, 0}));
+         }},
+        {{"--dpi", "160"}, [](const Options& o) {
+             ScreenOptions s = ScreenOf(o, 1280, 720);
+             EXPECT_EQ(s.width, 1280);
+             EXPECT_EQ(s.dpi, 160.0f);
+             EXPECT_EQ(s.safeArea, (std::array<float, 4>{}));
+         }},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -116,6 +130,17 @@ TEST(Options, BadLinesGiveAClearError) {
         {{"--headless=yes"}, "takes no value"},
         {{"--scene", "1", "--level", "2"}, "cannot be combined"},
         {{"--scene", "99999999999"}, "'99999999999'"},
+        {{"--screen", "2400"}, "WIDTHxHEIGHT"},
+        {{"--screen", "0x1080"}, "WIDTHxHEIGHT"},
+        {{"--screen", "2400x"}, "WIDTHxHEIGHT"},
+        {{"--screen", "20000x1080"}, "WIDTHxHEIGHT"},
+        {{"--dpi", "0"}, "--dpi needs"},
+        {{"--dpi", "nan"}, "--dpi needs"},
+        {{"--diagonal", "-6"}, "--diagonal needs"},
+        {{"--dpi", "400", "--diagonal", "6.5"}, "use one"},
+        {{"--safe-area", "1,2,3"}, "LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "1,2,3,4,5"}, "LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-area", "1,-2,3,4"}, "LEFT,TOP,RIGHT,BOTTOM"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -129,7 +154,8 @@ TEST(Options, BadLinesGiveAClearError) {
 TEST(Options, UsageNamesEveryOption) {
     std::string u = UsageText();
     for (const char* opt : {"--headless", "--scene", "--level", "--joyride", "--car", "--frames", "--seed", "--data-dir",
-                            "--script", "--dump", "--help", "prefs list", "leaderboard"})
+                            "--script", "--dump", "--help", "--screen", "--dpi", "--diagonal", "--safe-area", "prefs list",
+                            "leaderboard"})
         EXPECT_NE(u.find(opt), std::string::npos) << opt;
 }
 
