@@ -27,11 +27,11 @@ constexpr int kSortingOrder = 10000;  // above every panel
 /// Something on screen the notice must not hide: a control a finger may press, or a read-out (the
 /// countdown, the stars). Backgrounds, dims and the camera's drag area span much of the screen
 /// and are not such things.
-bool InTheWay(const cp::Graphic& g, float canvasWidth, cp::Rect& rect) {
+bool InTheWay(const cp::Graphic& g, const cp::CanvasFrame& frame, cp::Rect& rect) {
     const auto* rt = g.gameObject().GetComponent<cp::RectTransform>();
     if (!rt) return false;
-    rect = rt->WorldRect(canvasWidth);
-    return rect.w * rect.h < 0.25f * canvasWidth * cp::kCanvasHeight;
+    rect = rt->WorldRect(frame);
+    return rect.w * rect.h < 0.25f * frame.safe.w * frame.safe.h;
 }
 
 }  // namespace
@@ -61,7 +61,10 @@ void SaveNotice::Place() {
     auto* lt = label ? label->gameObject().GetComponent<cp::RectTransform>() : nullptr;
     if (!rt || !lt) return;
     auto& ui = scene().System<cp::UiSystem>();
-    const float canvasWidth = ui.canvasWidth(), centre = canvasWidth * 0.5f;
+    // Canvas coordinates; the notice itself is placed from the top of the safe area.
+    const cp::CanvasFrame frame = ui.frame();
+    const cp::Rect safe = frame.safe;
+    const float canvasWidth = safe.w, centre = safe.x + safe.w * 0.5f;
     const size_t chars = label->text.size();
     auto widthAt = [&](float font) {
         return std::min(canvasWidth - 2.0f * kMargin, kCharWidth * font * static_cast<float>(chars) + 2.0f * kPadding);
@@ -70,7 +73,7 @@ void SaveNotice::Place() {
         rt->anchor = lt->anchor = {0.5f, 0.0f};
         rt->pivot = lt->pivot = {0.5f, 0.0f};
         rt->size = lt->size = {widthAt(font), kHeight};
-        rt->position = {0.0f, y};
+        rt->position = {0.0f, y - safe.y};
         lt->position = {0.0f, 0.0f};
         label->fontSize = font;
     };
@@ -78,12 +81,12 @@ void SaveNotice::Place() {
     std::vector<cp::Rect> inTheWay;
     cp::Rect r;
     for (cp::Graphic* g : ui.DrawList())
-        if (g != panel && g != label && InTheWay(*g, canvasWidth, r)) inTheWay.push_back(r);
+        if (g != panel && g != label && InTheWay(*g, frame, r)) inTheWay.push_back(r);
     // Down from the top of the safe area, through the gaps between what is there, to the middle
     // of the screen (a thumb's controls are in the lower half). In each band the notice may be as
     // wide as the room either side of the centre, and its text a little smaller to fit.
-    for (float y = kMargin; y + kHeight <= cp::kCanvasHeight * 0.5f;) {
-        float half = centre - kMargin, next = cp::kCanvasHeight;
+    for (float y = safe.y + kMargin; y + kHeight <= safe.y + safe.h * 0.5f;) {
+        float half = centre - safe.x - kMargin, next = safe.y + safe.h;
         bool blocked = false;
         for (const cp::Rect& c : inTheWay) {
             if (c.y >= y + kHeight || c.y + c.h <= y) continue;
@@ -99,7 +102,7 @@ void SaveNotice::Place() {
         y = next;
     }
     // No room up there: a panel is open over the game, and what lies under it takes no touches.
-    place(kMargin, kFontSizes[std::size(kFontSizes) - 1]);
+    place(safe.y + kMargin, kFontSizes[std::size(kFontSizes) - 1]);
 }
 
 SaveNotice& BuildSaveNotice(cp::Scene& scene) {

@@ -64,7 +64,7 @@ struct NoticeTest : ::testing::Test {
         return *n;
     }
     cp::Rect RectOf(const cp::GameObject& o) {
-        return o.GetComponent<cp::RectTransform>()->WorldRect(engine->activeScene()->System<cp::UiSystem>().canvasWidth());
+        return o.GetComponent<cp::RectTransform>()->WorldRect(engine->activeScene()->System<cp::UiSystem>().frame());
     }
 };
 
@@ -106,11 +106,12 @@ TEST_F(NoticeTest, ShownWhileWritesFailInTheMenuAndEveryKindOfLevelAndClearOfEve
 
         auto& ui = engine->activeScene()->System<cp::UiSystem>();
         const cp::Rect at = RectOf(n.panel->gameObject());
-        EXPECT_GE(at.y, 0.0f);
-        EXPECT_LE(at.y + at.h, cp::kCanvasHeight * 0.5f) << "the notice belongs at the top";
-        EXPECT_GE(at.x, 0.0f);
-        EXPECT_LE(at.x + at.w, ui.canvasWidth());
-        EXPECT_NEAR(at.x + at.w * 0.5f, ui.canvasWidth() * 0.5f, 1.0f) << "centred";
+        const cp::Rect safe = ui.frame().safe;
+        EXPECT_GE(at.y, safe.y);
+        EXPECT_LE(at.y + at.h, safe.y + safe.h * 0.5f) << "the notice belongs at the top";
+        EXPECT_GE(at.x, safe.x);
+        EXPECT_LE(at.x + at.w, safe.x + safe.w);
+        EXPECT_NEAR(at.x + at.w * 0.5f, safe.x + safe.w * 0.5f, 1.0f) << "centred";
         // Touches go through it to the game.
         EXPECT_EQ(ui.HitTest(at.center()) == &n.panel->gameObject(), false);
         // Every control a finger could press now lies clear of it. The camera's drag area spans
