@@ -10,6 +10,7 @@
 #include "core/ConfigKeys.h"
 #include "core/KeyRanges.h"
 #include "core/Keys.h"
+#include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 #include "platform/services/LocalCameraShake.h"
 #include "platform/engine/Engine.h"
@@ -17,6 +18,7 @@
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/prefs/PrefsFile.h"
+#include "platform/render/Render.h"
 #include "platform/services/GameConfig.h"
 #include "platform/services/LocalAds.h"
 #include "platform/services/LocalBrowser.h"
@@ -158,6 +160,18 @@ void WriteStartKeys(const Options& o, cp::Prefs& prefs) {
     if (o.level) prefs.SetInt(keys::Level, *o.level);
     if (o.joyride) prefs.SetInt(keys::Joyride, 1);
     else if (o.level) prefs.SetInt(keys::Joyride, 0);
+}
+
+void PlaceListener(cp::Engine& engine) {
+    cp::Scene* scene = engine.activeScene();
+    cp::Camera* cam = scene ? cp::MainCamera(*scene) : nullptr;
+    cp::Vec3 p{};
+    cp::Quat q = cp::Quat::Identity();
+    if (cam) {
+        p = cam->gameObject().transform().position();
+        q = cam->gameObject().transform().rotation();
+    }
+    engine.audio().backend().SetListener(p, q, engine.audio().volume);
 }
 
 std::string StateLine(cp::Engine& e) {

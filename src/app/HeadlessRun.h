@@ -65,6 +65,12 @@ int StartSceneOf(const Options& o, const cp::SceneManager& scenes, std::string& 
 /// then "Level" and "Joyride" for `--level` / `--joyride`.
 void WriteStartKeys(const Options& o, cp::Prefs& prefs);
 
+/// The longest frame a front end passes to the engine, seconds: a long stall (a dragged window, a
+/// hidden page, a breakpoint) must not become one giant physics catch-up.
+inline constexpr float kMaxFrameSeconds = 0.1f;
+/// Puts the sound's listener at the main camera with the game's volume (window and page loops).
+void PlaceListener(cp::Engine& engine);
+
 /// The line of signal keys printed at the end of a headless run.
 std::string StateLine(cp::Engine& engine);
 

@@ -32,20 +32,6 @@ namespace carpark {
 namespace {
 
 constexpr long kDefaultScreenshotFrames = 90;
-// A long stall (a dragged window, a breakpoint) must not become one giant physics catch-up.
-constexpr float kMaxFrameSeconds = 0.1f;
-
-void PlaceListener(cp::Engine& engine) {
-    cp::Scene* scene = engine.activeScene();
-    cp::Camera* cam = scene ? cp::MainCamera(*scene) : nullptr;
-    cp::Vec3 p{};
-    cp::Quat q = cp::Quat::Identity();
-    if (cam) {
-        p = cam->gameObject().transform().position();
-        q = cam->gameObject().transform().rotation();
-    }
-    engine.audio().backend().SetListener(p, q, engine.audio().volume);
-}
 
 }  // namespace
 

@@ -1,0 +1,20 @@
+# Copies the page's files next to the game and writes sw.js with a version that changes with any
+# file of the site (so a new build replaces the copy a browser keeps for offline play).
+# -DSOURCE=web folder -DSITE=site folder -DFILES="index.html;...;sw.js"
+set(_hashes "")
+foreach(f IN LISTS FILES)
+  if(NOT f STREQUAL "sw.js")
+    configure_file(${SOURCE}/${f} ${SITE}/${f} COPYONLY)
+  endif()
+endforeach()
+foreach(f IN LISTS FILES ITEMS game.js game.wasm game.data)
+  if(f STREQUAL "sw.js")
+    file(SHA256 ${SOURCE}/sw.js _h)
+  else()
+    file(SHA256 ${SITE}/${f} _h)
+  endif()
+  string(APPEND _hashes "${_h}")
+endforeach()
+string(SHA256 _version "${_hashes}")
+string(SUBSTRING "${_version}" 0 16 SITE_VERSION)
+configure_file(${SOURCE}/sw.js ${SITE}/sw.js @ONLY)

@@ -1,0 +1,262 @@
+// The game in a browser page: the page's canvas, WebGL 2 through the GL renderer, emscripten's
+// OpenAL over Web Audio, the store in IndexedDB, one frame per animation frame. The page's
+// address carries the command line's options (`?level=3&autopilot=1`).
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/HeadlessRun.h"
+#include "app/KeyMap.h"
+#include "app/QueryOptions.h"
+#include "app/Script.h"
+#include "autopilot/AutopilotRun.h"
+#include "core/Keys.h"
+#include "core/UiNames.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/openal/OpenAlBackend.h"
+#include "platform/browser/BrowserPage.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/Ui.h"
+#include "platform/window/KeyMapOverlay.h"
+
+namespace carpark {
+
+namespace {
+
+// The font files the site packs with the game (see cmake/Web.cmake).
+constexpr const char* kFontDir = "/fonts";
+
+EM_JS(void, js_query, (char* out, int capacity), { stringToUTF8(location.search, out, capacity); });
+// The page stops and restarts its sound with the page's visibility (Web Audio keeps playing in
+// a hidden tab otherwise).
+EM_JS(void, js_audio_running, (int running), {
+    if (typeof AL == "undefined" || !AL.currentCtx) return;
+    var ctx = AL.currentCtx.audioCtx;
+    if (running) ctx.resume();
+    else ctx.suspend();
+});
+// Tells the page a frame was drawn (its first-frame time, the tests' wait for the game).
+EM_JS(void, js_frame_drawn, (int frames), {
+    if (typeof carparkPage != "undefined") carparkPage.frameDrawn(frames);
+});
+
+struct BrowserGame {
+    Options options;
+    std::unique_ptr<cp::Engine> engine;
+    std::unique_ptr<cp::browser::BrowserPage> page;
+    double last = 0;
+    int frames = 0;
+    std::string reply;  // the test hook's last answer, alive until the next call
+};
+BrowserGame* game = nullptr;
+
+/// The level pauses as its pause button would (a shown pause button is pressed); the sound stops
+/// and what was written is handed to the store at once.
+void OnVisibility(bool hidden) {
+    cp::Engine& e = *game->engine;
+    if (hidden) {
+        if (cp::Scene* s = e.activeScene())
+            for (auto& o : s->objects())
+                if (!o->destroyed() && o->name() == names::PauseButton && cp::UiSystem::IsShown(*o)) {
+                    s->System<cp::UiSystem>().Press(*o);
+                    break;
+                }
+        e.prefs().Flush();
+    }
+    js_audio_running(hidden ? 0 : 1);
+}
+
+void Tick() {
+    BrowserGame& g = *game;
+    const double now = emscripten_get_now() / 1000.0;
+    const float dt = static_cast<float>(now - g.last);
+    g.last = now;
+    g.page->BeginFrame();
+    PlaceListener(*g.engine);
+    g.engine->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds));
+    js_frame_drawn(++g.frames);
+}
+
+/// The autopilot drives the level exactly as `carpark --headless --level N --autopilot` does:
+/// the same engine, frames of 1/60 s, the reference screen, no drawing and no sound while it runs.
+void RunAutopilot(cp::Engine& engine, const Options& o) {
+    int car = o.car.value_or(engine.prefs().GetInt(keys::Character));
+    AutopilotResult result = RunAutopilotLevel(engine, *o.level, car);
+    std::cout << result.Line() << "\n";
+    if (!result.completed) std::cout << "carpark: the autopilot did not complete the level: " << result.stuckAt << "\n";
+    std::cout << StateLine(engine) << std::endl;
+}
+
+int Start() {
+    char query[1024];
+    js_query(query, sizeof query);
+    ParseResult parsed = OptionsFromQuery(query);
+    auto engine = MakeGameEngine(parsed.options, false);
+    if (!parsed.error.empty()) {
+        // A bad address still plays: from the menu, with the reason in the console.
+        engine->log().Error("the page's address: " + parsed.error + "; starting at the menu");
+        parsed.options = Options{};
+    }
+    const Options& o = parsed.options;
+    if (o.autopilot && (!o.level || o.joyride)) {
+        engine->log().Error("autopilot drives a career level: give level=N (and no joyride)");
+    } else if (o.autopilot) {
+        RunAutopilot(*engine, o);
+    }
+
+    std::string error;
+    auto page = cp::browser::BrowserPage::Open(*engine, error);
+    if (!page) {
+        engine->log().Error("cannot draw: " + error);
+        return 1;
+    }
+    page->keyButtons().SetBindings(nullptr, GameKeyBindings());
+    auto renderer = std::make_unique<cp::gl::GlRenderer>(kFontDir);
+    if (!renderer->Init(error)) {
+        engine->log().Error("cannot draw: " + error);
+        return 1;
+    }
+    if (!error.empty()) engine->log().Warning("render: " + error);
+    // The key help over the pause panel, once the page has seen a keyboard (a phone has none).
+    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) {
+        if (game && game->page->keyboardUsed()) cp::DrawKeyMapOverlay(p, s, names::PausePanel, GameKeyHelp());
+    });
+    engine->SetRenderer(std::move(renderer));
+    if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
+
+    if (!o.autopilot) {
+        int scene = StartSceneOf(o, engine->scenes(), error);
+        if (scene < 0) {
+            engine->log().Error(error + "; starting at the menu");
+            scene = StartSceneOf(Options{}, engine->scenes(), error);
+        } else {
+            WriteStartKeys(o, engine->prefs());
+        }
+        engine->scenes().LoadScene(scene);
+    }
+
+    game = new BrowserGame{o, std::move(engine), std::move(page), emscripten_get_now() / 1000.0, 0, {}};
+    game->page->onVisibility = OnVisibility;
+    // One frame per animation frame; the page keeps running after main returns.
+    emscripten_set_main_loop(Tick, 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace carpark
+
+namespace carpark {
+namespace {
+
+/// A point of the shown object's rectangle that a touch there would reach (not one under
+/// another control), in canvas units; the centre when none is found.
+cp::Vec2 TapPoint(cp::UiSystem& ui, cp::GameObject& o, cp::Rect r) {
+    for (float fy = 0.5f; fy > 0.05f; fy -= 0.1f)
+        for (float fx = 0.5f; fx > 0.05f; fx -= 0.1f) {
+            cp::Vec2 p{r.x + r.w * fx, r.y + r.h * fy};
+            cp::GameObject* hit = ui.HitTest(p);
+            if (hit && (hit == &o || hit->transform().IsChildOf(o.transform()))) return p;
+        }
+    return r.center();
+}
+
+/// "x y w h tx ty": the rectangle and a point to tap, CSS pixels from the page's top left.
+std::string RectOf(const std::string& name) {
+    cp::Scene* s = game->engine->activeScene();
+    if (!s) return "";
+    for (auto& o : s->objects()) {
+        if (o->destroyed() || o->name() != name || !cp::UiSystem::IsShown(*o)) continue;
+        auto* rt = o->GetComponent<cp::RectTransform>();
+        if (!rt) continue;
+        auto& ui = s->System<cp::UiSystem>();
+        cp::Rect r = rt->WorldRect(ui.canvasWidth());
+        // Screen pixels (bottom-left origin) to canvas units is affine: invert it as the UI has it.
+        const cp::Vec2 c0 = ui.ScreenToCanvas({0, 0});
+        const cp::Vec2 cx = ui.ScreenToCanvas({1, 0}) - c0, cy = ui.ScreenToCanvas({0, 1}) - c0;
+        const float det = cx.x * cy.y - cy.x * cx.y;
+        const double k = game->page->cssPerPixel(), h = game->page->height();
+        // Canvas units to CSS pixels from the top left.
+        auto css = [&](cp::Vec2 c) {
+            cp::Vec2 d = c - c0;
+            double x = (d.x * cy.y - cy.x * d.y) / det, y = (cx.x * d.y - d.x * cx.y) / det;
+            return cp::Vec2{static_cast<float>(x * k), static_cast<float>((h - y) * k)};
+        };
+        cp::Vec2 a = css({r.x, r.y}), b = css({r.x + r.w, r.y + r.h}), t = css(TapPoint(ui, *o, r));
+        std::ostringstream out;
+        out << std::min(a.x, b.x) << " " << std::min(a.y, b.y) << " " << std::fabs(b.x - a.x) << " " << std::fabs(b.y - a.y)
+            << " " << t.x << " " << t.y;
+        return out.str();
+    }
+    return "";
+}
+
+std::string Answer(const std::string& question) {
+    std::istringstream in(question);
+    std::string verb, name, value;
+    in >> verb >> name;
+    std::getline(in >> std::ws, value);
+    cp::Engine& e = *game->engine;
+    if (verb == "rect") return RectOf(name);
+    if (verb == "state") return StateLine(e);
+    if (verb == "screen") return std::to_string(e.screen().width) + " " + std::to_string(e.screen().height);
+    if (verb == "car") {
+        cp::Scene* s = e.activeScene();
+        cp::GameObject* car = s ? s->FindWithTag("Player") : nullptr;
+        if (!car) return "";
+        cp::Vec3 p = car->transform().position();
+        return FormatFloat(p.x) + " " + FormatFloat(p.y) + " " + FormatFloat(p.z);
+    }
+    if (verb == "get") {
+        auto v = e.prefs().Get(name);
+        return v ? FormatValue(*v) : "";
+    }
+    if (verb == "set") {
+        // Typed by the key registry, as a script's `set` is.
+        auto def = e.prefs().Lookup(name);
+        cp::PrefValue v;
+        std::string why;
+        if (!def) return "error: no key named " + name;
+        if (!ParseValue(def->type, value, v, why)) return "error: " + name + " " + why;
+        switch (v.type) {
+            case cp::PrefType::Int: e.prefs().SetInt(name, v.i); break;
+            case cp::PrefType::Float: e.prefs().SetFloat(name, v.f); break;
+            case cp::PrefType::Text: e.prefs().SetString(name, v.s); break;
+        }
+        return FormatValue(v);
+    }
+    return "error: unknown question '" + verb + "'";
+}
+
+}  // namespace
+}  // namespace carpark
+
+extern "C" {
+
+/// The page saw the player's first tap or key: the sound may start (browsers hold it until then).
+EMSCRIPTEN_KEEPALIVE void carpark_page_gesture() { carpark::js_audio_running(1); }
+
+/// The tests' questions (page.js wraps them as window.carpark): "rect NAME" (a shown control's
+/// rectangle and a point to tap, CSS pixels), "state" (the signal keys' line), "car" (the player's
+/// car's position), "screen" (the drawable size), "get KEY", "set KEY VALUE" (typed by the key
+/// registry). The answer lives until the next question.
+EMSCRIPTEN_KEEPALIVE const char* carpark_ask(const char* question) {
+    using carpark::game;
+    if (!game) return "";
+    game->reply = carpark::Answer(question);
+    return game->reply.c_str();
+}
+
+}  // extern "C"
+
+int main() { return carpark::Start(); }

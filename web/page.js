@@ -1,0 +1,111 @@
+// The page around the game: starts it once its store is read, shows its log in the console, asks
+// for full screen, landscape, sound and the motion sensor on the first tap, caches the site for
+// offline play, and answers the tests' questions (window.carpark).
+'use strict';
+
+const carparkPage = (() => {
+  const status = document.getElementById('status');
+  const self = {
+    frames: 0,
+    firstFrameMs: null,  // performance.now() of the first drawn frame
+    frameDrawn(n) {
+      self.frames = n;
+      if (n === 1) {
+        self.firstFrameMs = performance.now();
+        status.textContent = '';
+      }
+    },
+    show(text) {
+      status.textContent = text;
+    },
+  };
+  return self;
+})();
+
+var Module = {
+  canvas: document.getElementById('canvas'),
+  // The game reads its store whole before it starts.
+  preRun: [() => {
+    Module.addRunDependency('store');
+    carparkStore.open().catch((e) => console.error('carpark: error: the preference store: ' + e))
+      .finally(() => Module.removeRunDependency('store'));
+  }],
+  print: (line) => console.log(line),
+  printErr: (line) => {
+    if (line.startsWith('carpark: error:')) console.error(line);
+    else if (line.startsWith('carpark: warning:')) console.warn(line);
+    else console.log(line);
+  },
+  onAbort: (what) => carparkPage.show('The game stopped: ' + what),
+};
+
+// The first tap (or key) is the gesture browsers wait for: full screen, the landscape lock, the
+// sound and, where the browser asks the player, the motion sensor for tilt steering.
+(() => {
+  let done = false;
+  function first() {
+    if (done) return;
+    done = true;
+    const el = document.documentElement;
+    if (el.requestFullscreen && !document.fullscreenElement) {
+      el.requestFullscreen({navigationUI: 'hide'})
+        .then(() => (screen.orientation && screen.orientation.lock ? screen.orientation.lock('landscape') : null))
+        .catch(() => { /* a desktop browser or one that keeps its frame: play as it is */ });
+    }
+    if (typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission === 'function') {
+      DeviceMotionEvent.requestPermission().catch(() => { /* no tilt: the wheel and arrows still steer */ });
+    }
+    if (Module.calledRun && Module._carpark_page_gesture) Module._carpark_page_gesture();
+  }
+  window.addEventListener('pointerup', first, {capture: true});
+  window.addEventListener('keydown', first, {capture: true});
+})();
+
+// A second visit plays offline, and "Add to Home Screen" starts like an app.
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  window.addEventListener('load', () => {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('carpark: warning: no offline copy: ' + e));
+  });
+}
+
+// For the browser tests: where a control is, what the store and the signal keys hold.
+window.carpark = {
+  page: carparkPage,
+  ready() {
+    return carparkPage.frames > 0;
+  },
+  ask(question) {
+    return Module.ccall('carpark_ask', 'string', ['string'], [question]);
+  },
+  // The shown UI object's rectangle in CSS pixels from the page's top left, with a point (tx, ty)
+  // where a touch reaches it; null when it is not shown.
+  rect(name) {
+    const s = this.ask('rect ' + name);
+    if (!s) return null;
+    const [x, y, w, h, tx, ty] = s.split(' ').map(Number);
+    return {x, y, w, h, tx, ty};
+  },
+  // The signal keys as a headless run prints them: {Level: 0, Coins: 300, ...}.
+  state() {
+    const out = {};
+    for (const word of this.ask('state').replace(/^state: /, '').split(' ')) {
+      const [k, v] = word.split('=');
+      out[k] = Number(v);
+    }
+    return out;
+  },
+  car() {
+    const s = this.ask('car');
+    return s ? s.split(' ').map(Number) : null;
+  },
+  screen() {
+    const [w, h] = this.ask('screen').split(' ').map(Number);
+    return {w, h};
+  },
+  get(key) {
+    return this.ask('get ' + key);
+  },
+  set(key, value) {
+    return this.ask('set ' + key + ' ' + value);
+  },
+};
