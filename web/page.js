@@ -8,10 +8,18 @@ const carparkPage = (() => {
   const self = {
     frames: 0,
     firstFrameMs: null,  // performance.now() of the first drawn frame
-    frameDrawn(n) {
+    frameMs: [],         // the game's time on the page's thread for each of the last frames
+    marks: {},           // performance.now() when each step of the start was done
+    mark(name) {
+      self.marks[name] = performance.now();
+    },
+    frameDrawn(n, ms) {
       self.frames = n;
+      self.frameMs.push(ms);
+      if (self.frameMs.length > 600) self.frameMs.shift();
       if (n === 1) {
         self.firstFrameMs = performance.now();
+        self.mark('first frame');
         status.textContent = '';
       }
     },
@@ -26,10 +34,15 @@ var Module = {
   canvas: document.getElementById('canvas'),
   // The game reads its store whole before it starts.
   preRun: [() => {
+    carparkPage.mark('game.js run');
     Module.addRunDependency('store');
     carparkStore.open().catch((e) => console.error('carpark: error: the preference store: ' + e))
-      .finally(() => Module.removeRunDependency('store'));
+      .finally(() => {
+        carparkPage.mark('store read');
+        Module.removeRunDependency('store');
+      });
   }],
+  onRuntimeInitialized: () => carparkPage.mark('game ready'),
   print: (line) => console.log(line),
   printErr: (line) => {
     if (line.startsWith('carpark: error:')) console.error(line);

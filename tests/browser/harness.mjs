@@ -58,8 +58,16 @@ export function findChromium() {
   return null;
 }
 
+const profiles = [];
+process.on('exit', () => {
+  for (const p of profiles) fs.rmSync(p, {recursive: true, force: true});
+});
+
+/// A new empty browser profile, removed when the tests end.
 export function tempProfile() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'carpark-browser-'));
+  const p = fs.mkdtempSync(path.join(os.tmpdir(), 'carpark-browser-'));
+  profiles.push(p);
+  return p;
 }
 
 /// Headless Chromium with WebGL 2 on software rendering, its profile in `profile`.

@@ -37,6 +37,9 @@ namespace {
 constexpr const char* kFontDir = "/fonts";
 
 EM_JS(void, js_query, (char* out, int capacity), { stringToUTF8(location.search, out, capacity); });
+EM_JS(void, js_mark, (const char* name), {
+    if (typeof carparkPage != "undefined") carparkPage.mark(UTF8ToString(name));
+});
 // The page stops and restarts its sound with the page's visibility (Web Audio keeps playing in
 // a hidden tab otherwise).
 EM_JS(void, js_audio_running, (int running), {
@@ -45,9 +48,10 @@ EM_JS(void, js_audio_running, (int running), {
     if (running) ctx.resume();
     else ctx.suspend();
 });
-// Tells the page a frame was drawn (its first-frame time, the tests' wait for the game).
-EM_JS(void, js_frame_drawn, (int frames), {
-    if (typeof carparkPage != "undefined") carparkPage.frameDrawn(frames);
+// Tells the page a frame was drawn and how long the game's part of it took on the page's thread,
+// milliseconds (its first-frame time, the tests' wait for the game, the frame-cost figures).
+EM_JS(void, js_frame_drawn, (int frames, double ms), {
+    if (typeof carparkPage != "undefined") carparkPage.frameDrawn(frames, ms);
 });
 
 struct BrowserGame {
@@ -55,6 +59,7 @@ struct BrowserGame {
     std::unique_ptr<cp::Engine> engine;
     std::unique_ptr<cp::browser::BrowserPage> page;
     double last = 0;
+    double lastHandOver = 0;
     int frames = 0;
     std::string reply;  // the test hook's last answer, alive until the next call
 };
@@ -84,7 +89,14 @@ void Tick() {
     g.page->BeginFrame();
     PlaceListener(*g.engine);
     g.engine->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds));
-    js_frame_drawn(++g.frames);
+    // The engine hands written keys to the store by game time, which lags the clock when frames
+    // are slower than the frame cap; the promise (a killed tab loses at most about a second) is
+    // in real time.
+    if (now - g.lastHandOver >= cp::Prefs::kHandOverInterval) {
+        g.engine->prefs().Flush();
+        g.lastHandOver = now;
+    }
+    js_frame_drawn(++g.frames, emscripten_get_now() - now * 1000.0);
 }
 
 /// The autopilot drives the level exactly as `carpark --headless --level N --autopilot` does:
@@ -101,7 +113,9 @@ int Start() {
     char query[1024];
     js_query(query, sizeof query);
     ParseResult parsed = OptionsFromQuery(query);
+    js_mark("main");
     auto engine = MakeGameEngine(parsed.options, false);
+    js_mark("engine made");
     if (!parsed.error.empty()) {
         // A bad address still plays: from the menu, with the reason in the console.
         engine->log().Error("the page's address: " + parsed.error + "; starting at the menu");
@@ -132,7 +146,9 @@ int Start() {
         if (game && game->page->keyboardUsed()) cp::DrawKeyMapOverlay(p, s, names::PausePanel, GameKeyHelp());
     });
     engine->SetRenderer(std::move(renderer));
+    js_mark("renderer ready");
     if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
+    js_mark("sound ready");
 
     if (!o.autopilot) {
         int scene = StartSceneOf(o, engine->scenes(), error);
@@ -145,7 +161,8 @@ int Start() {
         engine->scenes().LoadScene(scene);
     }
 
-    game = new BrowserGame{o, std::move(engine), std::move(page), emscripten_get_now() / 1000.0, 0, {}};
+    const double now = emscripten_get_now() / 1000.0;
+    game = new BrowserGame{o, std::move(engine), std::move(page), now, now, 0, {}};
     game->page->onVisibility = OnVisibility;
     // One frame per animation frame; the page keeps running after main returns.
     emscripten_set_main_loop(Tick, 0, 0);

@@ -1,0 +1,324 @@
+// The game in a real browser: headless Chromium on a phone-sized touch screen (915 × 412 CSS
+// pixels at a density of 2.6) plays the site built by the `web` preset.
+//
+//   node tests/browser/run.mjs [--site DIR] [--desktop CARPARK_BINARY] [--only WORD]
+//
+// Each test starts its own browser with a fresh profile. Exit 0 when every test passed, 1 when
+// one failed; with no browser to start, one line says so and the run is skipped (exit 0).
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import * as h from './harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const argv = process.argv.slice(2);
+const opt = (name, fallback) => {
+  const i = argv.indexOf(name);
+  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
+};
+const site = path.resolve(opt('--site', path.join(here, '../../build/web/site')));
+const desktop = opt('--desktop', process.env.CARPARK_BINARY || '');
+const only = opt('--only', '');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+/// A fresh browser on the site; `fn(page, ctx)` runs the test, then everything is closed.
+async function withBrowser(ctx, fn, {profile = h.tempProfile(), query = ''} = {}) {
+  const browser = await h.launch(ctx.chromium, profile);
+  try {
+    const page = await h.openPage(browser);
+    await page.goto(ctx.server.url + query);
+    await h.waitForGame(page);
+    return await fn(page, browser);
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
+const consoleErrors = (page) => [...page.errors, ...page.messages.filter((m) => m.type === 'error').map((m) => m.text)];
+
+const state = (page) => page.evaluate(() => window.carpark.state());
+const get = (page, key) => page.evaluate((k) => window.carpark.get(k), key);
+
+async function waitFor(page, what, predicate, arg, timeout = 20000) {
+  try {
+    await page.waitForFunction(predicate, {timeout, polling: 50}, arg);
+  } catch (e) {
+    throw new Error(`${what}: not within ${timeout / 1000} s`);
+  }
+}
+
+/// Taps a control, then waits until `next` (a control's name) is shown.
+async function tapUntil(page, name, next) {
+  await h.tapControl(page, name);
+  await waitFor(page, `${next} shown after tapping ${name}`, (n) => window.carpark.rect(n) !== null, next);
+}
+
+const tests = [
+  ['the menu is drawn in colour with no console error', async (ctx) => withBrowser(ctx, async (page) => {
+    await h.frames(page, 10);
+    const png = h.readPng(Buffer.from(await page.screenshot()));
+    const colours = h.countColours(png);
+    const {w, h: height} = await page.evaluate(() => window.carpark.screen());
+    check(w === Math.round(h.PHONE.width * h.PHONE.deviceScaleFactor) && height === Math.round(h.PHONE.height * h.PHONE.deviceScaleFactor),
+      `the canvas is drawn at the screen's density: ${w} × ${height}`);
+    check(colours >= 200, `the menu frame has ${colours} colours, fewer than 200`);
+    check(await page.evaluate(() => window.carpark.rect('CareerButton') !== null), 'the CAREER button is shown');
+    const errors = consoleErrors(page);
+    check(errors.length === 0, 'console errors: ' + errors.join(' | '));
+    const firstFrame = await page.evaluate(() => window.carpark.page.firstFrameMs);
+    return `${colours} colours, first frame ${Math.round(firstFrame)} ms after the page was opened`;
+  })],
+
+  ['by touch: CAREER, stage 1, level 1, START, the tutorial closed, the pedal moves the car', async (ctx) => withBrowser(ctx, async (page) => {
+    await tapUntil(page, 'CareerButton', 'Stage1Button');
+    await tapUntil(page, 'Stage1Button', 'S1L1Button');
+    await tapUntil(page, 'S1L1Button', 'Stage1StartButton');
+    await h.tapControl(page, 'Stage1StartButton');
+    // The first level opens frozen behind the tutorial's first page.
+    await waitFor(page, 'the tutorial', () => window.carpark.rect('TutorialPage1') !== null);
+    check((await state(page)).Level === 0, 'level 1 (Level 0) was opened');
+    for (let p = 1; p <= 4; ++p) await tapUntil(page, `TutorialNext${p}Button`, `TutorialPage${p + 1}`);
+    await h.tapControl(page, 'STartOKButton');
+    await waitFor(page, 'the tutorial closed', () => window.carpark.rect('TutorialPage5') === null);
+    // Software drawing makes frames slow here: wait for game time, not for the clock.
+    const t0 = (await state(page)).Tleft;
+    await waitFor(page, `the countdown running once the tutorial is closed (from ${t0})`, (t) => window.carpark.state().Tleft < t, t0, 60000);
+
+    await h.tapControl(page, 'StartEngineButton');
+    await h.frames(page, 10);
+    const start = await page.evaluate(() => window.carpark.car());
+    const pedal = await page.evaluate(() => window.carpark.rect('GasPedal'));
+    check(pedal, 'the accelerator is shown');
+    await page.touchscreen.touchStart(pedal.tx, pedal.ty);
+    let moved = 0;
+    try {
+      await waitFor(page, 'the car moving with the accelerator held by touch', (s) => {
+        const p = window.carpark.car();
+        return Math.hypot(p[0] - s[0], p[2] - s[2]) > 2;
+      }, start, 60000);
+    } finally {
+      await page.touchscreen.touchEnd();
+      const end = await page.evaluate(() => window.carpark.car());
+      moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
+    }
+    const errors = consoleErrors(page);
+    check(errors.length === 0, 'console errors: ' + errors.join(' | '));
+    return `the car moved ${moved.toFixed(1)} m`;
+  })],
+
+  ['coins written are there after a reload', async (ctx) => withBrowser(ctx, async (page) => {
+    check(await page.evaluate(() => window.carpark.set('Coins', 4321)) === '4321', 'Coins written');
+    await sleep(1500);
+    await page.reload();
+    await h.waitForGame(page);
+    const coins = await get(page, 'Coins');
+    check(coins === '4321', `Coins after the reload: ${coins}`);
+    return 'Coins = 4321 after the reload';
+  })],
+
+  ['a purchase survives the browser killed hard 1.5 s later', async (ctx) => {
+    const profile = h.tempProfile();
+    let killedAfter = 0;
+    const browser = await h.launch(ctx.chromium, profile);
+    try {
+      const page = await h.openPage(browser);
+      await page.goto(ctx.server.url);
+      await h.waitForGame(page);
+      await page.evaluate(() => window.carpark.set('Coins', 2000));
+      await tapUntil(page, 'GarageButton', 'GarageRightButton');
+      await h.tapControl(page, 'GarageRightButton');
+      await waitFor(page, 'the buy button', () => window.carpark.rect('BuyButton') !== null);
+      await h.tapControl(page, 'BuyButton');
+      await waitFor(page, 'the purchase', () => window.carpark.get('C2buy') === '1');
+      const bought = Date.now();
+      check(await get(page, 'Coins') === '500', 'the car cost 1500 coins');
+      await sleep(1500);
+      browser.process().kill('SIGKILL');
+      killedAfter = Date.now() - bought;
+      await new Promise((r) => browser.process().once('exit', r)).catch(() => {});
+    } finally {
+      browser.process()?.kill('SIGKILL');
+    }
+    check(killedAfter < 2000, `killed ${killedAfter} ms after the purchase`);
+    return withBrowser(ctx, async (page) => {
+      const buy = await get(page, 'C2buy'), coins = await get(page, 'Coins');
+      check(buy === '1' && coins === '500', `after the kill: C2buy = ${buy}, Coins = ${coins}`);
+      return `killed ${killedAfter} ms after the purchase; C2buy = 1 and Coins = 500 after the restart`;
+    }, {profile});
+  }],
+
+  ['damaged store data is set aside with one line and a fresh store starts', async (ctx) => {
+    const damages = [
+      ['a database without the prefs table', async () => {
+        await new Promise((resolve, reject) => {
+          const r = indexedDB.open('carpark', 1);
+          r.onupgradeneeded = () => r.result.createObjectStore('junk').put('not a row', 'Coins');
+          r.onsuccess = () => { r.result.close(); resolve(); };
+          r.onerror = () => reject(r.error);
+        });
+      }],
+      ['a database of a later shape', async () => {
+        await new Promise((resolve, reject) => {
+          const r = indexedDB.open('carpark', 7);
+          r.onupgradeneeded = () => r.result.createObjectStore('prefs').put({t: 'int', v: 99}, 'Coins');
+          r.onsuccess = () => { r.result.close(); resolve(); };
+          r.onerror = () => reject(r.error);
+        });
+      }],
+    ];
+    const seen = [];
+    for (const [what, damage] of damages) {
+      const profile = h.tempProfile();
+      const browser = await h.launch(ctx.chromium, profile);
+      try {
+        const page = await h.openPage(browser);
+        // The site's origin, before the game runs there: damage its store.
+        await page.goto(ctx.server.url + 'manifest.webmanifest');
+        await page.evaluate(damage);
+        await page.goto(ctx.server.url);
+        await h.waitForGame(page);
+        const lines = consoleErrors(page).filter((t) => t.includes('preference store'));
+        check(lines.length === 1 && /moved to "carpark-aside-[0-9-]+"/.test(lines[0]), `${what}: one line naming the copy: ${lines.join(' | ')}`);
+        // A fresh store that keeps what is written.
+        check(await get(page, 'Coins') === '', `${what}: a fresh store (Coins ${await get(page, 'Coins')})`);
+        await page.evaluate(() => window.carpark.set('Coins', 77));
+        await sleep(1200);
+        await page.reload();
+        await h.waitForGame(page);
+        check(await get(page, 'Coins') === '77', `${what}: the fresh store keeps what is written`);
+        const aside = await page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name).filter((n) => n.startsWith('carpark-aside-')));
+        check(aside.length === 1, `${what}: one copy set aside (${aside.join(', ')})`);
+        seen.push(lines[0].replace(/^carpark: error: /, ''));
+      } finally {
+        await browser.close().catch(() => {});
+      }
+    }
+    return seen.join(' / ');
+  }],
+
+  ['a second visit plays offline from the cached site', async (ctx) => {
+    const profile = h.tempProfile();
+    const server = await h.serve(site);
+    const browser = await h.launch(ctx.chromium, profile);
+    try {
+      const page = await h.openPage(browser);
+      await page.goto(server.url);
+      await h.waitForGame(page);
+      await waitFor(page, 'the offline copy', () => navigator.serviceWorker.controller !== null ||
+        navigator.serviceWorker.ready.then(() => true), undefined, 30000);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await sleep(500);
+      await server.close();
+      await page.reload();
+      await h.waitForGame(page, 3, 30000);
+      return 'the game started again with its server gone';
+    } finally {
+      await browser.close().catch(() => {});
+      await server.close().catch(() => {});
+    }
+  }],
+
+  ['the canvas follows a turn of the phone', async (ctx) => withBrowser(ctx, async (page) => {
+    await page.setViewport({...h.PHONE, width: h.PHONE.height, height: h.PHONE.width, isLandscape: false});
+    await h.frames(page, 3);
+    const portrait = await page.evaluate(() => window.carpark.screen());
+    await page.setViewport(h.PHONE);
+    await h.frames(page, 3);
+    const landscape = await page.evaluate(() => window.carpark.screen());
+    check(portrait.w === 1071 && portrait.h === 2379, `portrait drawn at ${portrait.w} × ${portrait.h}`);
+    check(landscape.w === 2379 && landscape.h === 1071, `landscape drawn at ${landscape.w} × ${landscape.h}`);
+    return `${portrait.w} × ${portrait.h}, then ${landscape.w} × ${landscape.h}`;
+  })],
+
+  ['a hidden page pauses the level as its pause button does', async (ctx) => withBrowser(ctx, async (page, browser) => {
+    await waitFor(page, 'the level running', () => window.carpark.rect('PauseButton') !== null);
+    const t = (await state(page)).Tleft;
+    await waitFor(page, 'the countdown running', (x) => window.carpark.state().Tleft < x, t, 60000);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await sleep(500);
+    const hidden = await page.evaluate(() => document.visibilityState);
+    await page.bringToFront();
+    await h.frames(page, 5);
+    check(hidden === 'hidden', `the page was ${hidden}`);
+    check(await page.evaluate(() => window.carpark.rect('ResumeButton') !== null), 'the pause panel is up');
+    const t0 = (await state(page)).Tleft;
+    await h.frames(page, 20);
+    const t1 = (await state(page)).Tleft;
+    check(t0 === t1, `the countdown stands while paused (${t0} → ${t1} over 20 frames)`);
+    await h.tapControl(page, 'ResumeButton');
+    await waitFor(page, 'the countdown running again after RESUME', (x) => window.carpark.state().Tleft < x, t1, 60000);
+    return `paused at Tleft ${t0}; running again after RESUME`;
+  }, {query: '?level=1'})],
+
+  ['the autopilot parks every bay of level 3', async (ctx) => {
+    let line = '';
+    await withBrowser(ctx, async (page) => {
+      const find = () => page.messages.find((m) => m.text.startsWith('result:'));
+      for (let i = 0; i < 600 && !find(); ++i) await sleep(100);
+      check(find(), 'a result: line in the console');
+      line = find().text;
+      const stateLine = page.messages.find((m) => m.text.startsWith('state:'));
+      line += '\n' + (stateLine ? stateLine.text : '');
+    }, {query: '?level=3&autopilot=1'});
+    const m = /parked=(\d+)\/(\d+)/.exec(line);
+    check(m && m[1] === m[2] && Number(m[2]) > 0, `every bay parked: ${line.split('\n')[0]}`);
+    let same = 'no desktop build given to compare with';
+    if (desktop && fs.existsSync(desktop)) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'carpark-desktop-'));
+      const r = spawnSync(desktop, ['--headless', '--level', '3', '--autopilot', '--data-dir', dir], {encoding: 'utf8'});
+      fs.rmSync(dir, {recursive: true, force: true});
+      const want = r.stdout.trim();
+      same = want === line.trim() ? 'the same as the desktop build\'s, bit for bit'
+        : `not the desktop build's: desktop "${want.replace('\n', ' / ')}"`;
+    }
+    return `${line.replace('\n', ' / ')}: ${same}`;
+  }],
+];
+
+async function main() {
+  const chromium = h.findChromium();
+  if (!chromium) {
+    console.log('browser tests: skipped, no Chromium to start (install Debian\'s chromium or set CARPARK_CHROMIUM)');
+    return 0;
+  }
+  if (!fs.existsSync(path.join(site, 'game.wasm'))) {
+    console.log(`browser tests: FAILED, no site in ${site} (build the web preset first)`);
+    return 1;
+  }
+  // One start to see that the browser runs here at all.
+  try {
+    const b = await h.launch(chromium, h.tempProfile());
+    await b.close();
+  } catch (e) {
+    console.log(`browser tests: skipped, ${chromium} does not start here (${String(e.message).split('\n')[0]})`);
+    return 0;
+  }
+  const server = await h.serve(site);
+  const ctx = {chromium, server};
+  let failed = 0;
+  for (const [name, fn] of tests) {
+    if (only && !name.includes(only)) continue;
+    const t0 = Date.now();
+    try {
+      const note = await fn(ctx);
+      console.log(`  ok    ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)${note ? ': ' + note : ''}`);
+    } catch (e) {
+      ++failed;
+      console.log(`  FAIL  ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s): ${e.message}`);
+    }
+  }
+  await server.close();
+  console.log(failed ? `browser tests: ${failed} failed` : 'browser tests: all passed');
+  return failed ? 1 : 0;
+}
+
+process.exitCode = await main();
