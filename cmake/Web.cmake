@@ -46,7 +46,7 @@ endfunction()
 # The engine layer with the browser's store in place of the SQLite file.
 carpark_web_layer(carpark_platform
   DIRS platform/engine platform/prefs platform/physics platform/input platform/ui platform/audio
-       platform/render platform/services platform/browser/store
+       platform/render platform/services platform/services/null
   EXCLUDE platform/prefs/SqliteBackend.cpp platform/prefs/PrefsFile.cpp
   DEPS carpark_bullet)
 # The page's canvas, WebGL 2 through the same GL renderer, emscripten's OpenAL over Web Audio, and

@@ -26,7 +26,8 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/ui/Ui.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/window/KeyMapOverlay.h"
 
 namespace carpark {

@@ -152,7 +152,7 @@ private:
     int lastWidth_ = 0, lastHeight_ = 0;
     int windowSamples_ = 0, maxSamples_ = 0;
     bool canDiscard_ = false;
-    unsigned fragmentQuery_ = 0;
+    [[maybe_unused]] unsigned fragmentQuery_ = 0;  // unused where GL has no sample count (GL ES)
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     unsigned fontTex_ = 0;
