@@ -73,6 +73,8 @@ const tests = [
     check(await page.evaluate(() => window.carpark.rect('CareerButton') !== null), 'the CAREER button is shown');
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
+    // The sound clips are made after the first frame, on this thread when the page has no other.
+    await waitFor(page, 'every sound clip made', () => window.carpark.ask('clips') === '0', undefined, 30000);
     const firstFrame = await page.evaluate(() => window.carpark.page.firstFrameMs);
     return `${colours} colours, first frame ${Math.round(firstFrame)} ms after the page was opened`;
   })],

@@ -227,6 +227,7 @@ std::string Answer(const std::string& question) {
     cp::Engine& e = *game->engine;
     if (verb == "rect") return RectOf(name);
     if (verb == "state") return StateLine(e);
+    if (verb == "clips") return std::to_string(e.audio().clips().pending());
     if (verb == "screen") return std::to_string(e.screen().width) + " " + std::to_string(e.screen().height);
     if (verb == "car") {
         cp::Scene* s = e.activeScene();
@@ -266,8 +267,8 @@ EMSCRIPTEN_KEEPALIVE void carpark_page_gesture() { carpark::js_audio_running(1);
 
 /// The tests' questions (page.js wraps them as window.carpark): "rect NAME" (a shown control's
 /// rectangle and a point to tap, CSS pixels), "state" (the signal keys' line), "car" (the player's
-/// car's position), "screen" (the drawable size), "get KEY", "set KEY VALUE" (typed by the key
-/// registry). The answer lives until the next question.
+/// car's position), "screen" (the drawable size), "clips" (sound clips not made yet), "get KEY",
+/// "set KEY VALUE" (typed by the key registry). The answer lives until the next question.
 EMSCRIPTEN_KEEPALIVE const char* carpark_ask(const char* question) {
     using carpark::game;
     if (!game) return "";

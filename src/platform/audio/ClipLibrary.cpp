@@ -1,6 +1,7 @@
 #include "platform/audio/ClipLibrary.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace cp {
 
@@ -69,9 +70,14 @@ void ClipLibrary::MakeInBackground(const std::vector<std::string_view>& names) {
     // ended and gives way to a new one.
     const bool busy = std::any_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->state == Job::State::Making; });
     lock.unlock();
-    if (busy) return;
+    if (busy || noWorker_) return;
     if (worker_.joinable()) worker_.join();
-    worker_ = std::thread(&ClipLibrary::Work, this, synth_);
+    try {
+        worker_ = std::thread(&ClipLibrary::Work, this, synth_);
+    } catch (const std::system_error&) {
+        // No threads here (a browser page): Collect makes the clips, one a frame.
+        noWorker_ = true;
+    }
 }
 
 void ClipLibrary::Work(Synth synth) {
@@ -100,6 +106,13 @@ void ClipLibrary::TakeResult(Job& job) {
 
 void ClipLibrary::Collect() {
     std::lock_guard lock(mutex_);
+    if (noWorker_) {
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [](const auto& j) { return j->state == Job::State::Queued; });
+        if (it != jobs_.end()) {
+            (*it)->result = synth_((*it)->name, true);
+            (*it)->state = Job::State::Done;
+        }
+    }
     for (size_t i = 0; i < jobs_.size();)
         if (jobs_[i]->state == Job::State::Done) TakeResult(*jobs_[i]);
         else ++i;

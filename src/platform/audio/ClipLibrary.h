@@ -66,6 +66,7 @@ private:
     std::condition_variable done_;
     std::vector<std::unique_ptr<Job>> jobs_;  // queued, being made or finished; under the lock
     bool stopping_ = false;
+    bool noWorker_ = false;  // no thread could start: Collect makes one clip a frame instead
     std::thread worker_;
 };
 
