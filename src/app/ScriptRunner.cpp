@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/KeyMap.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -25,7 +26,8 @@ bool Near(float found, float expected) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(cp::Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+ScriptRunner::ScriptRunner(cp::Engine& engine, std::string file)
+    : engine_(engine), file_(std::move(file)), keys_(GameKeyBindings()) {}
 
 void ScriptRunner::Frame() {
     engine_.Frame(kHeadlessFrameSeconds);
@@ -66,7 +68,7 @@ std::string ScriptRunner::Do(const ScriptAction& a) {
         case ScriptOp::Down:
         case ScriptOp::Up: return Touch(a);
         case ScriptOp::Axis: engine_.input().SetVirtualAxis(a.name, a.number); return {};
-        case ScriptOp::Key: engine_.input().SetKey(a.key, a.down); return {};
+        case ScriptOp::Key: PressKey(a); return {};
         case ScriptOp::Tilt: {
             cp::Vec3 acc = engine_.input().acceleration();
             acc.x = a.number;
@@ -132,6 +134,14 @@ std::string ScriptRunner::Touch(const ScriptAction& a) {
     bool taken = a.op == ScriptOp::Press ? ui.Press(*o) : ui.Down(*o);
     if (!taken) return "cannot press: " + Quoted(a.name) + " takes no presses (no button on it)";
     return {};
+}
+
+void ScriptRunner::PressKey(const ScriptAction& a) {
+    cp::Input& in = engine_.input();
+    const bool changed = in.GetKey(a.key) != a.down;
+    in.SetKey(a.key, a.down);
+    // As on a keyboard: the key's control gets what a finger on it would (a held key repeats nothing).
+    if (cp::Scene* scene = engine_.activeScene(); changed && scene) keys_.OnKey(*scene, a.key, a.down);
 }
 
 void ScriptRunner::SetKey(const ScriptAction& a) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Script.h"
+#include "platform/window/KeyButtons.h"
 
 namespace cp {
 class Engine;
@@ -40,6 +41,7 @@ private:
     std::string Wait(const ScriptAction& a);
     std::string Touch(const ScriptAction& a);
     void SetKey(const ScriptAction& a);
+    void PressKey(const ScriptAction& a);
     std::string ExpectKey(const ScriptAction& a);
     std::string ExpectShown(const ScriptAction& a);
     std::string ExpectText(const ScriptAction& a);
@@ -49,6 +51,7 @@ private:
     cp::Engine& engine_;
     std::string file_;
     long frames_ = 0;
+    cp::KeyButtons keys_;  // the game's key map, as a window has it
 };
 
 }  // namespace carpark

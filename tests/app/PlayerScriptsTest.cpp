@@ -37,7 +37,8 @@ TEST_P(PlayerJourney, PassesFromAFreshStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, PlayerJourney,
-                         ::testing::Values(Journey{"menu-to-first-level.txt"}, Journey{"buy-select-drive.txt"}),
+                         ::testing::Values(Journey{"menu-to-first-level.txt"}, Journey{"buy-select-drive.txt"},
+                                           Journey{"keys-in-a-level.txt"}),
                          [](const ::testing::TestParamInfo<Journey>& p) {
                              std::string n = p.param.script;
                              n = n.substr(0, n.find('.'));
