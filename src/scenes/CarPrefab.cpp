@@ -147,6 +147,11 @@ void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarPa
         wc.suspensionSpring.damper = t.mass * 2.8f;
         wc.suspensionSpring.targetPosition = 0.5f;
         wc.mass = 20.0f;
+        // A road tyre: it grips up to 1.2 times its load along the road, a locked wheel slides at
+        // 0.8 (a stop from 50 km/h in about 12 m), and rolling costs 1.5 % of the load.
+        wc.forwardFriction.extremumValue = 1.2f;
+        wc.forwardFriction.asymptoteValue = 0.8f;
+        wc.rollingResistance = 0.015f;
         parts.wheels[i] = &wc;
 
         auto& skid = w.AddComponent<cp::AudioSource>();
@@ -179,6 +184,9 @@ void Tune(CarController& controller, const CarTuning& t) {
     controller.m_TractionControl = 1.0f;
     controller.m_FullTorqueOverAllWheels = t.fullTorque;
     controller.m_ReverseTorque = t.reverseTorque;
+    controller.m_ReverseTopspeed = 20.0f;  // mph: 32 km/h, a reverse gear's top
+    // Lifting off slows a car by about 0.3 m/s² on top of its rolling resistance.
+    controller.m_EngineBraking = 0.3f * t.mass * t.wheelRadius;
     controller.m_Downforce = 100.0f;
     controller.m_SpeedType = SpeedType::MPH;
     controller.m_Topspeed = t.topSpeed;

@@ -117,12 +117,13 @@ void BuildPedals(Builder& b) {
     b.ui.startEngineButton = &start.gameObject();
 
     cp::Image& gas = uikit::MakeImage(b.scene, b.canvas, names::GasPedal, Pin(corner, {1720, 640, 170, 360}), kPedal, "pedal");
+    gas.SetEnabled(false);  // waits for the engine, from the first frame
     auto& forward = gas.gameObject().AddComponent<ForwardButton>();
     if (!b.link.cars->empty()) forward.car = b.link.cars->front();
     b.ui.gasPedal = &gas.gameObject();
 
     cp::Button& brake = uikit::MakeHoldButton(b.scene, b.canvas, names::BrakePedal, Pin(corner, {1474, 760, 210, 240}), "",
-                                              b.link.Op(&CarUserControl::Brakes), b.link.Op(&CarUserControl::PointerUp),
+                                              b.link.Op(&CarUserControl::Brakes), b.link.Op(&CarUserControl::BrakeUp),
                                               kPedal, "brake");
     b.ui.brakePedal = &brake.gameObject();
 }
@@ -135,7 +136,12 @@ void BuildSelector(Builder& b) {
     b.ui.driveButton = &drive.gameObject();
     cp::Image& reverse = uikit::MakeImage(b.scene, b.canvas, names::ReverseButton,
                                           Pin(corner, {1282, 752, kSelector, kSelector}), kButton);
-    uikit::MakeText(b.scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {kSelector, kSelector}}, "R", 56.0f);
+    uikit::FollowImage(
+        uikit::MakeText(b.scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {kSelector, kSelector}}, "R", 56.0f),
+        reverse);
+    // The selector waits for the engine, from the first frame.
+    drive.gameObject().GetComponent<cp::Image>()->SetEnabled(false);
+    reverse.SetEnabled(false);
     auto& back = reverse.gameObject().AddComponent<BackButton>();
     if (!b.link.cars->empty()) back.car = b.link.cars->front();
     b.ui.reverseButton = &reverse.gameObject();

@@ -22,7 +22,7 @@ void BackButton::OnPointerDown(const cp::PointerEvent&) {
 }
 
 void BackButton::OnPointerUp(const cp::PointerEvent&) {
-    if (car) car->PointerUp();
+    if (car) car->AcceleratorUp();
 }
 
 }  // namespace carpark

@@ -19,15 +19,14 @@ namespace {
 constexpr float kLockTorque = 3.4028235e38f;
 }  // namespace
 
-float CarController::CurrentSpeed() const {
-    return m_Rigidbody ? m_Rigidbody->velocity().Length() * kMphPerMps : 0.0f;
-}
+float CarController::CurrentSpeed() const { return m_Rigidbody ? m_Rigidbody->velocity().Length() * kMphPerMps : 0.0f; }
 
 bool CarController::RigComplete() {
     for (size_t i = 0; i < 4; ++i)
         if (!m_WheelColliders[i] || !m_WheelMeshes[i] || !m_WheelEffects[i]) {
             log().ErrorOnce("CarController.rig." + gameObject().name(),
-                            "CarController on '" + gameObject().name() + "': a wheel, wheel object or skid effect is missing");
+                            "CarController on '" + gameObject().name() +
+                                "': a wheel, wheel object or skid effect is missing");
             return false;
         }
     if (!m_Rigidbody) {
@@ -45,8 +44,9 @@ void CarController::Start() {
     if (carrier) carrier->SetCenterOfMass(m_CentreOfMassOffset);
     m_MaxHandbrakeTorque = kLockTorque;
     m_Rigidbody = own;
-    // Traction control is already on, so the car starts with no torque and gains it step by step.
-    m_CurrentTorque = m_FullTorqueOverAllWheels - (m_TractionControl * m_FullTorqueOverAllWheels);
+    // The car starts with all its torque; traction control takes away what the wheels cannot put
+    // down. (Starting from none, a powerful car crawled for its first seconds of every level.)
+    m_CurrentTorque = m_FullTorqueOverAllWheels;
     StartPower = m_FullTorqueOverAllWheels;
 }
 
@@ -123,33 +123,51 @@ void CarController::SteerHelper() {
     m_OldRotation = yaw;
 }
 
-void CarController::ApplyDrive(float accel, float footbrake) {
-    float thrustTorque = 0.0f;
+bool CarController::Driven(size_t slot) const {
     switch (m_CarDriveType) {
-        case CarDriveType::FourWheelDrive:
-            thrustTorque = accel * (m_CurrentTorque / 4.0f);
-            for (cp::WheelCollider* w : m_WheelColliders) w->motorTorque = thrustTorque;
-            break;
-        case CarDriveType::FrontWheelDrive:
-            thrustTorque = accel * (m_CurrentTorque / 2.0f);
-            m_WheelColliders[0]->motorTorque = m_WheelColliders[1]->motorTorque = thrustTorque;
-            break;
-        case CarDriveType::RearWheelDrive:
-            thrustTorque = accel * (m_CurrentTorque / 2.0f);
-            m_WheelColliders[3]->motorTorque = thrustTorque;
-            m_WheelColliders[2]->motorTorque = thrustTorque;
-            break;
+        case CarDriveType::FourWheelDrive: return true;
+        case CarDriveType::FrontWheelDrive: return slot < 2;
+        case CarDriveType::RearWheelDrive: return slot >= 2;
     }
+    return false;
+}
 
-    const bool rollingForward = CurrentSpeed() > 5.0f &&
-                                cp::Angle(transform().forward(), m_Rigidbody->velocity()) < 50.0f;
-    for (cp::WheelCollider* w : m_WheelColliders) {
+void CarController::ApplyDrive(float accel, float footbrake) {
+    int driven = 0;
+    for (size_t i = 0; i < 4; ++i) driven += Driven(i) ? 1 : 0;
+    if (driven == 0) return;
+    // Only the driven wheels are turned by the engine: a wheel it does not reach keeps no
+    // torque from an earlier step.
+    const float thrustTorque = accel * (m_CurrentTorque / static_cast<float>(driven));
+    for (size_t i = 0; i < 4; ++i) m_WheelColliders[i]->motorTorque = Driven(i) ? thrustTorque : 0.0f;
+
+    const cp::Vec3 velocity = m_Rigidbody->velocity();
+    const float forwardSpeed = cp::Dot(velocity, transform().forward());  // m/s
+    const bool rollingForward = CurrentSpeed() > 5.0f && cp::Angle(transform().forward(), velocity) < 50.0f;
+    // A reverse gear runs out of revs: its push fades over the last tenth of its top speed.
+    const float unit = m_SpeedType == SpeedType::KPH ? kKphPerMps : kMphPerMps;
+    const float backwards = std::max(-forwardSpeed, 0.0f) * unit;
+    const float reverseShare = m_ReverseTopspeed > 0.0f
+                                   ? std::clamp((m_ReverseTopspeed - backwards) / (0.1f * m_ReverseTopspeed), 0.0f, 1.0f)
+                                   : 0.0f;
+    for (size_t i = 0; i < 4; ++i) {
+        cp::WheelCollider* w = m_WheelColliders[i];
         if (rollingForward) {
             w->brakeTorque = m_BrakeTorque * footbrake;
         } else if (footbrake > 0.0f) {
             w->brakeTorque = 0.0f;
-            w->motorTorque = -m_ReverseTorque * footbrake;
+            if (Driven(i)) w->motorTorque = -m_ReverseTorque * footbrake * reverseShare;
         }
+    }
+
+    // Off both pedals the engine holds the driven wheels back, as a car in gear slows when the
+    // driver lifts off.
+    if (accel == 0.0f && footbrake == 0.0f && m_EngineBraking > 0.0f) {
+        constexpr float kFadeSpeed = 1.5f;  // m/s
+        const float hold =
+            -m_EngineBraking * std::clamp(forwardSpeed / kFadeSpeed, -1.0f, 1.0f) / static_cast<float>(driven);
+        for (size_t i = 0; i < 4; ++i)
+            if (Driven(i)) m_WheelColliders[i]->motorTorque = hold;
     }
 }
 
@@ -218,6 +236,9 @@ void CarController::CheckForWheelSpin() {
 }
 
 void CarController::TractionControl() {
+    // The wheels whose slip is read: all four, or the rear pair for both two-wheel layouts.
+    std::array<float, 4> slips{};
+    size_t read = 0;
     auto slipOf = [](cp::WheelCollider* w) {
         cp::WheelHit hit;
         w->GetGroundHit(hit);
@@ -225,24 +246,35 @@ void CarController::TractionControl() {
     };
     switch (m_CarDriveType) {
         case CarDriveType::FourWheelDrive:
-            for (cp::WheelCollider* w : m_WheelColliders) AdjustTorque(slipOf(w));
+            for (cp::WheelCollider* w : m_WheelColliders) slips[read++] = slipOf(w);
             break;
         case CarDriveType::RearWheelDrive:
         case CarDriveType::FrontWheelDrive:
-            // Both two-wheel layouts read the rear pair.
-            AdjustTorque(slipOf(m_WheelColliders[2]));
-            AdjustTorque(slipOf(m_WheelColliders[3]));
+            slips[read++] = slipOf(m_WheelColliders[2]);
+            slips[read++] = slipOf(m_WheelColliders[3]);
             break;
     }
+    m_CurrentTorque = TractionStep(m_CurrentTorque, std::span<const float>(slips.data(), read), m_SlipLimit,
+                                   m_TractionControl, m_FullTorqueOverAllWheels);
 }
 
-void CarController::AdjustTorque(float forwardSlip) {
-    if (forwardSlip >= m_SlipLimit && m_CurrentTorque >= 0.0f) {
-        m_CurrentTorque -= 10.0f * m_TractionControl;
-    } else {
-        m_CurrentTorque += 10.0f * m_TractionControl;
-        if (m_CurrentTorque > m_FullTorqueOverAllWheels) m_CurrentTorque = m_FullTorqueOverAllWheels;
+float CarController::TractionStep(float torque, std::span<const float> slips, float slipLimit, float strength,
+                                  float ceiling) {
+    // Switched off, traction control makes no cuts: the engine gives all it has.
+    if (strength == 0.0f) return ceiling;
+    // While one wheel spins, the others' grip adds nothing: else two spinning wheels and two
+    // gripping ones cancel out, and the spinning pair spins on for good.
+    bool spinning = false;
+    for (float slip : slips) spinning = spinning || slip >= slipLimit;
+    for (float slip : slips) {
+        if (slip >= slipLimit && torque >= 0.0f) {
+            torque -= 10.0f * strength;
+        } else {
+            if (slip >= slipLimit || !spinning) torque += 10.0f * strength;
+            if (torque > ceiling) torque = ceiling;
+        }
     }
+    return torque;
 }
 
 }  // namespace carpark

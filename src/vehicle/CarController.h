@@ -2,6 +2,7 @@
 // The drive model: turns steering, accelerator, foot brake and handbrake into wheel torques,
 // steer angles and corrections on the car's body, once per physics step.
 #include <array>
+#include <span>
 #include <vector>
 
 #include "core/CarDriveType.h"
@@ -30,30 +31,35 @@ public:
     std::array<cp::WheelCollider*, 4> m_WheelColliders{};
     std::array<cp::GameObject*, 4> m_WheelMeshes{};
     std::array<cp::WheelEffects*, 4> m_WheelEffects{};
-    cp::Vec3 m_CentreOfMassOffset{};      // car's local space, metres
-    float m_MaximumSteerAngle = 30.0f;    // degrees
-    float m_SteerHelper = 0.6f;           // 0..1
-    float m_TractionControl = 1.0f;       // 0 or 1 in play
+    cp::Vec3 m_CentreOfMassOffset{};            // car's local space, metres
+    float m_MaximumSteerAngle = 30.0f;          // degrees
+    float m_SteerHelper = 0.6f;                 // 0..1
+    float m_TractionControl = 1.0f;             // 0 or 1 in play
     float m_FullTorqueOverAllWheels = 1500.0f;  // N·m, the drive torque ceiling
-    float m_ReverseTorque = 300.0f;       // N·m per wheel
-    float m_MaxHandbrakeTorque = 0.0f;    // N·m, set at start
-    float m_Downforce = 100.0f;           // N per m/s
+    float m_ReverseTorque = 300.0f;             // N·m on each driven wheel
+    /// A reverse gear's top speed, in m_SpeedType units: reverse torque fades out towards it.
+    float m_ReverseTopspeed = 20.0f;
+    /// Engine braking off both pedals: N·m over the driven wheels against the way the car rolls,
+    /// fading out below a walking pace so that it stops the car and never turns it back.
+    float m_EngineBraking = 0.0f;
+    float m_MaxHandbrakeTorque = 0.0f;  // N·m, set at start
+    float m_Downforce = 100.0f;         // N per m/s
     SpeedType m_SpeedType = SpeedType::MPH;
-    float m_Topspeed = 100.0f;            // in m_SpeedType units
+    float m_Topspeed = 100.0f;  // in m_SpeedType units
     int NoOfGears = 5;
     float m_RevRangeBoundary = 1.0f;
     float m_SlipLimit = 0.3f;
-    float m_BrakeTorque = 20000.0f;       // N·m
-    float m_SteerAngle = 0.0f;            // degrees
+    float m_BrakeTorque = 20000.0f;  // N·m
+    float m_SteerAngle = 0.0f;       // degrees
     int m_GearNum = 0;
     float m_GearFactor = 0.0f;
-    float m_OldRotation = 0.0f;           // yaw, degrees
-    float m_CurrentTorque = 0.0f;         // N·m after traction control
+    float m_OldRotation = 0.0f;    // yaw, degrees
+    float m_CurrentTorque = 0.0f;  // N·m after traction control
     cp::Rigidbody* m_Rigidbody = nullptr;
-    float Sport = 0.0f;                   // flag, 0 or 1
+    float Sport = 0.0f;  // flag, 0 or 1
     float StartPower = 0.0f;
     std::vector<cp::Image*> SportRed;
-    float SportOk = 0.0f;                 // Sport, published once per frame
+    float SportOk = 0.0f;  // Sport, published once per frame
 
     /// Miles per hour whatever m_SpeedType says.
     float CurrentSpeed() const;
@@ -73,6 +79,12 @@ public:
     static float CurveFactor(float x) { return 1.0f - (1.0f - x) * (1.0f - x); }
     static float ULerp(float a, float b, float t) { return (1.0f - t) * a + t * b; }
 
+    /// Whether the drive type turns the wheel in a slot.
+    bool Driven(size_t slot) const;
+    /// Traction control's new current torque after one step, from the forward slips of the wheels
+    /// it reads (wheelspin positive), in slot order.
+    static float TractionStep(float torque, std::span<const float> slips, float slipLimit, float strength, float ceiling);
+
 private:
     bool RigComplete();
     void SteerHelper();
@@ -84,7 +96,6 @@ private:
     void AddDownForce();
     void CheckForWheelSpin();
     void TractionControl();
-    void AdjustTorque(float forwardSlip);
     bool AnySkidSoundPlaying() const;
 
     float revs_ = 0.0f;

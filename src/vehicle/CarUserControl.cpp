@@ -88,6 +88,8 @@ void CarUserControl::Start() {
     time().timeScale = 1.0f;
     engine().audio().volume = 1.0f;
     prefs().SetInt(keys::Lost, 0);
+    // A game killed with the pedal down left "Acc" at 1: the fuel would burn before the engine runs.
+    prefs().SetInt(keys::Acc, 0);
 
     // The pedals serve whichever car is driving: the active car claims them when it starts.
     if (ForwardButton::instance) ForwardButton::instance->Setplayer(gameObject());
@@ -96,8 +98,9 @@ void CarUserControl::Start() {
     auto imageNamed = [&](const char* name) -> cp::Image* {
         cp::GameObject* o = scene().Find(name);
         cp::Image* img = o ? o->GetComponent<cp::Image>() : nullptr;
-        if (!img) log().ErrorOnce(std::string("CarUserControl.find.") + name,
-                                  std::string("CarUserControl: no star image named '") + name + "'");
+        if (!img)
+            log().ErrorOnce(std::string("CarUserControl.find.") + name,
+                            std::string("CarUserControl: no star image named '") + name + "'");
         return img;
     };
     Star1 = imageNamed("Star11");
@@ -111,9 +114,18 @@ void CarUserControl::Start() {
     HealthConsumption = 20;
 
     switch (SteeringSelect) {
-        case 0: ui::Activate(SteeringWheel, true); ui::Activate(SteeringArrows, false); break;
-        case 1: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, true); break;
-        case 2: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, false); break;
+        case 0:
+            ui::Activate(SteeringWheel, true);
+            ui::Activate(SteeringArrows, false);
+            break;
+        case 1:
+            ui::Activate(SteeringWheel, false);
+            ui::Activate(SteeringArrows, true);
+            break;
+        case 2:
+            ui::Activate(SteeringWheel, false);
+            ui::Activate(SteeringArrows, false);
+            break;
         default: break;
     }
 }
@@ -149,10 +161,8 @@ void CarUserControl::FixedUpdate() {
     if (SteeringSelect == 2) {
         const float x = cp::Component::input().acceleration().x;
         // A dead zone keeps a phone held nearly level from drifting the car.
-        if (std::fabs(x) > 0.04f)
-            steering = speed < 12.0f ? x * 1.6f : x * 1.3f;
-        else
-            steering = 0.0f;
+        if (std::fabs(x) > 0.04f) steering = speed < 12.0f ? x * 1.6f : x * 1.3f;
+        else steering = 0.0f;
     }
     const float pedal = static_cast<float>(input);
     m_Car->Move(steering, pedal, pedal, handbrake);
@@ -188,9 +198,18 @@ void CarUserControl::XpCounter() {
 void CarUserControl::ApplySteeringMode() {
     SteeringSelect = prefs().GetInt(keys::Steeringmode);
     switch (SteeringSelect) {
-        case 0: ui::Activate(SteeringWheel, true); ui::Activate(SteeringArrows, false); break;
-        case 1: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, true); break;
-        case 2: ui::Activate(SteeringWheel, false); ui::Activate(SteeringArrows, false); break;
+        case 0:
+            ui::Activate(SteeringWheel, true);
+            ui::Activate(SteeringArrows, false);
+            break;
+        case 1:
+            ui::Activate(SteeringWheel, false);
+            ui::Activate(SteeringArrows, true);
+            break;
+        case 2:
+            ui::Activate(SteeringWheel, false);
+            ui::Activate(SteeringArrows, false);
+            break;
         default: break;
     }
 }
@@ -246,15 +265,23 @@ void CarUserControl::Forward() {
 }
 
 void CarUserControl::PointerUp() {
+    AcceleratorUp();
+    BrakeUp();
+}
+
+void CarUserControl::AcceleratorUp() {
     input = 0;
-    handbrake = 0.0f;
-    SwitchAll(brakelights, false);
     prefs().SetInt(keys::Acc, 0);
 }
 
 void CarUserControl::Brakes() {
     handbrake = 1.0f;
     SwitchAll(brakelights, true);
+}
+
+void CarUserControl::BrakeUp() {
+    handbrake = 0.0f;
+    SwitchAll(brakelights, false);
 }
 
 void CarUserControl::Drive() {

@@ -30,7 +30,7 @@ public:
     int input = 0;           ///< "Drivesel" sampled when the accelerator went down; 0 after a release
     float handbrake = 0.0f;  ///< 1 while the brake pedal is held
     cp::Rigidbody* m_Rigidbody = nullptr;
-    float speed = 0.0f;      ///< m/s, refreshed every step
+    float speed = 0.0f;  ///< m/s, refreshed every step
     int SteeringSelect = 0;
     int EngineON = 0;
     std::vector<cp::GameObject*> SteeringWheel;
@@ -61,8 +61,13 @@ public:
 
     // ---- operations bound to the driving screen ----
     void Forward();
+    /// Both pedals released at once.
     void PointerUp();
+    /// The accelerator (or the reverse button) released: no drive, "Acc" 0; a held brake stays.
+    void AcceleratorUp();
     void Brakes();
+    /// The brake pedal released: the brake and the brake lights off; a held accelerator stays.
+    void BrakeUp();
     void Drive();
     void Backward();
     void TCS();

@@ -22,7 +22,7 @@ void ForwardButton::OnPointerDown(const cp::PointerEvent&) {
 }
 
 void ForwardButton::OnPointerUp(const cp::PointerEvent&) {
-    if (car) car->PointerUp();
+    if (car) car->AcceleratorUp();
 }
 
 }  // namespace carpark

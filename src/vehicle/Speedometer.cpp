@@ -29,7 +29,10 @@ void Speedometer::FixedUpdate() {
         SpeedWrite = "/KMH";
     }
     if (!speedReading || !body_) return;
-    const float v = body_->velocity().Length();
+    // Along the road only: a car settling on its springs is standing still.
+    const cp::Vec3 up = transform().up();
+    const cp::Vec3 velocity = body_->velocity();
+    const float v = (velocity - up * cp::Dot(velocity, up)).Length();
     speedReading->text = std::to_string(std::lround(v * SpeedMeasure)) + SpeedWrite;
 }
 

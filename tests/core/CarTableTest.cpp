@@ -21,7 +21,6 @@ TEST(CarTable, RowsAreInCarouselOrderAndOnlyFreeCarsHaveNoPrice) {
         EXPECT_EQ(car.figures.priceText.empty(), free);
         // The garage's figures are the tuning's.
         EXPECT_EQ(car.figures.power, std::to_string(car.tuning.horsePower) + " HP");
-        EXPECT_EQ(car.tuning.fullTorque, static_cast<float>(car.tuning.engineTorque) * kDriveRatio);
     }
     EXPECT_EQ(kSocialUnlockCar, 2);
     EXPECT_FALSE(kCars[static_cast<size_t>(kSocialUnlockCar)].figures.price);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "core/Keys.h"
+#include "platform/input/Input.h"
 #include "scenes/LevelFixture.h"
 
 namespace carpark::test {
@@ -53,6 +55,35 @@ INSTANTIATE_TEST_SUITE_P(Spawns, DriveOff,
                                            Start{kLotScene, 9, 0, layout::LotSpawn()},
                                            Start{kCityScene, 13, 0, layout::CitySpawn(13)},
                                            Start{kJoyrideGroundScene, 0, 1, layout::GroundSpawn()}));
+
+// Writes down which wall-tagged collider each hit of the car came from.
+class WallHits : public cp::Component {
+public:
+    std::map<const cp::Collider*, int> perCollider;
+    int total = 0;
+    void OnCollisionEnter(const cp::Collision& c) override {
+        if (c.tag() != "Wall") return;
+        ++perCollider[c.collider];
+        ++total;
+    }
+};
+
+TEST(Bumps, ACarThatBouncesOffAKerbIsHitOnceByIt) {
+    // Full right lock from the spawn of the fourth car-park level: the car climbs the kerb by the
+    // end wall at a parking speed, its body drops back onto the kerb a third of a second later.
+    LevelFixture f;
+    f.Load(kCarParkScene, 3);
+    f.Frames(30);
+    ASSERT_TRUE(f.Press("StartEngineButton"));
+    f.Frames(3);
+    auto& hits = f.Car()->AddComponent<WallHits>();
+    ASSERT_TRUE(f.scene().System<cp::UiSystem>().Down(*f.Any("GasPedal")));
+    f.engine.input().SetKey(cp::Key::D, true);
+    f.Frames(300);
+    ASSERT_GE(hits.total, 1) << "it met the kerb";
+    for (const auto& [collider, n] : hits.perCollider) EXPECT_EQ(n, 1) << collider->gameObject().name();
+    EXPECT_EQ(f.prefs().GetFloat(keys::Health), 100.0f - 20.0f * static_cast<float>(hits.total));
+}
 
 }  // namespace
 }  // namespace carpark::test

@@ -1,11 +1,13 @@
 // The driver controls: engine start, pedals, selector, traction control and steering modes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CarFixture.h"
 #include "core/SoundHolders.h"
 #include "platform/audio/Audio.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/input/Input.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/ui/Image.h"
 #include "vehicle/BackButton.h"
 #include "vehicle/CarAudio.h"
@@ -81,23 +83,67 @@ TEST(Controls, TheAcceleratorSamplesTheSelectorOnlyWhenPressed) {
     EXPECT_EQ(c.input, -1);
 }
 
-TEST(Controls, AnyReleaseClearsAcceleratorBrakeAndBrakeLights) {
-    CarFixture f;
-    f.StartEngine();
-    auto& c = *f.car.controls;
-    f.ui().Down(f.Ui("GasPedal"));
-    f.ui().Down(f.Ui("BrakePedal"));
-    EXPECT_EQ(c.handbrake, 1.0f);
-    EXPECT_TRUE(c.brakelights[0]->enabled());
-    f.Steps(1);
-    for (auto* w : f.car.wheels) EXPECT_EQ(w->brakeTorque, 3.4028235e38f);  // held brake beats the accelerator
-    f.ui().Up(f.Ui("GasPedal"));
-    EXPECT_EQ(c.input, 0);
-    EXPECT_EQ(c.handbrake, 0.0f);
-    EXPECT_FALSE(c.brakelights[0]->enabled());
+TEST(Controls, EachPedalReleasesOnlyItself) {
+    struct Case {
+        const char* released;
+        bool accelerating, braking;  // after the release
+    };
+    const Case cases[] = {
+        {"GasPedal", false, true},
+        {"BrakePedal", true, false},
+        {"ReverseButton", false, true},  // a gear change lifts the accelerator, never the brake
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.released);
+        CarFixture f;
+        f.StartEngine();
+        auto& c = *f.car.controls;
+        ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+        ASSERT_TRUE(f.ui().Down(f.Ui("BrakePedal")));
+        if (std::string(k.released) == "ReverseButton") {
+            ASSERT_TRUE(f.ui().Down(f.Ui("ReverseButton")));
+        }
+        EXPECT_EQ(c.handbrake, 1.0f);
+        EXPECT_TRUE(c.brakelights[0]->enabled());
+        f.Steps(1);
+        for (auto* w : f.car.wheels) EXPECT_EQ(w->brakeTorque, 3.4028235e38f);  // held brake beats the accelerator
+        f.ui().Up(f.Ui(k.released));
+        EXPECT_EQ(c.input != 0, k.accelerating);
+        EXPECT_EQ(f.prefs().GetInt(Acc), k.accelerating ? 1 : 0);
+        EXPECT_EQ(c.handbrake, k.braking ? 1.0f : 0.0f);
+        EXPECT_EQ(c.brakelights[0]->enabled(), k.braking);
+        f.Steps(1);
+        for (auto* w : f.car.wheels) EXPECT_EQ(w->brakeTorque > 0.0f, k.braking);
+    }
 }
 
-TEST(Controls, TheReverseButtonSelectsReverseAndItsReleaseLiftsThePedals) {
+TEST(Controls, ThePedalAndSelectorAreHiddenFromTheFirstFrame) {
+    CarFixture f;  // one frame, no physics step yet
+    ASSERT_EQ(f.engine.time().fixedStepCount(), 0);
+    for (const char* name : {"GasPedal", "DriveButton", "ReverseButton", "ReverseButtonLabel"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(f.Shown(name));
+    }
+    EXPECT_TRUE(f.Shown("StartEngineButton"));
+    EXPECT_FALSE(f.ui().Down(f.Ui("GasPedal")));
+    EXPECT_EQ(f.car.controls->input, 0);
+    // The selector's R label shows with its button, and only with it.
+    f.StartEngine();
+    EXPECT_TRUE(f.Shown("ReverseButton"));
+    EXPECT_TRUE(f.Shown("ReverseButtonLabel"));
+}
+
+TEST(Controls, AnAcceleratorLeftDownByAKilledGameIsLiftedAtTheStart) {
+    CarFixture f(0, [](cp::Prefs& p) { p.SetInt(Acc, 1); });
+    EXPECT_EQ(f.prefs().GetInt(Acc), 0);
+    f.Steps(1);
+    const float fuel = f.prefs().GetFloat(CurrF);
+    ASSERT_GT(fuel, 0.0f);
+    f.Seconds(3.0f);
+    EXPECT_EQ(f.prefs().GetFloat(CurrF), fuel) << "no fuel burns with the engine off";
+}
+
+TEST(Controls, TheReverseButtonSelectsReverse) {
     CarFixture f;
     f.StartEngine();
     auto& c = *f.car.controls;
@@ -179,8 +225,8 @@ TEST(Controls, TiltSteersWithADeadZoneAndLessAtSpeed) {
         float steering;
     };
     const Case cases[] = {
-        {0.04f, 5.0f, 0.0f},    {-0.04f, 5.0f, 0.0f},  {0.05f, 11.0f, 0.08f},
-        {0.05f, 12.0f, 0.065f}, {-0.5f, 3.0f, -0.8f},  {1.0f, 0.0f, 1.0f},  // clamped by the drive model
+        {0.04f, 5.0f, 0.0f},    {-0.04f, 5.0f, 0.0f}, {0.05f, 11.0f, 0.08f},
+        {0.05f, 12.0f, 0.065f}, {-0.5f, 3.0f, -0.8f}, {1.0f, 0.0f, 1.0f},  // clamped by the drive model
     };
     CarFixture f;
     f.Seconds(0.5f);
@@ -189,9 +235,10 @@ TEST(Controls, TiltSteersWithADeadZoneAndLessAtSpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.tilt << " at " << c.speed);
         f.engine.input().SetAcceleration({c.tilt, 0, 0});
-        f.car.body->SetVelocity(f.car.root->transform().forward() * c.speed);
+        // Straight along the world axis, so the speed is exact at the 12 m/s boundary.
+        f.car.body->SetVelocity({0, 0, c.speed});
         f.Steps(1);
-        EXPECT_NEAR(f.car.controls->speed, c.speed, 1e-4f);
+        EXPECT_EQ(f.car.controls->speed, c.speed);
         EXPECT_NEAR(f.car.controller->m_SteerAngle, c.steering * f.car.controller->m_MaximumSteerAngle, 1e-4f);
     }
 }

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
+#include <vector>
 
 #include "CarFixture.h"
-#include "platform/physics/WheelCollider.h"
 #include "core/CarTable.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/ui/Image.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
@@ -49,24 +51,28 @@ TEST(DriveModel, HandbrakeOneLocksAllFourWheelsWithTheLargestFloat) {
     for (auto* w : f.cc.m_WheelColliders) EXPECT_EQ(w->brakeTorque, 0.5f * FLT_MAX);
 }
 
-TEST(DriveModel, FootBrakeReversesAllFourWheelsSlowOrSideways) {
+TEST(DriveModel, FootBrakeReversesTheDrivenWheelsSlowOrSideways) {
     struct Case {
         const char* what;
         float speed;    // m/s
         float angle;    // degrees between the nose and the velocity
-        bool reverses;
+        float reverse;  // share of the reverse torque on a driven wheel
     };
+    const float top = 20.0f / 2.23693629f;  // reverse's top speed, m/s
     const Case cases[] = {
-        {"standing", 0.0f, 0.0f, true},
-        {"at 5 mph", 5.0f / 2.23693629f - 1e-3f, 0.0f, true},
-        {"at 10 m/s straight", 10.0f, 0.0f, false},
-        {"at 10 m/s, 40 degrees off", 10.0f, 40.0f, false},
-        {"at 10 m/s, 60 degrees off", 10.0f, 60.0f, true},
-        {"rolling backwards", 10.0f, 180.0f, true},
+        {"standing", 0.0f, 0.0f, 1.0f},
+        {"at 5 mph", 5.0f / 2.23693629f - 1e-3f, 0.0f, 1.0f},
+        {"at 10 m/s straight", 10.0f, 0.0f, 0.0f},
+        {"at 10 m/s, 40 degrees off", 10.0f, 40.0f, 0.0f},
+        {"at 10 m/s, 60 degrees off", 10.0f, 60.0f, 1.0f},
+        {"rolling backwards", 5.0f, 180.0f, 1.0f},
+        {"backwards near reverse's top speed", 0.95f * top, 180.0f, 0.5f},
+        {"backwards at reverse's top speed", top, 180.0f, 0.0f},
     };
-    // A rear-driven and a front-driven car: reverse goes to all four wheels on both.
-    for (int carouselIndex : {0, 3}) {
+    // A rear-driven, a front-driven and a four-wheel-driven car.
+    for (int carouselIndex : {0, 3, 1}) {
         RuleFixture f(carouselIndex);
+        ASSERT_EQ(f.cc.m_ReverseTopspeed, 20.0f);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " / car " + std::to_string(carouselIndex));
             const cp::Vec3 dir = cp::Quat::AngleAxis(c.angle, cp::Vec3::Up()) * f.Forward();
@@ -74,18 +80,36 @@ TEST(DriveModel, FootBrakeReversesAllFourWheelsSlowOrSideways) {
             f.Velocity(dir * c.speed);
             f.cc.Move(0.0f, 0.0f, -1.0f, 0.0f);
             for (size_t i = 0; i < 4; ++i) {
-                if (c.reverses) {
-                    EXPECT_EQ(f.cc.m_WheelColliders[i]->motorTorque, -f.cc.m_ReverseTorque) << "wheel " << i;
-                } else if (f.cc.m_CarDriveType == CarDriveType::RearWheelDrive && i < 2) {
-                    // Wheels the drive does not reach keep what they had.
-                    EXPECT_EQ(f.cc.m_WheelColliders[i]->motorTorque, 123.0f) << "wheel " << i;
-                } else if (f.cc.m_CarDriveType == CarDriveType::FrontWheelDrive && i >= 2) {
-                    EXPECT_EQ(f.cc.m_WheelColliders[i]->motorTorque, 123.0f) << "wheel " << i;
-                } else {
-                    EXPECT_EQ(f.cc.m_WheelColliders[i]->motorTorque, 0.0f) << "wheel " << i;
-                }
+                // A wheel the drive does not reach gets nothing, not even reverse.
+                const float expected = f.cc.Driven(i) ? -f.cc.m_ReverseTorque * c.reverse : 0.0f;
+                EXPECT_NEAR(f.cc.m_WheelColliders[i]->motorTorque, expected, 1e-2f * f.cc.m_ReverseTorque) << "wheel " << i;
                 EXPECT_EQ(f.cc.m_WheelColliders[i]->brakeTorque, 0.0f) << "wheel " << i;
             }
+        }
+    }
+}
+
+TEST(DriveModel, OffThePedalsTheEngineHoldsTheDrivenWheelsBack) {
+    struct Case {
+        float speed;  // m/s along the nose
+        float share;  // of the engine braking torque, against the roll
+    };
+    for (int carouselIndex : {0, 3, 1}) {
+        RuleFixture f(carouselIndex);
+        ASSERT_GT(f.cc.m_EngineBraking, 0.0f);
+        int driven = 0;
+        for (size_t i = 0; i < 4; ++i) driven += f.cc.Driven(i) ? 1 : 0;
+        for (const Case c : {Case{10.0f, 1.0f}, Case{0.75f, 0.5f}, Case{0.0f, 0.0f}, Case{-3.0f, -1.0f}}) {
+            SCOPED_TRACE(::testing::Message() << c.speed << " m/s, car " << carouselIndex);
+            f.Velocity(f.Forward() * c.speed);
+            f.cc.Move(0.0f, 0.0f, 0.0f, 0.0f);
+            for (size_t i = 0; i < 4; ++i) {
+                const float expected = f.cc.Driven(i) ? -f.cc.m_EngineBraking * c.share / static_cast<float>(driven) : 0.0f;
+                EXPECT_NEAR(f.cc.m_WheelColliders[i]->motorTorque, expected, 1e-3f * f.cc.m_EngineBraking) << "wheel " << i;
+            }
+            // With a pedal down there is no engine braking.
+            f.cc.Move(0.0f, 0.5f, 0.5f, 0.0f);
+            for (size_t i = 0; i < 4; ++i) EXPECT_GE(f.cc.m_WheelColliders[i]->motorTorque, 0.0f) << "wheel " << i;
         }
     }
 }
@@ -134,15 +158,42 @@ TEST(DriveModel, TractionControlGainsTenPerGrippingWheelUpToTheCeiling) {
     }
 }
 
-TEST(DriveModel, TractionControlOffFreezesTorqueButStillCutsToTheCeiling) {
+TEST(DriveModel, TractionControlOffMakesNoCutsAndGivesTheFullTorque) {
     RuleFixture f(1);
     f.cc.m_TractionControl = 0.0f;
-    f.cc.m_CurrentTorque = 300.0f;
+    f.cc.m_CurrentTorque = 0.0f;  // switched off before the car ever moved
     f.cc.Move(0.0f, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(f.cc.m_CurrentTorque, 300.0f);
+    EXPECT_EQ(f.cc.m_CurrentTorque, f.cc.m_FullTorqueOverAllWheels);
     f.cc.m_CurrentTorque = f.cc.m_FullTorqueOverAllWheels * 2.0f;
     f.cc.Move(0.0f, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(f.cc.m_CurrentTorque, f.cc.m_FullTorqueOverAllWheels);
+}
+
+TEST(DriveModel, TractionControlCutsForWheelspinAndGainsOnlyWhenNoWheelSpins) {
+    // The slips of the wheels it reads, as the platform reports them: wheelspin positive.
+    struct Case {
+        const char* what;
+        std::vector<float> slips;
+        float change;
+    };
+    const Case cases[] = {
+        {"four gripping", {0.0f, 0.1f, 0.0f, 0.2f}, 40.0f},
+        {"two spinning, two gripping", {0.5f, 0.5f, 0.0f, 0.0f}, -20.0f},
+        {"four spinning", {0.5f, 0.5f, 0.5f, 0.5f}, -40.0f},
+        {"four locked and sliding under the brake", {-0.9f, -0.9f, -0.9f, -0.9f}, 40.0f},
+        {"a rear pair, one spinning", {0.4f, 0.0f}, -10.0f},
+        {"a rear pair at the limit", {0.35f, 0.35f}, -20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(CarController::TractionStep(500.0f, c.slips, 0.35f, 1.0f, 1000.0f), 500.0f + c.change);
+    }
+    EXPECT_FLOAT_EQ(CarController::TractionStep(995.0f, std::vector<float>{0.0f, 0.0f}, 0.35f, 1.0f, 1000.0f), 1000.0f)
+        << "capped at the ceiling";
+    EXPECT_FLOAT_EQ(CarController::TractionStep(-5.0f, std::vector<float>{0.9f}, 0.35f, 1.0f, 1000.0f), 5.0f)
+        << "no cut below zero";
+    EXPECT_FLOAT_EQ(CarController::TractionStep(300.0f, std::vector<float>{0.9f, 0.0f}, 0.35f, 0.0f, 1000.0f), 1000.0f)
+        << "switched off: the full torque";
 }
 
 TEST(DriveModel, GearsChangeAtMostOnePerStepAndStayBelowTheLast) {

@@ -1,12 +1,14 @@
 // Every car on the flat ground, driven through its driving screen as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CarFixture.h"
-#include "platform/input/Input.h"
-#include "platform/services/WheelEffects.h"
 #include "core/CarTable.h"
+#include "platform/input/Input.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/services/WheelEffects.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 
@@ -78,6 +80,107 @@ TEST(Driving, ABrakedCarStandsStillForTenSeconds) {
     f.Seconds(10.0f);
     const cp::Vec3 d = f.car.root->transform().position() - p0;
     EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 0.01f);
+}
+
+TEST(Driving, ACarLeftAloneAfterReversingRollsToAStop) {
+    // Two-wheel drive one way and the other, and four-wheel drive.
+    for (int car : {0, 3, 1}) {
+        SCOPED_TRACE(carpark::TuningOf(car).name);
+        CarFixture f(car);
+        f.Seconds(0.5f);
+        f.StartEngine();
+        ASSERT_TRUE(f.ui().Down(f.Ui("ReverseButton")));
+        f.ui().Up(f.Ui("ReverseButton"));
+        ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+        f.Seconds(2.0f);
+        f.ui().Up(f.Ui("GasPedal"));
+        const float released = -f.forwardSpeed();
+        ASSERT_GT(released, 1.5f) << "it reversed";
+        float fastest = 0.0f;
+        for (int s = 0; s < 500; ++s) {  // 10 s with no pedal
+            f.Steps(1);
+            fastest = std::max(fastest, f.planarSpeed());
+        }
+        EXPECT_LE(fastest, released + 0.05f) << "nothing drives it on";
+        EXPECT_LT(f.planarSpeed(), 0.2f) << "it has rolled to a stop";
+        // The wheels the engine does not reach carry no torque.
+        const carpark::CarDriveType drive = carpark::TuningOf(car).driveType;
+        for (size_t i = 0; i < 4; ++i) {
+            const bool front = i < 2;
+            if ((drive == carpark::CarDriveType::RearWheelDrive && front) ||
+                (drive == carpark::CarDriveType::FrontWheelDrive && !front)) {
+                EXPECT_EQ(f.car.wheels[i]->motorTorque, 0.0f) << "wheel " << i;
+            }
+        }
+    }
+}
+
+TEST(Driving, TractionControlCatchesWheelspin) {
+    // The most powerful rear-driven car in sport mode: more torque than its tyres can take.
+    CarFixture f(9);
+    f.Seconds(1.0f);
+    f.StartEngine();
+    f.ui().Press(f.Ui("SportButton"));
+    f.Frame(0.001f);
+    const float ceiling = f.car.controller->m_FullTorqueOverAllWheels;
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    int spinning = 0, steps = 0;
+    float lowest = ceiling;
+    while (f.forwardSpeed() < 100.0f / 3.6f && steps < 600) {
+        f.Steps(1);
+        ++steps;
+        lowest = std::min(lowest, f.car.controller->m_CurrentTorque);
+        // A wheel that spins away: its tread runs at half as fast again as the road, and more.
+        const float tread = f.car.wheels[2]->rpm() * 2.0f * cp::kPi / 60.0f * f.car.wheels[2]->radius;
+        if (tread > 1.5f * f.forwardSpeed() + 1.0f) ++spinning;
+    }
+    EXPECT_LT(lowest, ceiling * 0.8f) << "traction control cut the torque";
+    EXPECT_LT(spinning, steps / 20) << "the rear wheels spun away for " << spinning << " of " << steps << " steps";
+    EXPECT_LT(steps, 300) << "100 km/h within 6 s";
+}
+
+TEST(Driving, TractionControlSwitchedOffEarlyStillDrives) {
+    CarFixture f(0);
+    f.ui().Press(f.Ui("TCSButton"));  // before the car has moved at all
+    ASSERT_EQ(f.car.controller->m_TractionControl, 0.0f);
+    f.Seconds(0.5f);
+    f.StartEngine();
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    f.Seconds(5.0f);
+    EXPECT_GT(f.forwardSpeed(), 8.0f);
+}
+
+TEST(Driving, ABumpIsOneHitAndBackingOffForASecondIsTwo) {
+    // A wall 6 m ahead, met at a parking speed with the pedal held on.
+    CarFixture f(0, {}, {0.0f, 1.0f, 8.5f});
+    f.Seconds(0.5f);
+    f.StartEngine();
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    float atWall = 0.0f;
+    for (int s = 0; s < 400 && f.shake->shakes.empty(); ++s) {
+        atWall = f.forwardSpeed();
+        f.Steps(1);
+    }
+    ASSERT_EQ(f.shake->shakes.size(), 1u) << "it reached the wall";
+    EXPECT_GT(atWall * 3.6f, 10.0f);
+    EXPECT_LT(atWall * 3.6f, 20.0f);
+    f.Seconds(3.0f);  // rebounds and presses on against it
+    EXPECT_EQ(f.car.controls->Healthammount, 80.0f) << "one hit";
+    f.ui().Up(f.Ui("GasPedal"));
+
+    // Backs off, stops, and drives in again: a second hit.
+    f.ui().Press(f.Ui("ReverseButton"));
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    f.Seconds(1.5f);
+    f.ui().Up(f.Ui("GasPedal"));
+    f.ui().Down(f.Ui("BrakePedal"));
+    f.Seconds(1.0f);
+    f.ui().Up(f.Ui("BrakePedal"));
+    f.ui().Press(f.Ui("DriveButton"));
+    ASSERT_TRUE(f.ui().Down(f.Ui("GasPedal")));
+    f.Seconds(3.0f);
+    EXPECT_EQ(f.car.controls->Healthammount, 60.0f) << "two hits";
+    EXPECT_EQ(f.shake->shakes.size(), 2u);
 }
 
 TEST(Driving, AWallHitIsReportedOncePerContact) {

@@ -1,6 +1,7 @@
 // The speed label in the chosen unit, and the plain speed text.
 #include <gtest/gtest.h>
 
+#include "CarFixture.h"
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -94,4 +95,19 @@ TEST(SpeedText, WritesTheDriveModelsMilesPerHourUnrounded) {
     engine.Frame(0.02f);
     engine.Frame(0.02f);
     EXPECT_EQ(text->text, "22.369364");
+}
+
+TEST(Speedometer, ACarSettlingOnItsSpringsReadsZero) {
+    // Dropped onto its wheels at the start of a level, the car bobs up and down for a while.
+    CarFixture f;
+    const cp::Text* label = f.screen.speedometer;
+    ASSERT_NE(label, nullptr);
+    for (int step = 0; step < 75; ++step) {
+        f.Steps(1);
+        EXPECT_EQ(label->text, "0/KMH") << "step " << step;
+    }
+    // Moving along the road it still reads its speed.
+    f.car.body->SetVelocity(f.car.root->transform().forward() * 10.0f);
+    f.Steps(1);
+    EXPECT_NE(label->text, "0/KMH");
 }

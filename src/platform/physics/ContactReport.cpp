@@ -143,7 +143,8 @@ void PhysicsWorld::Impl::TouchingContacts(std::vector<ContactInfo>& out) {
     std::sort(out.begin(), out.end(), [](const ContactInfo& x, const ContactInfo& y) {
         return x.pair == y.pair ? x.found < y.found : x.pair < y.pair;
     });
-    out.erase(std::unique(out.begin(), out.end(), [](const ContactInfo& x, const ContactInfo& y) { return x.pair == y.pair; }),
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const ContactInfo& x, const ContactInfo& y) { return x.pair == y.pair; }),
               out.end());
 }
 
@@ -166,17 +167,47 @@ void PhysicsWorld::Impl::TriggerEvents(std::vector<TriggerEvent>& events) {
     triggerPairs.swap(now);
 }
 
-// Bullet may drop a pair's points for a step while two bodies stay pressed together: a contact
-// ends only after a few steps without points, so such a gap is no new hit.
+bool PhysicsWorld::Impl::StillClose(const Pair& p) {
+    auto objectOf = [](const Collider& c) -> const btCollisionObject* {
+        const ColRec* rec = RecOf(c);
+        if (!rec) return nullptr;
+        if (rec->object) return rec->object.get();
+        return rec->body ? rec->body->body.get() : nullptr;
+    };
+    const btCollisionObject* a = objectOf(*p.ca);
+    const btCollisionObject* b = objectOf(*p.cb);
+    if (!a || !b) return false;
+    struct Near : btCollisionWorld::ContactResultCallback {
+        bool near = false;
+        btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (pt.getDistance() < m_closestDistanceThreshold) near = true;
+            return 0;
+        }
+    } cb;
+    cb.m_closestDistanceThreshold = kReboundGap;
+    world->contactPairTest(const_cast<btCollisionObject*>(a), const_cast<btCollisionObject*>(b), cb);
+    return cb.near;
+}
+
+// Bullet may drop a pair's points for a step while two bodies stay pressed together, and a car
+// that meets a wall slowly bounces off it by a few centimetres and touches again: a contact ends
+// only after a few steps without points, and, within a second, once the two are apart by more
+// than a bounce. So neither is a new hit; backing off and driving in again is.
 void PhysicsWorld::Impl::NewContacts(const std::vector<ContactInfo>& now, std::vector<ContactInfo>& enters) {
     enters.clear();
     std::vector<ContactState>& next = scratch.nextContacts;
     next.clear();
     next.reserve(now.size() + contactPairs.size());
+    auto goesOn = [&](const ContactState& c) {
+        const long apart = owner.steps_ - c.lastSeen;
+        if (apart < kContactGraceSteps) return true;
+        return apart < kReboundSteps && StillClose(c.pair);
+    };
     auto old = contactPairs.begin();
     for (const ContactInfo& c : now) {
         while (old != contactPairs.end() && old->pair < c.pair) {
-            if (owner.steps_ - old->lastSeen < kContactGraceSteps) next.push_back(*old);
+            if (goesOn(*old)) next.push_back(*old);
             ++old;
         }
         if (old != contactPairs.end() && old->pair == c.pair) ++old;
@@ -184,7 +215,7 @@ void PhysicsWorld::Impl::NewContacts(const std::vector<ContactInfo>& now, std::v
         next.push_back({c.pair, owner.steps_});
     }
     for (; old != contactPairs.end(); ++old)
-        if (owner.steps_ - old->lastSeen < kContactGraceSteps) next.push_back(*old);
+        if (goesOn(*old)) next.push_back(*old);
     contactPairs.swap(next);
 }
 

@@ -169,24 +169,25 @@ void WheelCollider::Turn(float dt) {
 // One grounded wheel during the solve.
 struct WheelCollider::Solve {
     WheelCollider* w;
-    Vec3 p, r, n, fwd, side;   // contact, lever from the centre of mass, axes
+    Vec3 p, r, n, fwd, side;                                    // contact, lever from the centre of mass, axes
     double softness = 0.0, springBias = 0.0, respNormal = 0.0;  // the suspension row
-    double impulseNormal = 0.0;  // N s
-    double radius, inertia;    // m, kg m^2
-    double spin;               // rad/s, predicted
-    bool locked;               // the brake holds the wheel still
-    double massLong, massLat;  // effective masses of the two friction rows
+    double impulseNormal = 0.0;                                 // N s
+    double radius, inertia;                                     // m, kg m^2
+    double spin;                                                // rad/s, predicted
+    bool locked;                                                // the brake holds the wheel still
+    double massLong, massLat;                                   // effective masses of the two friction rows
     double respLong = 0.0;
-    double spinDriven = 0.0;    // rad/s after the motor, before brake and road
-    double brakeImpulse = 0.0;  // N m s the brake can give this step
-    double coefLong, coefLat, coefAll;  // friction limits per unit of load
+    double spinDriven = 0.0;                                 // rad/s after the motor, before brake and road
+    double brakeImpulse = 0.0;                               // N m s the brake can give this step
+    double rollImpulse = 0.0;                                // N m s rolling resistance takes from a turning wheel this step
+    double coefLong, coefLat, coefAll;                       // friction limits per unit of load
     double boundLong = 0.0, boundLat = 0.0, boundAll = 0.0;  // impulse limits this pass, N s
-    double latSlope = 0.0;  // sideways force per newton of load per unit of sideways slip (0: rigid)
-    double latRef = 1.0;    // m/s, the speed the sideways slip is measured against
-    double latPull = 0.0;   // N s, this wheel's share of gravity across the tyre, held at rest
+    double latSlope = 0.0;                     // sideways force per newton of load per unit of sideways slip (0: rigid)
+    double latRef = 1.0;                       // m/s, the speed the sideways slip is measured against
+    double latPull = 0.0;                      // N s, this wheel's share of gravity across the tyre, held at rest
     double targetLong = 0.0, targetLat = 0.0;  // slip speeds wanted at the end of the step
     double impulseLong = 0.0, impulseLat = 0.0;
-    Rigidbody* other;          // a body under the wheel, if any (taken as immovable here)
+    Rigidbody* other;  // a body under the wheel, if any (taken as immovable here)
     Vec3 otherVelocity;
 };
 
@@ -198,7 +199,9 @@ double SlipForShare(const WheelFrictionCurve& c, double v) {
     return (1.0 - std::sqrt(1.0 - v)) * std::max(c.extremumSlip, 0.0f);
 }
 
-double Peak(const WheelFrictionCurve& c) { return std::fabs(static_cast<double>(c.extremumValue) * std::max(c.stiffness, 0.0f)); }
+double Peak(const WheelFrictionCurve& c) {
+    return std::fabs(static_cast<double>(c.extremumValue) * std::max(c.stiffness, 0.0f));
+}
 
 // How much one unit of impulse along `dir` at lever `r` changes the point's speed along `dir`.
 double Response(const Rigidbody& b, Vec3 r, Vec3 dir) {
@@ -240,15 +243,21 @@ private:
     int sharing_;  // wheels that share the body's weight
     double invMass_;
     Vec3 com_;
-    Vec3 v_, av_;  // the body's predicted motion, m/s and rad/s
+    Vec3 v_, av_;              // the body's predicted motion, m/s and rad/s
     Vec3 ix_{}, iy_{}, iz_{};  // columns of the world inverse inertia, read once for the passes
     std::array<Solve, kMaxWheelsPerSolve> rows_{};
     int count_ = 0;
 };
 
 WheelCollider::BodySolve::BodySolve(Rigidbody& body, float dt, Vec3 gravity, int sharing)
-    : body_(body), dt_(dt), gravity_(gravity), sharing_(sharing), invMass_(body.inverseMass()),
-      com_(body.worldCenterOfMass()), v_(body.velocity()), av_(body.angularVelocity()) {
+    : body_(body),
+      dt_(dt),
+      gravity_(gravity),
+      sharing_(sharing),
+      invMass_(body.inverseMass()),
+      com_(body.worldCenterOfMass()),
+      v_(body.velocity()),
+      av_(body.angularVelocity()) {
     // Motion the body would have at the end of the step without tyre friction.
     if (invMass_ > 0.0) {
         Vec3 f = body.pendingForce;
@@ -260,6 +269,7 @@ WheelCollider::BodySolve::BodySolve(Rigidbody& body, float dt, Vec3 gravity, int
 
 void WheelCollider::BodySolve::Add(WheelCollider& w) {
     if (!w.grounded_ || invMass_ <= 0.0) {
+        w.load_ = 0.0f;
         w.SpinFree(dt_);
         w.Turn(dt_);
         return;
@@ -325,8 +335,10 @@ void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
     s.coefLat = w.slidingLat_ ? std::fabs(w.sidewaysFriction.Evaluate(w.kinematicLat_)) : peakLat;
     s.coefAll = std::max(peakLong, peakLat);
 
-    // A braked wheel is first taken as held still; the solve checks that the brake can.
+    // A braked wheel is first taken as held still; the solve checks that the brake can. Rolling
+    // resistance only slows a turning wheel: it never holds a car in place.
     s.brakeImpulse = brake * dt_;
+    s.rollImpulse = std::max(w.rollingResistance, 0.0f) * static_cast<double>(w.load_) * s.radius * dt_;
     s.spinDriven = spin;
     s.locked = brake > 0.0 && s.brakeImpulse >= s.inertia * std::fabs(spin);
     s.respLong = Response(body_, s.r, s.fwd);
@@ -427,7 +439,7 @@ void WheelCollider::BodySolve::Run() {
             if (s.locked) {
                 s.spin = 0.0;
             } else {
-                double dw = s.brakeImpulse / s.inertia;
+                double dw = (s.brakeImpulse + s.rollImpulse) / s.inertia;
                 s.spin = std::fabs(s.spinDriven) <= dw ? 0.0 : s.spinDriven - std::copysign(dw, s.spinDriven);
             }
             s.massLong = 1.0 / (s.respLong + (s.locked ? 0.0 : s.radius * s.radius / s.inertia));
@@ -457,8 +469,8 @@ void WheelCollider::BodySolve::Publish(Solve& s) {
     double vLong = Dot(vp, s.fwd);
     double vLat = Dot(vp, s.side);
     double surface = s.spin * s.radius;
-    double kinLong = (vLong - surface) /
-                     std::max({std::fabs(vLong), std::fabs(surface), static_cast<double>(kMinSlipSpeed)});
+    double kinLong =
+        (vLong - surface) / std::max({std::fabs(vLong), std::fabs(surface), static_cast<double>(kMinSlipSpeed)});
     double kinLat = vLat / std::max(std::hypot(vLong, vLat), static_cast<double>(kMinSlipSpeed));
     w.slidingLong_ = s.boundLong > 0.0 && std::fabs(s.impulseLong) >= s.boundLong * 0.999 &&
                      std::fabs(kinLong) > w.forwardFriction.extremumSlip;
@@ -468,13 +480,15 @@ void WheelCollider::BodySolve::Publish(Solve& s) {
     w.kinematicLat_ = static_cast<float>(kinLat);
     double load = s.impulseNormal / dt_;
     w.hit_.force = static_cast<float>(load);
+    w.load_ = static_cast<float>(load);
     double peakLong = Peak(w.forwardFriction) * load;
     double peakLat = Peak(w.sidewaysFriction) * load;
-    // Driving pushes the car forward: negative slip; braking: positive.
-    double slipLong = w.slidingLong_ ? kinLong
-                      : peakLong > 0.0 ? -std::copysign(SlipForShare(w.forwardFriction, std::fabs(fLong) / peakLong), fLong)
+    // Driving pushes the car forward and reads as positive slip (the wheel outruns the road);
+    // braking reads negative.
+    double slipLong = w.slidingLong_   ? -kinLong
+                      : peakLong > 0.0 ? std::copysign(SlipForShare(w.forwardFriction, std::fabs(fLong) / peakLong), fLong)
                                        : 0.0;
-    double slipLat = w.slidingLat_ ? kinLat
+    double slipLat = w.slidingLat_   ? kinLat
                      : peakLat > 0.0 ? -std::copysign(SlipForShare(w.sidewaysFriction, std::fabs(fLat) / peakLat), fLat)
                                      : 0.0;
     if (fLong == 0.0 && !w.slidingLong_) slipLong = 0.0;

@@ -22,8 +22,8 @@ struct WheelFrictionCurve {
 };
 
 struct JointSpring {
-    float spring = 35000.0f;  // N/m
-    float damper = 4500.0f;   // N·s/m
+    float spring = 35000.0f;      // N/m
+    float damper = 4500.0f;       // N·s/m
     float targetPosition = 0.5f;  // 0..1 of the suspension travel
 };
 
@@ -32,9 +32,10 @@ struct WheelHit {
     Vec3 normal{};
     Vec3 forwardDir{};
     Vec3 sidewaysDir{};
-    /// Negative when the wheel drives (spins faster than the ground), positive when it brakes;
-    /// about −1..1 (a locked wheel sliding forward reads 1). A gripping tyre reports the slip its
-    /// curve needs for the force it gives, so it stays below the extremum slip.
+    /// Positive when the wheel spins faster than the ground (driving, wheelspin), negative when
+    /// it turns slower (braking); about −1..1 (a locked wheel sliding forward reads −1). A
+    /// gripping tyre reports the slip its curve needs for the force it gives, so it stays below
+    /// the extremum slip.
     float forwardSlip = 0.0f;
     /// Sideways ground speed over the speed at the contact (at least 1 m/s), signed like the
     /// sideways direction; same rule while gripping.
@@ -47,13 +48,16 @@ struct WheelHit {
 class WheelCollider : public Component {
 public:
     ~WheelCollider() override;
-    float radius = 0.35f;              // metres
-    float suspensionDistance = 0.3f;   // metres of travel
+    float radius = 0.35f;             // metres
+    float suspensionDistance = 0.3f;  // metres of travel
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float mass = 20.0f;                // kg
+    float mass = 20.0f;  // kg
     float wheelDampingRate = 0.25f;
+    /// Rolling resistance: the share of the wheel's load that resists its rolling, as a torque of
+    /// load × radius × this that slows the wheel and never turns it back (a road tyre: ~0.015).
+    float rollingResistance = 0.0f;
 
     float motorTorque = 0.0f;  // N·m, positive drives forward
     float brakeTorque = 0.0f;  // N·m
@@ -99,17 +103,18 @@ private:
     float rawCompression_ = 0.0f;  // metres, may exceed the travel (bump stop)
     bool slidingLong_ = false;     // the tyre broke away last step (along / across)
     bool slidingLat_ = false;
-    float kinematicLong_ = 0.0f;   // measured slips at the end of last step
+    float kinematicLong_ = 0.0f;  // measured slips at the end of last step
     float kinematicLat_ = 0.0f;
-    bool holding_ = false;         // braked and still: static friction holds the contact point
+    bool holding_ = false;  // braked and still: static friction holds the contact point
     Vec3 anchor_{};
     Rigidbody* body_ = nullptr;
     bool grounded_ = false;
     WheelHit hit_{};
-    float compression_ = 0.0f;  // metres
+    float compression_ = 0.0f;      // metres
     float angularVelocity_ = 0.0f;  // rad/s
     float spinAngle_ = 0.0f;        // degrees
     float rpm_ = 0.0f;
+    float load_ = 0.0f;  // N, suspension force of the last step on the ground
 };
 
 }  // namespace cp

@@ -30,8 +30,7 @@ ShapeParams ParamsOf(Collider& c);
 
 // Shape of one collider in its own object's frame, with the object's world scale baked in.
 // `offset` receives the shape centre in the object's (unscaled) frame.
-std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset,
-                                            std::unique_ptr<btTriangleIndexVertexArray>& meshData,
+std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset, std::unique_ptr<btTriangleIndexVertexArray>& meshData,
                                             std::vector<btScalar>& meshVerts, std::vector<int>& meshIdx);
 
 struct PhysicsWorld::Impl {
@@ -96,6 +95,10 @@ struct PhysicsWorld::Impl {
         long lastSeen;  // step
     };
     static constexpr long kContactGraceSteps = 5;
+    // A contact whose sides parted comes back as the same one within this many steps while they
+    // stay within this gap (m): a bounce, not a second hit.
+    static constexpr long kReboundSteps = 50;
+    static constexpr float kReboundGap = 0.25f;
 
     // A touching pair of solid colliders found in a step.
     struct ContactInfo {
@@ -125,12 +128,12 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
-    std::vector<std::unique_ptr<BodyRec>> bodies;      // registration order
-    std::vector<std::unique_ptr<ColRec>> colliders;    // registration order
-    std::vector<WheelCollider*> wheels;                 // registration order
-    std::vector<WheelCollider*> wheelGroup;             // one body's wheels, kept to spare allocations
-    std::vector<Pair> triggerPairs;                     // sorted
-    std::vector<ContactState> contactPairs;             // sorted by pair
+    std::vector<std::unique_ptr<BodyRec>> bodies;    // registration order
+    std::vector<std::unique_ptr<ColRec>> colliders;  // registration order
+    std::vector<WheelCollider*> wheels;              // registration order
+    std::vector<WheelCollider*> wheelGroup;          // one body's wheels, kept to spare allocations
+    std::vector<Pair> triggerPairs;                  // sorted
+    std::vector<ContactState> contactPairs;          // sorted by pair
     Scratch scratch;
     // Colliders told of a change since the step took them up (a slot is null once its collider
     // has left), and the next registration number.
@@ -178,6 +181,8 @@ struct PhysicsWorld::Impl {
     void TouchingContacts(std::vector<ContactInfo>& out);
     // Trigger enters, stays and exits against the step before; remembers the pairs now inside.
     void TriggerEvents(std::vector<TriggerEvent>& events);
+    // Whether the two sides of a contact that parted are still within a bounce of each other.
+    bool StillClose(const Pair& p);
     // Which touching pairs begin a contact; remembers the contacts going on.
     void NewContacts(const std::vector<ContactInfo>& now, std::vector<ContactInfo>& enters);
     void Report();

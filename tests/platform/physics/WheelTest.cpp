@@ -37,11 +37,11 @@ TEST(Wheel, RestsWithBrakesHeldWithoutCreepingOrJitter) {
         Vec3 axis;  // Right: nose up or down the slope; Forward: parked across it
         float brake;
     };
-    const Case cases[] = {{0, Vec3::Right(), 3000},    {5, Vec3::Right(), 3000},
-                          {-5, Vec3::Right(), 3000},   {5, Vec3::Right(), 3.4028235e38f},
-                          {5, Vec3::Forward(), 3000}, {0, Vec3::Right(), 3.4028235e38f}};
+    const Case cases[] = {{0, Vec3::Right(), 3000},          {5, Vec3::Right(), 3000},   {-5, Vec3::Right(), 3000},
+                          {5, Vec3::Right(), 3.4028235e38f}, {5, Vec3::Forward(), 3000}, {0, Vec3::Right(), 3.4028235e38f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.slope << " deg about (" << c.axis.x << "," << c.axis.z << "), brake " << c.brake);
+        SCOPED_TRACE(testing::Message() << c.slope << " deg about (" << c.axis.x << "," << c.axis.z << "), brake "
+                                        << c.brake);
         Drive d(c.slope, c.axis);
         d.car.Brake(c.brake);
         Steps(*d.f, 100);  // settle on the springs
@@ -77,26 +77,26 @@ TEST(Wheel, UnbrakedCarRollsDownASlopeButNotSideways) {
     EXPECT_LT((across.pos() - start).Length(), 0.01f);
 }
 
-TEST(Wheel, MotorDrivesForwardWithNegativeSlip) {
+TEST(Wheel, MotorDrivesForwardWithPositiveSlip) {
     Drive d;
     Steps(*d.f, 50);
     d.car.Motor(400.0f);
-    float minSlip = 0.0f;
+    float maxSlip = 0.0f;
     for (int i = 0; i < 150; ++i) {
         Steps(*d.f, 1);
         WheelHit hit;
         ASSERT_TRUE(d.car.wheels[2]->GetGroundHit(hit));
-        minSlip = std::min(minSlip, hit.forwardSlip);
-        EXPECT_LE(hit.forwardSlip, 1e-3f) << "step " << i;
+        maxSlip = std::max(maxSlip, hit.forwardSlip);
+        EXPECT_GE(hit.forwardSlip, -1e-3f) << "step " << i;
     }
-    EXPECT_LT(minSlip, -0.005f);
+    EXPECT_GT(maxSlip, 0.005f);
     EXPECT_GT(d.forwardSpeed(), 3.0f);
     EXPECT_GT(d.pos().z, 3.0f);
     EXPECT_NEAR(d.pos().x, 0.0f, 0.05f) << "drives straight";
     EXPECT_GT(d.car.wheels[0]->rpm(), 50.0f);
 }
 
-TEST(Wheel, BrakesToAStopWithPositiveSlip) {
+TEST(Wheel, BrakesToAStopWithNegativeSlip) {
     for (float brake : {2000.0f, 3.4028235e38f}) {
         SCOPED_TRACE(brake);
         Drive d;
@@ -105,7 +105,7 @@ TEST(Wheel, BrakesToAStopWithPositiveSlip) {
         for (auto* w : d.car.wheels) w->motorTorque = 0;
         Steps(*d.f, 5);  // wheels spin up to the road speed
         d.car.Brake(brake);
-        float maxSlip = 0.0f;
+        float minSlip = 0.0f;
         int steps = 0;
         while (d.forwardSpeed() > 0.2f && steps < 500) {
             Steps(*d.f, 1);
@@ -113,11 +113,11 @@ TEST(Wheel, BrakesToAStopWithPositiveSlip) {
             WheelHit hit;
             ASSERT_TRUE(d.car.wheels[1]->GetGroundHit(hit));
             ASSERT_TRUE(std::isfinite(hit.forwardSlip) && std::isfinite(d.pos().z));
-            maxSlip = std::max(maxSlip, hit.forwardSlip);
+            minSlip = std::min(minSlip, hit.forwardSlip);
             EXPECT_GE(d.car.wheels[1]->rpm(), 0.0f) << "the brake never turns the wheel backwards";
         }
         EXPECT_LT(steps, 300) << "stopped within 6 s";
-        EXPECT_GT(maxSlip, 0.05f);
+        EXPECT_LT(minSlip, -0.05f);
         Steps(*d.f, 100);
         EXPECT_LT(Horizontal(d.car.body->velocity()), 0.1f);
         EXPECT_EQ(d.car.wheels[1]->rpm(), 0.0f);
@@ -125,6 +125,36 @@ TEST(Wheel, BrakesToAStopWithPositiveSlip) {
         Quat q;
         d.car.wheels[1]->GetWorldPose(p, q);
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(q.w));
+    }
+}
+
+TEST(Wheel, RollingResistanceSlowsACoastingCarToAStop) {
+    // Deceleration at 10 m/s over 2 s of coasting, and whether the car then comes to rest.
+    auto coast = [](float coefficient, float& decel, float& restSpeed, float& restForward) {
+        Drive d;
+        for (auto* w : d.car.wheels) w->rollingResistance = coefficient;
+        Steps(*d.f, 50);
+        d.car.body->SetVelocity({0, 0, 10});
+        Steps(*d.f, 10);  // wheels up to the road speed
+        const float v0 = d.forwardSpeed();
+        Steps(*d.f, 100);
+        decel = (v0 - d.forwardSpeed()) / 2.0f;
+        d.car.body->SetVelocity({0, 0, 1.0f});
+        Steps(*d.f, 600);
+        restSpeed = Horizontal(d.car.body->velocity());
+        restForward = d.forwardSpeed();
+    };
+    float base, restSpeed, restForward;
+    coast(0.0f, base, restSpeed, restForward);
+    EXPECT_LT(base, 0.08f) << "the wheels' own damping";
+    EXPECT_GT(restSpeed, 0.8f) << "without rolling resistance it rolls on";
+    for (float c : {0.015f, 0.05f}) {
+        SCOPED_TRACE(c);
+        float decel;
+        coast(c, decel, restSpeed, restForward);
+        EXPECT_NEAR(decel - base, c * 9.81f, c * 9.81f * 0.15f) << "the share of the weight it resists with";
+        EXPECT_LT(restSpeed, 0.02f) << "comes to rest";
+        EXPECT_GE(restForward, -0.02f) << "never turned back";
     }
 }
 
