@@ -334,7 +334,7 @@ void Autopilot::Apply(const ap::Command& c) {
 
 void Autopilot::Update() {
     if (time().timeScale != 0.0f) return;
-    for (const char* name : {names::TutorialCloseButton, names::STartOKButton})
+    for (const char* name : {names::TutorialCloseButton, names::STartOKButton, names::InstructionsOKButton})
         if (Shown(name)) {
             Press(name);
             return;

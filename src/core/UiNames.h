@@ -28,6 +28,8 @@ inline constexpr char PausePanel[] = "PausePanel";
 
 // Tutorial
 inline constexpr char TutorialCloseButton[] = "TutorialCloseButton";
+// The city's instruction panel (it holds the game until closed)
+inline constexpr char InstructionsOKButton[] = "InstructionsOKButton";
 inline constexpr char STartOKButton[] = "STartOKButton";
 
 }  // namespace carpark::names

@@ -11,14 +11,19 @@ void InstructionsCheckpoints::Start() {
     auto& p = prefs();
     const LevelInfo* level = FindLevel(p.GetInt(keys::Level));
     bool instructionLevel = p.GetInt(keys::Joyride) == 0 && level && level->instructions;
-    ui::Activate(InstructionsBlock, instructionLevel && p.GetInt(keys::Instructions) == 0);
+    const bool shown = instructionLevel && p.GetInt(keys::Instructions) == 0;
+    ui::Activate(InstructionsBlock, shown);
+    if (shown) play::SetRunning(engine(), false);
 }
 
-void InstructionsCheckpoints::OK() { ui::Activate(InstructionsBlock, false); }
+void InstructionsCheckpoints::OK() {
+    ui::Activate(InstructionsBlock, false);
+    play::SetRunning(engine(), true);
+}
 
 void InstructionsCheckpoints::DontShowAgain() {
     prefs().SetInt(keys::Instructions, 1);
-    ui::Activate(InstructionsBlock, false);
+    OK();
 }
 
 }  // namespace carpark

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "core/UiNames.h"
 #include "core/Levels.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -85,7 +86,7 @@ void BuildInstructions(Rig& rig) {
                     "Drive through the blue rings one after another:\nthe next one appears as you pass a ring.\n"
                     "At the end of the route park in the marked bay\nbefore the countdown runs out.",
                     36.0f);
-    uikit::MakeButton(scene, block, "InstructionsOKButton", uikit::Pin(uikit::kCentre, {560, 660, 360, 132}), "OK", [&ic] { ic.OK(); },
+    uikit::MakeButton(scene, block, names::InstructionsOKButton, uikit::Pin(uikit::kCentre, {560, 660, 360, 132}), "OK", [&ic] { ic.OK(); },
                       palette::kGo);
     uikit::MakeButton(scene, block, "DontShowAgainButton", uikit::Pin(uikit::kCentre, {1000, 660, 360, 132}),
                       "DON'T SHOW AGAIN",

@@ -307,6 +307,7 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     BuildFailedPanel(rig, panels, failed, replay);
     BuildPassedPanel(rig, panels, passed, replay, options);
     BuildRatingPrompt(rig, passed);
+    BuildScreenWatch(scene, &pause);
     return rig;
 }
 

@@ -798,6 +798,7 @@ void BuildMenuScene(cp::Scene& scene) {
     BuildInfoPages(scene, s);
     BuildLevelPages(scene, s);
     BuildLoadingCanvas(scene, s.LoadScreen);
+    BuildScreenWatch(scene, nullptr);
 }
 
 }  // namespace carpark

@@ -36,6 +36,8 @@ cp::GameObject& StaticBox(cp::Scene& scene, const std::string& name, const char*
 
 void BuildTestGroundScene(cp::Scene& scene) {
     BuildLevelLoader(scene);
+    // Free driving with nothing to stop: upright shows the prompt, and that is all.
+    BuildScreenWatch(scene, nullptr);
 
     cp::GameObject& sun = scene.CreateObject("Sun");
     sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});

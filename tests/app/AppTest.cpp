@@ -241,7 +241,7 @@ TEST(HeadlessRun, ScriptsAreCheckedWholeBeforeAnythingRuns) {
 
 TEST(HeadlessRun, WritesNothingOutsideTheDataDirectory) {
     TempDir data, home, cwd;
-    std::string script = WriteFile(data, "s.txt", "wait 1s\nset Coins 3\nwait 5 steps\n");
+    std::string script = WriteFile(data, "s.txt", "press InstructionsOKButton\nwait 1s\nset Coins 3\nwait 5 steps\n");
     const char* oldHome = std::getenv("HOME");
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     std::string savedHome = oldHome ? oldHome : "", savedXdg = oldXdg ? oldXdg : "";

@@ -6,6 +6,7 @@
 
 #include "core/Keys.h"
 #include "play/BigCityLevels.h"
+#include "play/Timer.h"
 #include "scenes/LevelFixture.h"
 
 namespace carpark::test {
@@ -87,8 +88,13 @@ TEST(City, Level10ShowsItsInstructionsUntilAskedNotTo) {
     f.Load(kCityScene, 10);
     f.Frames(2);
     EXPECT_TRUE(f.Active("InstructionsBlock"));
+    // The countdown waits while the player reads.
+    f.Frames(180);
+    EXPECT_EQ(f.prefs().GetInt(keys::Tleft), Timer::BudgetFor(10, 0));
     ASSERT_TRUE(f.Press("InstructionsOKButton"));
     EXPECT_FALSE(f.Active("InstructionsBlock"));
+    f.Frames(130);
+    EXPECT_EQ(f.prefs().GetInt(keys::Tleft), Timer::BudgetFor(10, 0) - 2);
 
     f.Load(kCityScene, 10);
     EXPECT_TRUE(f.Active("InstructionsBlock"));

@@ -52,6 +52,15 @@ public:
     float GetAxis(std::string_view name) const;
     /// Text typed this frame (for a focused input field).
     const std::string& textInput() const { return text_; }
+    /// A text field has the focus: the front end opens the on-screen keyboard (or the platform's
+    /// text input) beside `textArea()`, pixels from the top left, and closes it when this ends.
+    bool textEditing() const { return textEditing_; }
+    const std::array<float, 4>& textArea() const { return textArea_; }
+    /// Set by the UI each frame from the focused field.
+    void SetTextEditing(bool editing, std::array<float, 4> areaPixels = {}) {
+        textEditing_ = editing;
+        textArea_ = areaPixels;
+    }
 
     // ---- virtual axes written by on-screen controls ----
     void SetVirtualAxis(std::string_view name, float value);
@@ -82,6 +91,8 @@ private:
     std::vector<Touch> touches_;
     Vec3 acceleration_{};
     std::string text_;
+    bool textEditing_ = false;
+    std::array<float, 4> textArea_{};
     struct Axis {
         std::string name;
         float value;

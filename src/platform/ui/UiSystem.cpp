@@ -133,6 +133,8 @@ bool UiSystem::Press(GameObject& o) {
     // The down handler may have switched the scene or hidden the object; the release still goes out.
     h->OnPointerUp(e);
     h->OnPointerClick(e);
+    // A field pressed by a script takes the typing, as one tapped does.
+    if (auto* field = o.GetComponent<InputField>(); field && field->focused && !o.destroyed()) focused_ = field;
     return true;
 }
 
@@ -211,6 +213,15 @@ void UiSystem::EarlyFrame() {
                 f->EndEdit();
             }
         }
+    }
+    // The platform's keyboard is open exactly while a field has the focus, beside the field.
+    auto* rt = focused_ ? focused_->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (rt) {
+        const CanvasFrame f = frame();
+        const Rect r = f.ToPixels(rt->WorldRect(f));
+        in.SetTextEditing(true, {r.x, r.y, r.w, r.h});
+    } else {
+        in.SetTextEditing(focused_ != nullptr);
     }
 }
 

@@ -117,6 +117,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     SDL_GL_SetSwapInterval(s.hidden ? 0 : 1);
     std::unique_ptr<GameWindow> gw(new GameWindow());
     gw->window_ = w;
+    gw->hidden_ = s.hidden;
     gw->context_ = ctx;
     gw->UpdateSize();
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
@@ -180,7 +181,12 @@ bool GameWindow::PumpEvents(Engine& engine) {
                     mouseDown_ = false;
                     fingers_.clear();
                 }
+                OnWindowEvent(e.window.event);
                 break;
+            // A phone sends the app to the background (a call, the home button) and back.
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 mouseDown_ = true;
@@ -238,7 +244,40 @@ bool GameWindow::PumpEvents(Engine& engine) {
     }
     engine.screen().width = width_;
     engine.screen().height = height_;
+    engine.screen().inForeground = hidden_ || (focused_ && !minimized_ && !background_);
+    FollowTextEditing(in);
     return open;
+}
+
+void GameWindow::OnWindowEvent(int event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
+        default: break;
+    }
+}
+
+void GameWindow::FollowTextEditing(const Input& in) {
+    // The on-screen keyboard of a phone (or the desktop's text input) only while a field is edited.
+    const bool want = in.textEditing();
+    if (want == (SDL_IsTextInputActive() == SDL_TRUE) && (!want || textArea_ == in.textArea())) return;
+    if (want) {
+        textArea_ = in.textArea();
+        // Pixels to window points.
+        const float sx = width_ > 0 ? static_cast<float>(windowW_) / static_cast<float>(width_) : 1.0f;
+        const float sy = height_ > 0 ? static_cast<float>(windowH_) / static_cast<float>(height_) : 1.0f;
+        SDL_Rect r{static_cast<int>(textArea_[0] * sx), static_cast<int>(textArea_[1] * sy),
+                   static_cast<int>(textArea_[2] * sx), static_cast<int>(textArea_[3] * sy)};
+        SDL_SetTextInputRect(&r);
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 void GameWindow::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }

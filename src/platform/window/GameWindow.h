@@ -1,6 +1,7 @@
 #pragma once
 // The SDL window with its OpenGL 3.3 core context, and the events that feed the engine's input:
 // the mouse as one finger, real touches, the accelerometer, and keys (with the key buttons).
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 namespace cp {
 
 class Engine;
+class Input;
 
 struct WindowSettings {
     std::string title = "carpark";
@@ -43,6 +45,8 @@ private:
     Vec2 ToScreen(float windowX, float windowY) const;
     int FingerSlot(long long sdlFinger);
     void UpdateSize();
+    void OnWindowEvent(int sdlWindowEvent);
+    void FollowTextEditing(const Input& in);
 
     void* window_ = nullptr;
     void* context_ = nullptr;
@@ -50,6 +54,9 @@ private:
     int width_ = 0, height_ = 0;
     int windowW_ = 0, windowH_ = 0;
     bool mouseDown_ = false;
+    // What decides whether the game is on screen; a hidden window (screenshots) never changes them.
+    bool hidden_ = false, focused_ = true, minimized_ = false, background_ = false;
+    std::array<float, 4> textArea_{};
     std::map<long long, int> fingers_;
     KeyButtons keys_;
 };
