@@ -66,6 +66,7 @@ struct CarLook {
     cp::CarProfile profile;  ///< heights in the unit box (−0.5 bottom, 0.5 top), z −0.5 tail to 0.5 nose
     unsigned details;        ///< CarDetail bits
     cp::Color paint;
+    cp::RimStyle rims;
 };
 
 struct CarInfo {
@@ -89,6 +90,7 @@ inline constexpr int kCarCount = 13;
 
 namespace car_data {
 using DT = CarDriveType;
+using RS = cp::RimStyle;
 constexpr cp::CarProfile Profile(float clearance, float belt, float roof, float cabinRear, float cabinFront,
                                  float rearSlope, float frontSlope, float roofHalfWidth, float noseDrop,
                                  float tailDrop, bool chromeBumpers = false) {
@@ -105,56 +107,56 @@ inline constexpr std::array<CarInfo, kCarCount> kCars = [] {
      {"140 HP", "210 NM", "MED", "1695 KGS", "3737 LBS", std::nullopt, "", 1},
      //  name          HP    Nm    kg      drive               ceiling           reverse             brake    mph    steer  size (w, h, l)         base   track  radius
      {"OldSaloon",     140,  210, 1695.f, DT::RearWheelDrive,  1470.f, ReverseFor(1695.f, DT::RearWheelDrive), 9000.f,  90.f, 35.f, {1.80f, 1.40f, 4.70f}, 2.80f, 1.50f, 0.34f},
-     {Profile(0.16f, 0.08f, 0.5f, -0.25f, 0.14f, 0.07f, 0.06f, 0.40f, 0.05f, 0.06f, true), kPlainBody, {0.55f, 0.12f, 0.10f, 1}}},
+     {Profile(0.16f, 0.08f, 0.5f, -0.25f, 0.14f, 0.07f, 0.06f, 0.40f, 0.05f, 0.06f, true), kPlainBody, {0.55f, 0.12f, 0.10f, 1}, RS::Steel}},
     {1, 6, keys::CBuy[0], "FuelJeep", false,
      {"118 HP", "190 NM", "MED", "1320 KGS", "2910 LBS", 1500, "1.500", 1},
      {"Jeep",          118,  190, 1320.f, DT::FourWheelDrive,  1360.f, ReverseFor(1320.f, DT::FourWheelDrive), 8000.f,  85.f, 36.f, {1.70f, 1.75f, 3.90f}, 2.30f, 1.45f, 0.38f},
-     {Profile(0.25f, 0.12f, 0.47f, -0.46f, 0.12f, 0.01f, 0.03f, 0.46f, 0.02f, 0.0f), kSpareWheel, {0.32f, 0.40f, 0.22f, 1}}},
+     {Profile(0.25f, 0.12f, 0.47f, -0.46f, 0.12f, 0.01f, 0.03f, 0.46f, 0.02f, 0.0f), kSpareWheel, {0.32f, 0.40f, 0.22f, 1}, RS::Steel}},
     // Dark blue: the garage shows it dark, and its white doors only read on a dark body.
     {2, 10, keys::CBuy[1], "FuelPolice", true,
      {"190 HP", "220 NM", "MED", "1650 KGS", "3637 LBS", std::nullopt, "", 1},
      {"PoliceCar",     190,  220, 1650.f, DT::RearWheelDrive,  1920.f, ReverseFor(1650.f, DT::RearWheelDrive), 9000.f, 110.f, 34.f, {1.85f, 1.45f, 4.90f}, 2.85f, 1.55f, 0.35f},
-     {Profile(0.14f, 0.02f, 0.4f, -0.24f, 0.16f, 0.1f, 0.1f, 0.38f, 0.06f, 0.03f), kLightBar | kPoliceDoors, {0.08f, 0.1f, 0.2f, 1}}},
+     {Profile(0.14f, 0.02f, 0.4f, -0.24f, 0.16f, 0.1f, 0.1f, 0.38f, 0.06f, 0.03f), kLightBar | kPoliceDoors, {0.08f, 0.1f, 0.2f, 1}, RS::Steel}},
     {3, 7, keys::CBuy[2], "FuelMinibus", false,
      {"102 HP", "190 NM", "MED", "1587 KGS", "3499 LBS", 2000, "2.000", 1},
      {"Minibus",       102,  190, 1587.f, DT::FrontWheelDrive,  1200.f, ReverseFor(1587.f, DT::FrontWheelDrive), 9000.f,  70.f, 32.f, {1.90f, 2.00f, 4.80f}, 3.00f, 1.60f, 0.36f},
-     {Profile(0.14f, -0.02f, 0.5f, -0.48f, 0.4f, 0.01f, 0.07f, 0.46f, 0.05f, 0.0f), kPlainBody, {0.90f, 0.85f, 0.70f, 1}}},
+     {Profile(0.14f, -0.02f, 0.5f, -0.48f, 0.4f, 0.01f, 0.07f, 0.46f, 0.05f, 0.0f), kPlainBody, {0.90f, 0.85f, 0.70f, 1}, RS::Steel}},
     {4, 1, keys::CBuy[3], "FuelHonda", false,
      {"174 HP", "220NM", "LOW", "1315 KGS", "2899 LBS", 5000, "5.000", 1},
      {"Hatchback",     174,  220, 1315.f, DT::FrontWheelDrive,  1560.f, ReverseFor(1315.f, DT::FrontWheelDrive), 8000.f, 105.f, 37.f, {1.75f, 1.45f, 4.30f}, 2.60f, 1.50f, 0.32f},
-     {Profile(0.13f, 0.02f, 0.42f, -0.44f, 0.14f, 0.05f, 0.12f, 0.4f, 0.07f, 0.0f), kPlainBody, {0.10f, 0.30f, 0.75f, 1}}},
+     {Profile(0.13f, 0.02f, 0.42f, -0.44f, 0.14f, 0.05f, 0.12f, 0.4f, 0.07f, 0.0f), kPlainBody, {0.10f, 0.30f, 0.75f, 1}, RS::Spokes}},
     {5, 3, keys::CBuy[4], "FuelMerc", false,
      {"360 HP", "450 NM", "HIGH", "1585 KGS", "3494 LBS", 10000, "10.000", 2},
      {"ExecSaloon",    360,  450, 1585.f, DT::RearWheelDrive,  3070.f, ReverseFor(1585.f, DT::RearWheelDrive), 10000.f, 130.f, 34.f, {1.85f, 1.45f, 4.90f}, 2.90f, 1.58f, 0.35f},
-     {Profile(0.13f, 0.02f, 0.38f, -0.26f, 0.16f, 0.09f, 0.11f, 0.38f, 0.05f, 0.03f), kPlainBody, {0.12f, 0.12f, 0.14f, 1}}},
+     {Profile(0.13f, 0.02f, 0.38f, -0.26f, 0.16f, 0.09f, 0.11f, 0.38f, 0.05f, 0.03f), kPlainBody, {0.12f, 0.12f, 0.14f, 1}, RS::Spokes}},
     {6, 8, keys::CBuy[5], "FuelMustang", false,
      {"304 HP", "427 NM", "HIGH", "1565 KGS", "3450 LBS", 13500, "13.500", 3},
      {"MuscleCar",     304,  427, 1565.f, DT::RearWheelDrive,  2870.f, ReverseFor(1565.f, DT::RearWheelDrive), 10000.f, 125.f, 33.f, {1.90f, 1.38f, 4.80f}, 2.75f, 1.60f, 0.36f},
-     {Profile(0.1f, 0.0f, 0.3f, -0.22f, 0.08f, 0.12f, 0.1f, 0.36f, 0.02f, 0.0f), kScoop, {0.85f, 0.45f, 0.05f, 1}}},
+     {Profile(0.1f, 0.06f, 0.42f, -0.22f, 0.08f, 0.12f, 0.1f, 0.36f, 0.04f, 0.02f), kScoop, {0.85f, 0.45f, 0.05f, 1}, RS::Spokes}},
     {7, 9, keys::CBuy[6], "FuelToyota", false,
      {"320 HP", "360 NM", "MED", "1239 KGS", "2732 LBS", 15000, "15.000", 4},
      {"SportsCoupe",   320,  360, 1239.f, DT::RearWheelDrive,  2350.f, ReverseFor(1239.f, DT::RearWheelDrive), 9000.f, 125.f, 33.f, {1.80f, 1.30f, 4.40f}, 2.55f, 1.55f, 0.33f},
-     {Profile(0.1f, -0.02f, 0.3f, -0.3f, 0.12f, 0.18f, 0.12f, 0.34f, 0.06f, 0.05f), kPlainBody, {0.85f, 0.85f, 0.20f, 1}}},
+     {Profile(0.1f, 0.06f, 0.42f, -0.3f, 0.12f, 0.18f, 0.12f, 0.34f, 0.08f, 0.05f), kPlainBody, {0.85f, 0.85f, 0.20f, 1}, RS::Sport}},
     {8, 12, keys::CBuy[7], "FuelHotRod", false,
      {"285 HP", "350 NM", "MED", "1485 KGS", "3274 LBS", 18000, "18.000", 1},
      {"HotRod",        285,  350, 1485.f, DT::RearWheelDrive,  2730.f, ReverseFor(1485.f, DT::RearWheelDrive), 9000.f, 115.f, 32.f, {1.75f, 1.30f, 4.20f}, 2.60f, 1.55f, 0.37f},
-     {Profile(0.18f, 0.02f, 0.34f, -0.42f, -0.1f, 0.03f, 0.04f, 0.4f, 0.08f, 0.0f), kBlower, {0.60f, 0.05f, 0.30f, 1}}},
+     {Profile(0.18f, 0.02f, 0.34f, -0.42f, -0.1f, 0.03f, 0.04f, 0.4f, 0.08f, 0.0f), kBlower, {0.60f, 0.05f, 0.30f, 1}, RS::Spokes}},
     {9, 13, keys::CBuy[8], "FuelAston", false,
      {"560 HP", "630 NM", "HIGH", "1990 KGS", "4387 LBS", 30000, "30.000", 5},
      {"GrandTourer",   560,  630, 1990.f, DT::RearWheelDrive,  4150.f, ReverseFor(1990.f, DT::RearWheelDrive), 12000.f, 145.f, 32.f, {1.95f, 1.30f, 4.75f}, 2.80f, 1.62f, 0.36f},
-     {Profile(0.1f, -0.04f, 0.26f, -0.32f, 0.02f, 0.2f, 0.1f, 0.33f, 0.07f, 0.04f), kPlainBody, {0.15f, 0.35f, 0.30f, 1}}},
+     {Profile(0.1f, 0.08f, 0.42f, -0.32f, 0.02f, 0.2f, 0.12f, 0.33f, 0.1f, 0.05f), kPlainBody, {0.15f, 0.35f, 0.30f, 1}, RS::Sport}},
     {10, 11, keys::CBuy[9], "FuelAmbulance", false,
      {"114 HP", "300 NM", "HIGH", "2204 KGS", "4859 LBS", 20000, "20.000", 1},
      {"Ambulance",     114,  300, 2204.f, DT::RearWheelDrive,  1490.f, ReverseFor(2204.f, DT::RearWheelDrive), 12000.f,  80.f, 31.f, {2.00f, 2.30f, 5.40f}, 3.40f, 1.65f, 0.38f},
-     {Profile(0.15f, 0.02f, 0.45f, -0.48f, 0.22f, 0.0f, 0.1f, 0.47f, 0.08f, 0.0f), kMedicBar, {0.97f, 0.97f, 0.97f, 1}}},
+     {Profile(0.15f, 0.02f, 0.45f, -0.48f, 0.22f, 0.0f, 0.1f, 0.47f, 0.08f, 0.0f), kMedicBar, {0.97f, 0.97f, 0.97f, 1}, RS::Steel}},
     {11, 2, keys::CBuy[10], "FuelLambo", false,
      {"700 HP", "690 NM", "HIGH", "1575 KGS", "3472 LBS", 50000, "50.000", 6},
      {"Supercar",      700,  690, 1575.f, DT::FourWheelDrive,  4950.f, ReverseFor(1575.f, DT::FourWheelDrive), 12000.f, 155.f, 30.f, {2.00f, 1.15f, 4.60f}, 2.70f, 1.68f, 0.35f},
-     {Profile(0.08f, -0.1f, 0.18f, -0.22f, 0.18f, 0.14f, 0.2f, 0.3f, 0.14f, 0.02f), kWing, {0.95f, 0.70f, 0.05f, 1}}},
+     {Profile(0.08f, 0.14f, 0.46f, -0.24f, 0.16f, 0.16f, 0.22f, 0.3f, 0.24f, 0.04f), kWing, {0.95f, 0.70f, 0.05f, 1}, RS::Sport}},
     {12, 4, keys::CBuy[11], "FuelBug", false,
      {"1500 HP", "1600 NM", "HIGH", "1995 KGS", "4398 LBS", 100000, "100.000", 7},
      {"Hypercar",     1500, 1600, 1995.f, DT::FourWheelDrive,  6870.f, ReverseFor(1995.f, DT::FourWheelDrive), 14000.f, 170.f, 30.f, {2.00f, 1.20f, 4.55f}, 2.70f, 1.70f, 0.36f},
-     {Profile(0.06f, -0.14f, 0.14f, -0.18f, 0.2f, 0.12f, 0.22f, 0.28f, 0.16f, 0.0f), kWing | kBigWing, {0.20f, 0.22f, 0.60f, 1}}},
+     {Profile(0.06f, 0.14f, 0.46f, -0.2f, 0.2f, 0.14f, 0.24f, 0.3f, 0.26f, 0.04f), kWing | kBigWing, {0.20f, 0.22f, 0.60f, 1}, RS::Sport}},
     }};
 }();
 // clang-format on

@@ -79,22 +79,30 @@ std::vector<MeshPart> DetailsOf(const CarLook& look) {
     }
     if (d & kBigWing)
         for (float s : {-1.0f, 1.0f})
-            out.push_back(Box({s * 0.485f - 0.006f, bottom + 0.05f, -0.3f}, {s * 0.485f + 0.006f, c.belt - 0.06f, -0.1f},
+            out.push_back(Box({s * 0.485f - 0.006f, bottom + 0.05f, -0.2f}, {s * 0.485f + 0.006f, c.belt - 0.06f, -0.04f},
                               Finish::Rubber));
     return out;
 }
 
+cp::CarBodyShape ShapeOf(const CarInfo& car, bool withWheels) {
+    const CarTuning& t = car.tuning;
+    return {car.look.profile, DetailsOf(car.look), t.size, {t.wheelBase, t.track, t.wheelRadius, kWheelWidth},
+            car.look.rims,    withWheels};
+}
+
 }  // namespace
 
-const cp::CarBodyShape& CarBodyOf(int carouselIndex) {
-    static const std::array<cp::CarBodyShape, kCarCount> kShapes = [] {
-        std::array<cp::CarBodyShape, kCarCount> shapes;
+const cp::CarBodyShape& CarBodyOf(int carouselIndex, bool withWheels) {
+    using Shapes = std::array<cp::CarBodyShape, kCarCount>;
+    static const std::array<Shapes, 2> kShapes = [] {
+        std::array<Shapes, 2> shapes;
         for (const CarInfo& car : kCars)
-            shapes[static_cast<size_t>(car.carouselIndex)] = {car.look.profile, DetailsOf(car.look)};
+            for (bool wheels : {false, true})
+                shapes[wheels ? 1 : 0][static_cast<size_t>(car.carouselIndex)] = ShapeOf(car, wheels);
         return shapes;
     }();
     const CarInfo* car = FindCar(carouselIndex);
-    return kShapes[static_cast<size_t>(car ? car->carouselIndex : 0)];
+    return kShapes[withWheels ? 1 : 0][static_cast<size_t>(car ? car->carouselIndex : 0)];
 }
 
 }  // namespace carpark

@@ -20,6 +20,7 @@
 #include "platform/services/WheelEffects.h"
 #include "platform/ui/TextMesh.h"
 #include "scenes/CarBodies.h"
+#include "scenes/CarLook.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
@@ -32,37 +33,35 @@ namespace {
 
 constexpr float kSuspensionTravel = 0.25f;  // metres
 constexpr float kBodyClearance = 0.28f;     // metres from the ground to the underside
+// The drawn body's box starts here: at rest, on the ground under the tyres.
+constexpr float kBodyBottom = kBodyClearance * 0.5f;
 
 const cp::Color kRed{0.9f, 0.05f, 0.05f, 1};
 const cp::Color kAmber{1.0f, 0.6f, 0.05f, 1};
 const cp::Color kWhite{1.0f, 0.97f, 0.9f, 1};
 
 struct LightSpec {
-    cp::Vec3 local;
+    const cp::CarLamp* spot;  ///< the body's lamp it shines from
+    bool left;
     cp::Color color;
     cp::LightType type;
     float intensity;
     float range;
 };
 
-/// A light with its lens; switched off until the driver puts it on.
+/// A light in the body's lamp, with its lens; switched off until the driver puts it on.
 cp::Light& MakeLamp(cp::Scene& scene, cp::GameObject& group, const std::string& name, const LightSpec& s) {
     cp::GameObject& o = scene.CreateObject(name, &group);
-    o.transform().SetLocalPosition(s.local);
-    if (s.local.z > 0) o.transform().SetLocalEulerAngles({8.0f, 0.0f, 0.0f});
+    // Headlamps aim a little down the road; the rear lamps shine backwards.
+    if (s.spot->centre.z > 0) o.transform().SetLocalEulerAngles({8.0f, 0.0f, 0.0f});
     else o.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-    auto& lens = o.AddComponent<cp::MeshRenderer>();
-    lens.mesh = cp::MeshKind::Box;
-    lens.size = {0.22f, 0.09f, 0.04f};
-    lens.material->color = s.color;
-    lens.material->emission = s.color;
-    lens.castShadows = false;
     auto& light = o.AddComponent<cp::Light>();
     light.type = s.type;
     light.color = s.color;
     light.intensity = s.intensity;
     light.range = s.range;
     light.SetEnabled(false);
+    FitLens(o, *s.spot, s.left, kBodyBottom, s.color, light);
     return light;
 }
 
@@ -97,14 +96,7 @@ namespace {
 void AddBody(cp::GameObject& root, const CarInfo& car, CarParts& parts) {
     const CarTuning& t = car.tuning;
     const float bodyH = t.size.y;
-    auto& look = root.AddComponent<cp::MeshRenderer>();
-    look.mesh = cp::MeshKind::CarBody;
-    look.carBody = &CarBodyOf(car.carouselIndex);
-    look.size = t.size;
-    look.offset = {0.0f, kBodyClearance + (bodyH - kBodyClearance) * 0.5f, 0.0f};
-    look.material->color = car.look.paint;
-    look.material->metallic = 0.4f;
-    look.material->smoothness = 0.6f;
+    AddCarBody(root, car.carouselIndex, false, kBodyBottom);
 
     root.AddComponent<cp::InterpolatedMotion>();  // drawn between physics steps
     auto& body = root.AddComponent<cp::Rigidbody>();
@@ -127,7 +119,8 @@ void AddBody(cp::GameObject& root, const CarInfo& car, CarParts& parts) {
 
 /// Wheels 0 front left, 1 front right, 2 rear left, 3 rear right: collider, skid effects and
 /// the drawn wheel, each wired to the drive model.
-void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarParts& parts) {
+void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarInfo& car, CarParts& parts) {
+    const CarTuning& t = car.tuning;
     CarController& controller = *parts.controller;
     const float wheelTop = t.wheelRadius + kSuspensionTravel * 0.6f;
     const cp::Vec3 wheelAt[4] = {{-t.track * 0.5f, wheelTop, t.wheelBase * 0.5f},
@@ -167,8 +160,8 @@ void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarPa
         mesh.transform().SetLocalPosition(wheelAt[i] - cp::Vec3{0.0f, kSuspensionTravel * 0.5f, 0.0f});
         auto& wr = mesh.AddComponent<cp::MeshRenderer>();
         wr.mesh = cp::MeshKind::Wheel;
-        wr.size = {0.24f, t.wheelRadius * 2.0f, t.wheelRadius * 2.0f};
-        wr.material->color = {0.08f, 0.08f, 0.08f, 1};
+        wr.variant = static_cast<int>(car.look.rims);
+        wr.size = {kWheelWidth, t.wheelRadius * 2.0f, t.wheelRadius * 2.0f};
 
         controller.m_WheelColliders[i] = &wc;
         controller.m_WheelMeshes[i] = &mesh;
@@ -194,42 +187,32 @@ void Tune(CarController& controller, const CarTuning& t) {
     controller.m_BrakeTorque = t.brakeTorque;
 }
 
-void AddLights(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarUserControl& controls) {
-    const float halfW = t.size.x * 0.5f, bodyH = t.size.y, halfL = t.size.z * 0.5f;
-    const float lampY = kBodyClearance + (bodyH - kBodyClearance) * 0.45f;
-    const float front = halfL, rear = -halfL, side = halfW - 0.2f;
+void AddLights(cp::Scene& scene, cp::GameObject& root, int carouselIndex, CarUserControl& controls) {
+    const cp::CarLamps l = cp::LampsOf(CarBodyOf(carouselIndex));
+    using cp::LightType;
     controls.brakelights = MakeLampSet(scene, root, "BrakeLights",
-        {{{-side, lampY, rear}, kRed, cp::LightType::Point, 1.5f, 4.0f}, {{side, lampY, rear}, kRed, cp::LightType::Point, 1.5f, 4.0f}});
+                                       {{&l.tail, true, kRed, LightType::Point, 1.5f, 4.0f},
+                                        {&l.tail, false, kRed, LightType::Point, 1.5f, 4.0f}});
     controls.reverselights = MakeLampSet(scene, root, "ReverseLights",
-        {{{-side + 0.25f, lampY - 0.1f, rear}, kWhite, cp::LightType::Point, 1.0f, 5.0f},
-         {{side - 0.25f, lampY - 0.1f, rear}, kWhite, cp::LightType::Point, 1.0f, 5.0f}});
+                                         {{&l.reverse, true, kWhite, LightType::Point, 1.0f, 5.0f},
+                                          {&l.reverse, false, kWhite, LightType::Point, 1.0f, 5.0f}});
     controls.turnSignalLEFT = MakeLampSet(scene, root, "LeftIndicators",
-        {{{-halfW + 0.05f, lampY, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
-         {{-halfW + 0.05f, lampY, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f}});
+                                          {{&l.frontIndicator, true, kAmber, LightType::Point, 1.0f, 3.0f},
+                                           {&l.rearIndicator, true, kAmber, LightType::Point, 1.0f, 3.0f}});
     controls.turnSignalRIGHT = MakeLampSet(scene, root, "RightIndicators",
-        {{{halfW - 0.05f, lampY, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
-         {{halfW - 0.05f, lampY, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f}});
+                                           {{&l.frontIndicator, false, kAmber, LightType::Point, 1.0f, 3.0f},
+                                            {&l.rearIndicator, false, kAmber, LightType::Point, 1.0f, 3.0f}});
     controls.Hazards = MakeLampSet(scene, root, "HazardLights",
-        {{{-halfW + 0.05f, lampY + 0.05f, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
-         {{halfW - 0.05f, lampY + 0.05f, front}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
-         {{-halfW + 0.05f, lampY + 0.05f, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f},
-         {{halfW - 0.05f, lampY + 0.05f, rear}, kAmber, cp::LightType::Point, 1.0f, 3.0f}});
+                                   {{&l.frontIndicator, true, kAmber, LightType::Point, 1.0f, 3.0f},
+                                    {&l.frontIndicator, false, kAmber, LightType::Point, 1.0f, 3.0f},
+                                    {&l.rearIndicator, true, kAmber, LightType::Point, 1.0f, 3.0f},
+                                    {&l.rearIndicator, false, kAmber, LightType::Point, 1.0f, 3.0f}});
     controls.beamlow = MakeLampSet(scene, root, "LowBeams",
-        {{{-side, lampY, front}, kWhite, cp::LightType::Spot, 2.0f, 25.0f}, {{side, lampY, front}, kWhite, cp::LightType::Spot, 2.0f, 25.0f}});
+                                   {{&l.head, true, kWhite, LightType::Spot, 2.0f, 25.0f},
+                                    {&l.head, false, kWhite, LightType::Spot, 2.0f, 25.0f}});
     controls.beamHigh = MakeLampSet(scene, root, "HighBeams",
-        {{{-side + 0.2f, lampY, front}, kWhite, cp::LightType::Spot, 3.5f, 60.0f},
-         {{side - 0.2f, lampY, front}, kWhite, cp::LightType::Spot, 3.5f, 60.0f}});
-}
-
-cp::TextMesh& AddPlate(cp::Scene& scene, cp::GameObject& root, const CarTuning& t) {
-    cp::GameObject& plateObj = scene.CreateObject("Plate", &root);
-    plateObj.transform().SetLocalPosition({0.0f, kBodyClearance + 0.2f, -t.size.z * 0.5f - 0.01f});
-    plateObj.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-    auto& plate = plateObj.AddComponent<cp::TextMesh>();
-    plate.text = std::string(CustomPlate::kDefaultPlate);
-    plate.characterSize = 0.06f;
-    plateObj.AddComponent<CustomPlate>().PlateNo = &plate;
-    return plate;
+                                    {{&l.head, true, kWhite, LightType::Spot, 3.5f, 60.0f},
+                                     {&l.head, false, kWhite, LightType::Spot, 3.5f, 60.0f}});
 }
 
 void AddSounds(cp::Scene& scene, cp::GameObject& root, CarUserControl& controls, CarAudio& audio) {
@@ -289,10 +272,10 @@ CarParts BuildCar(cp::Scene& scene, int carouselIndex, const CarPrefabOptions& o
     root.transform().SetRotation(cp::Quat::AngleAxis(options.yaw, cp::Vec3::Up()));
 
     AddBody(root, car, parts);
-    AddWheels(scene, root, t, parts);
+    AddWheels(scene, root, car, parts);
     Tune(*parts.controller, t);
-    AddLights(scene, root, t, *parts.controls);
-    parts.plate = &AddPlate(scene, root, t);
+    AddLights(scene, root, car.carouselIndex, *parts.controls);
+    parts.plate = &AddCarPlate(scene, root, "Plate", car.carouselIndex, kBodyBottom);
     AddSounds(scene, root, *parts.controls, *parts.audio);
     if (options.withCamera) AddChaseRig(scene, root, t, parts);
 

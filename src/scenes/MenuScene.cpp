@@ -100,7 +100,7 @@
 #include "play/ParkingTimes.h"
 #include "play/PlayedGameTime.h"
 #include "scenes/Builders.h"
-#include "scenes/CarBodies.h"
+#include "scenes/CarLook.h"
 #include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
@@ -315,20 +315,9 @@ CarSelection& BuildShowroom(cp::Scene& scene, Audio_Click* click) {
         char name[32];
         std::snprintf(name, sizeof name, "DisplayCar%02d", i + 1);
         auto& car = scene.CreateObject(name, &cars);
-        auto& body = car.AddComponent<cp::MeshRenderer>();
-        body.mesh = cp::MeshKind::CarBody;
-        body.carBody = &CarBodyOf(i);
-        body.size = {1.9f, 1.45f, 4.5f};
-        body.offset = {0.0f, 0.72f, 0.0f};
-        body.material->color = kCars[static_cast<size_t>(i)].look.paint;
-        body.material->smoothness = 0.7f;
-        auto& plate = scene.CreateObject(std::string(name) + "Plate", &car);
-        // On the rear, facing out of the car.
-        plate.transform().SetLocalPosition({0.0f, 0.5f, -2.26f});
-        plate.transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-        auto& plateText = plate.AddComponent<cp::TextMesh>();
-        plateText.characterSize = 0.08f;
-        plate.AddComponent<CustomPlate>().PlateNo = &plateText;
+        // The car as it drives, wheels and all, standing on the turntable.
+        AddCarBody(car, i, true, 0.0f).material->smoothness = 0.7f;
+        AddCarPlate(scene, car, std::string(name) + "Plate", i, 0.0f);
     }
     return carousel;
 }

@@ -5,6 +5,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "scenes/CarBodies.h"
+#include "scenes/CarLook.h"
 
 namespace carpark::scenery {
 
@@ -130,17 +131,29 @@ cp::GameObject& MakeParkedVehicle(cp::Scene& scene, cp::GameObject* parent, cons
              {0, 0.5f + (sz.height - 0.5f) * 0.5f, -0.9f});
         Draw(o, cp::MeshKind::Box, {sz.width, 1.9f, 1.7f}, pal.truck[0], {0, 1.45f, sz.length * 0.5f - 0.85f});
         Draw(o, cp::MeshKind::Box, {sz.width * 0.9f, 0.6f, 0.05f}, pal.glass, {0, 1.9f, sz.length * 0.5f + 0.01f});
-    } else {
-        Draw(o, cp::MeshKind::CarBody, {sz.width, sz.height, sz.length}, pal.building).carBody = &CarBodyOf(prop.variant);
     }
-    // Hazard lamps at the front corners, off until the player's car bumps this vehicle.
+    cp::CarLamp indicator{};
+    if (!prop.truck) {
+        const unsigned pick = static_cast<unsigned>(std::hash<std::string>{}(name));
+        const float scale = AddParkedCarBody(o, prop.variant, {sz.width, sz.height, sz.length}, pick);
+        indicator = cp::LampsOf(CarBodyOf(prop.variant)).frontIndicator;
+        indicator.centre = indicator.centre * scale;
+        indicator.halfWidth *= scale;
+        indicator.halfHeight *= scale;
+    }
+    // Hazard lamps, off until the player's car bumps this vehicle: a car's front indicators light
+    // up; a truck has lamps at its front corners.
     for (int side = 0; side < 2; ++side) {
         auto& lamp = scene.CreateObject(name + (side == 0 ? "HazardL" : "HazardR"), &o);
-        lamp.transform().SetLocalPosition({(side == 0 ? -0.5f : 0.5f) * (sz.width - 0.3f), 0.8f, sz.length * 0.5f});
         auto& l = lamp.AddComponent<cp::Light>();
         l.color = {1.0f, 0.6f, 0.0f, 1};
         l.range = 4.0f;
         l.SetEnabled(false);
+        if (!prop.truck) {
+            FitLens(lamp, indicator, side == 0, 0.0f, pal.hazard->color, l);
+            continue;
+        }
+        lamp.transform().SetLocalPosition({(side == 0 ? -0.5f : 0.5f) * (sz.width - 0.3f), 0.8f, sz.length * 0.5f});
         Draw(lamp, cp::MeshKind::Box, {0.2f, 0.1f, 0.05f}, pal.hazard);
     }
     return o;

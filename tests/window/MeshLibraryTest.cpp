@@ -1,4 +1,5 @@
-// The procedural meshes: they fill their unit box, have sound normals, and the thirteen cars differ.
+// The procedural meshes: they fill their unit box and have sound normals; the thirteen cars differ,
+// stand on the ground with their tyres in sight, and carry their lamps and plate on their ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,12 +7,14 @@
 #include <tuple>
 
 #include "core/CarTable.h"
+#include "platform/render/CarBody.h"
 #include "platform/render/gl/MeshLibrary.h"
 #include "scenes/CarBodies.h"
 
 namespace {
 
 using cp::MeshKind;
+using cp::Vec3;
 using cp::gl::BuildMesh;
 using cp::gl::MeshData;
 
@@ -65,24 +68,110 @@ TEST(MeshLibrary, MeshesSpanTheirBoxSoSizeMeansMetres) {
     EXPECT_NEAR(ring.boundsMax.z - ring.boundsMin.z, 0.1f, 0.01f);
 }
 
-TEST(MeshLibrary, WheelHasSpokesOffTheAxleSoATurnShows) {
-    // A plain cylinder looks the same at any turn; spokes make the wheel's rotation visible.
-    MeshData m = BuildMesh(MeshKind::Wheel, 0);
-    std::set<std::tuple<int, int>> rimDirections;
-    for (const auto& v : m.vertices)
-        if (std::fabs(v.px) > 0.48f && std::hypot(v.py, v.pz) > 0.25f)
-            rimDirections.insert({static_cast<int>(std::lround(std::atan2(v.pz, v.py) * 10)), 0});
-    EXPECT_GE(rimDirections.size(), 5u);
-    // Not symmetric under a quarter turn about the axle (five spokes).
-    bool matched = true;
-    for (const auto& v : m.vertices) {
-        if (std::fabs(v.px) < 0.48f || std::hypot(v.py, v.pz) < 0.25f || std::hypot(v.py, v.pz) > 0.34f) continue;
-        bool found = false;
-        for (const auto& w : m.vertices)
-            if (std::fabs(w.px - v.px) < 1e-4f && std::fabs(w.py + v.pz) < 1e-3f && std::fabs(w.pz - v.py) < 1e-3f) found = true;
-        matched = matched && found;
+TEST(MeshLibrary, EveryRimShowsTheWheelTurning) {
+    // A plain cylinder looks the same at any turn: the rim's face must not match itself a quarter
+    // turn on, whatever its style.
+    for (int style = 0; style <= 2; ++style) {
+        MeshData m = BuildMesh(MeshKind::Wheel, style);
+        std::set<std::tuple<int, int, int>> rim;
+        auto key = [](float x, float y, float z) {
+            return std::tuple<int, int, int>{static_cast<int>(std::lround(x * 200)), static_cast<int>(std::lround(y * 200)),
+                                             static_cast<int>(std::lround(z * 200))};
+        };
+        for (const auto& v : m.vertices)
+            if (v.px > 0.25f && std::hypot(v.py, v.pz) < 0.32f) rim.insert(key(v.px, v.py, v.pz));
+        ASSERT_GT(rim.size(), 20u) << "style " << style;
+        size_t matched = 0;
+        for (const auto& [x, y, z] : rim) matched += rim.count({x, -z, y});
+        EXPECT_LT(matched, rim.size()) << "style " << style;
     }
-    EXPECT_FALSE(matched);
+}
+
+/// A car's body in metres: x across, y up from the ground under it at rest, z forward.
+struct BodyInMetres {
+    const cp::CarBodyShape& shape;
+    std::vector<Vec3> points;
+    std::vector<uint32_t> indices;
+    explicit BodyInMetres(int carouselIndex) : shape(carpark::CarBodyOf(carouselIndex)) {
+        MeshData m = BuildMesh(MeshKind::CarBody, 0, &shape);
+        for (const auto& v : m.vertices)
+            points.push_back({v.px * shape.size.x, (v.py + 0.5f) * shape.size.y, v.pz * shape.size.z});
+        indices = m.indices;
+    }
+    /// Whether the segment from a to b passes through any triangle of the body.
+    bool Blocks(Vec3 a, Vec3 b) const {
+        const Vec3 d = b - a;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const Vec3 p0 = points[indices[i]], e1 = points[indices[i + 1]] - p0, e2 = points[indices[i + 2]] - p0;
+            const Vec3 h = cp::Cross(d, e2);
+            const float det = cp::Dot(e1, h);
+            if (std::fabs(det) < 1e-9f) continue;
+            const Vec3 s0 = a - p0;
+            const float u = cp::Dot(s0, h) / det;
+            const Vec3 q = cp::Cross(s0, e1);
+            const float w = cp::Dot(d, q) / det, t = cp::Dot(e2, q) / det;
+            if (u >= 0 && w >= 0 && u + w <= 1 && t > 0 && t < 1) return true;
+        }
+        return false;
+    }
+};
+
+TEST(MeshLibrary, EveryCarStandsOnTheGroundWithItsTyresInSightThroughTheArches) {
+    for (int car = 0; car < carpark::kCarCount; ++car) {
+        BodyInMetres body(car);
+        float lowest = 1e9f;
+        for (Vec3 p : body.points) lowest = std::min(lowest, p.y);
+        EXPECT_GE(lowest, 0.0f) << "car " << car << " reaches under the ground";
+        const cp::CarWheelPlace& w = body.shape.wheels;
+        // From the side, every part of each tyre's wall can be seen: the arches are cut round it.
+        int hidden = 0;
+        for (float side : {-1.0f, 1.0f})
+            for (float axle : {-0.5f, 0.5f})
+                for (int k = 0; k < 12; ++k) {
+                    const float a = cp::kPi * 2 * static_cast<float>(k) / 12.0f;
+                    const Vec3 onTyre{side * (w.track + w.width) * 0.5f, w.radius + 0.8f * w.radius * std::cos(a),
+                                      axle * w.base + 0.8f * w.radius * std::sin(a)};
+                    hidden += body.Blocks(onTyre + Vec3{side * 2.0f, 0, 0}, onTyre);
+                }
+        EXPECT_EQ(hidden, 0) << "car " << car;
+    }
+}
+
+TEST(MeshLibrary, LampsAndPlateSitOnTheirEndOfTheBodyWithoutOverlapping) {
+    for (int car = 0; car < carpark::kCarCount; ++car) {
+        const cp::CarBodyShape& shape = carpark::CarBodyOf(car);
+        const cp::CarLamps l = cp::LampsOf(shape);
+        const cp::CarOutline o(shape);
+        const cp::CarLamp* front[] = {&l.head, &l.frontIndicator};
+        const cp::CarLamp* rear[] = {&l.tail, &l.reverse, &l.rearIndicator, &l.plate};
+        auto check = [&](const cp::CarLamp* lamp, float end) {
+            const cp::CarSection s = o.At(end * (o.length * 0.5f - 0.05f));
+            EXPECT_NEAR(lamp->centre.z, end * o.length * 0.5f, 0.06f) << "car " << car;
+            EXPECT_LE(std::fabs(lamp->centre.x) + lamp->halfWidth, s.halfWidth) << "car " << car;
+            EXPECT_GE(lamp->centre.y - lamp->halfHeight, o.sill - 0.02f) << "car " << car;
+            EXPECT_LE(lamp->centre.y + lamp->halfHeight, s.top) << "car " << car;
+        };
+        // Lamps of one end, mirrored to both sides, keep apart (the plate sits in the middle).
+        auto overlap = [](const cp::CarLamp& a, float sa, const cp::CarLamp& b, float sb) {
+            return std::fabs(a.centre.x * sa - b.centre.x * sb) < a.halfWidth + b.halfWidth &&
+                   std::fabs(a.centre.y - b.centre.y) < a.halfHeight + b.halfHeight;
+        };
+        for (auto* lamp : front) check(lamp, 1);
+        for (auto* lamp : rear) check(lamp, -1);
+        const std::vector<std::vector<const cp::CarLamp*>> ends{{std::begin(front), std::end(front)},
+                                                                {std::begin(rear), std::end(rear)}};
+        for (const auto& list : ends)
+            for (size_t i = 0; i < list.size(); ++i)
+                for (size_t j = 0; j < list.size(); ++j)
+                    for (float si : {-1.0f, 1.0f})
+                        for (float sj : {-1.0f, 1.0f}) {
+                            const bool itself = i == j && (si == sj || list[i]->centre.x == 0.0f);
+                            if (!itself) {
+                                EXPECT_FALSE(overlap(*list[i], si, *list[j], sj))
+                                    << "car " << car << " lamps " << i << ", " << j;
+                            }
+                        }
+    }
 }
 
 TEST(MeshLibrary, TheThirteenCarsDifferInShapeAndColour) {
@@ -104,8 +193,9 @@ TEST(MeshLibrary, TheThirteenCarsDifferInShapeAndColour) {
     }
     EXPECT_EQ(profiles.size(), static_cast<size_t>(carpark::kCarCount));
     EXPECT_EQ(colours.size(), static_cast<size_t>(carpark::kCarCount));
-    // The minibus stands taller than the hypercar.
-    EXPECT_GT(CarMesh(3).boundsMax.y, CarMesh(12).boundsMax.y + 0.2f);
+    // In metres, the minibus stands far taller than the hypercar.
+    auto roof = [](int car) { return (CarMesh(car).boundsMax.y + 0.5f) * carpark::CarBodyOf(car).size.y; };
+    EXPECT_GT(roof(3), roof(12) + 0.6f);
 }
 
 TEST(MeshLibrary, UnknownVariantsFallBackInsteadOfFailing) {

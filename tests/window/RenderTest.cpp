@@ -67,6 +67,46 @@ TEST_F(RenderTest, EmissionKeywordMakesALensGlow) {
     EXPECT_NEAR(At(width / 2, height / 2).r, off, 2);
 }
 
+TEST_F(RenderTest, LampLensShowsOnlyWhileItsLightIsOnWithAHaloOnTheSideItShinesTo) {
+    OPEN_WINDOW_OR_SKIP();
+    cp::Light* light = nullptr;
+    cp::GameObject* lamp = nullptr;
+    Load([&](cp::Scene& s) {
+        AddCamera(s, {0, 1, -4}, {0, 1, 0});
+        // A dark wall behind the lamp, so the lens and its halo show against it.
+        AddMesh(s, "Wall", cp::MeshKind::Box, {0, 1, 1}, {6, 4, 0.2f}, {0.05f, 0.05f, 0.05f, 1});
+        auto& o = s.CreateObject("Lamp");
+        o.transform().SetPosition({0, 1, 0});
+        o.transform().SetEulerAngles({0, 180, 0});  // shining at the camera
+        light = &o.AddComponent<cp::Light>();
+        light->intensity = 0.0f;  // what shows is the lens and its halo, not light on the wall
+        light->SetEnabled(false);
+        auto& lens = o.AddComponent<cp::MeshRenderer>();
+        lens.size = {0.6f, 0.3f, 0.05f};
+        lens.material->color = lens.material->emission = {1.0f, 0.1f, 0.05f, 1};
+        lens.material->EnableKeyword("_EMISSION");
+        lens.litBy = light;
+        lamp = &o;
+    });
+    // The lens's middle, and a point of the wall beside it where only the halo reaches.
+    auto lens = [&] { return At(width / 2, height / 2).r; };
+    auto beside = [&] { return At(width / 2 + 60, height / 2).r; };
+    Frames(1);
+    const int offLens = lens(), offBeside = beside();
+    light->SetEnabled(true);
+    Frames(1);
+    EXPECT_GT(lens(), offLens + 150);
+    EXPECT_GT(beside(), offBeside + 20);
+    // Turned away from the camera: the lens is hidden by its own back, and no halo shows.
+    lamp->transform().SetEulerAngles({0, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(beside(), offBeside, 3);
+    light->SetEnabled(false);
+    lamp->transform().SetEulerAngles({0, 180, 0});
+    Frames(1);
+    EXPECT_NEAR(lens(), offLens, 3);
+}
+
 TEST_F(RenderTest, HeadlampLightsTheGroundOnlyWhenEnabled) {
     OPEN_WINDOW_OR_SKIP();
     cp::Light* lamp = nullptr;

@@ -13,6 +13,7 @@ namespace cp {
 
 class Scene;
 class Engine;
+class Light;
 struct CarBodyShape;
 
 /// Surface look of a mesh. Shared between renderers: changing it changes every user.
@@ -47,6 +48,9 @@ public:
     /// runs (meshes are cached by it); none draws a plain body.
     const CarBodyShape* carBody = nullptr;
     bool castShadows = true;
+    /// A lamp's lens: drawn only while this light is on, glowing with a soft halo. The light is
+    /// on the same object or a parent, so it lives as long as this renderer.
+    const Light* litBy = nullptr;
 };
 
 enum class LightType { Directional, Point, Spot };

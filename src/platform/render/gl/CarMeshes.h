@@ -7,6 +7,6 @@ namespace cp::gl::mesh {
 class Builder;
 
 void BuildCar(Builder& b, const CarBodyShape& shape);
-void BuildWheel(Builder& b);
+void BuildWheel(Builder& b, RimStyle style);
 
 }  // namespace cp::gl::mesh

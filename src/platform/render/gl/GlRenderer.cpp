@@ -515,9 +515,11 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         b.opaque.clear();
         b.transparent.clear();
     }
+    haloes_.clear();
     for (MeshRenderer* mr : scene.Registered<MeshRenderer>()) {
         GameObject* o = &mr->gameObject();
         if (!o->activeInHierarchy() || o->destroyed() || !mr->enabled() || !mr->material) continue;
+        if (mr->litBy && !mr->litBy->enabled()) continue;
         GpuMesh& mesh = MeshFor(*mr);
         Transform& t = o->transform();
         Vec3 pos;
@@ -531,6 +533,17 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         Batch& b = batches_[KeyOf(*mr)];
         b.mesh = &mesh;
         Drawn d{Dot(model.TransformPoint(mesh.centre) - v.camPos, v.fwd), MakeInstance(*mr, model)};
+        if (mr->litBy) {
+            const Vec3 s = t.lossyScale();
+            const float r = 1.6f * std::max(std::fabs(mr->size.x * s.x), std::fabs(mr->size.y * s.y));
+            const Color glow = mr->material->emission;
+            // Out in front of the lens (its object faces the way the lamp shines), clear of the body,
+            // and only seen from the side it shines to.
+            const Vec3 facing = rot * Vec3::Forward(), centre = model.TransformPoint(mesh.centre) + facing * (r * 0.6f);
+            const float towardEye = Dot(facing, Normalized(v.camPos - centre));
+            if (towardEye > 0.05f)
+                haloes_.push_back({centre, {glow.r, glow.g, glow.b, 0.45f * std::min(1.0f, towardEye * 2.0f)}, r});
+        }
         (d.instance.color[3] < 0.99f ? b.transparent : b.opaque).push_back(d);
         ++stats_.instances;
     }
@@ -715,6 +728,12 @@ void GlRenderer::DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, 
             float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], c, uv[k][0], uv[k][1]);
         }
+    }
+    for (const Halo& halo : haloes_) {
+        Vec3 r = camRight * halo.radius, u = camUp * halo.radius;
+        Vec3 q[4] = {halo.centre - r - u, halo.centre + r - u, halo.centre + r + u, halo.centre - r + u};
+        float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], halo.color, uv[k][0], uv[k][1]);
     }
     if (v.empty()) return;
     glUseProgram(fxProgram_);

@@ -175,6 +175,13 @@ private:
     std::map<MeshKey, Batch> batches_;
     std::vector<Batch*> order_;  // this frame's batches, nearest opaque first
     std::vector<Instance> upload_;
+    /// Soft discs round this frame's lit lenses, drawn with the effects.
+    struct Halo {
+        Vec3 centre;
+        Color color;
+        float radius;
+    };
+    std::vector<Halo> haloes_;
     FrameStats stats_;
     Overlay overlay_;
 };

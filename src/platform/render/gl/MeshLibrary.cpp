@@ -139,7 +139,9 @@ MeshData BuildMesh(MeshKind kind, int variant, const CarBodyShape* carBody) {
             break;
         case MeshKind::Ring: BuildRing(b); break;
         case MeshKind::Arrow: BuildArrow(b, variant); break;
-        case MeshKind::Wheel: BuildWheel(b); break;
+        case MeshKind::Wheel:
+            BuildWheel(b, variant >= 0 && variant <= 2 ? static_cast<RimStyle>(variant) : RimStyle::Spokes);
+            break;
         case MeshKind::CarBody: {
             static const CarBodyShape kPlain{};
             BuildCar(b, carBody ? *carBody : kPlain);

@@ -14,9 +14,10 @@
 //   Ring       a hoop in the xy plane (drive through it along z), tube 0.1 thick.
 //   Arrow      a flat arrow lying in xz, pointing +z. Variant 1: pointing down (−y), to float
 //              over a bay.
-//   Wheel      tyre and rim on the x axle; five spokes show the turn.
-//   CarBody    a car from the CarBodyShape the game gives (MeshRenderer::carBody); a plain
-//              body without one.
+//   Wheel      tyre and rim on the x axle; the rim shows the turn. Variants: the RimStyles
+//              (0 five spokes, 1 steel with vents, 2 ten thin sport spokes).
+//   CarBody    a car from the CarBodyShape the game gives (MeshRenderer::carBody), with its
+//              wheels when the shape says so; a plain body without one.
 //   Text3D     a licence-plate blank (the TextMesh on the object writes on it).
 //
 // Vertex colours carry fixed details (glass, tyres, lamps); vertices with `paint` 1 take the

@@ -126,7 +126,9 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 h = normalize(uSunDir + v);
-    float highlight = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * vSmooth) * vSmooth;
+    // Glass and chrome take the sun as a sharp glint instead (SurfaceSheen).
+    float broad = vSurface > 0.5 && vSurface < 2.5 ? 0.0 : 1.0;
+    float highlight = pow(max(dot(n, h), 0.0), 8.0 + 120.0 * vSmooth) * vSmooth * broad;
     vec3 c = vAlbedo * (ambient + uSunColor * ndl * shadow) + uSunColor * highlight * shadow * 0.4;
     c = SurfaceSheen(c, n, v, h, shadow);
     for (int i = 0; i < uLampCount; ++i) {
