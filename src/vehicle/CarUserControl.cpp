@@ -113,21 +113,7 @@ void CarUserControl::Start() {
     m_Rigidbody = gameObject().GetComponent<cp::Rigidbody>();
     HealthConsumption = 20;
 
-    switch (SteeringSelect) {
-        case 0:
-            ui::Activate(SteeringWheel, true);
-            ui::Activate(SteeringArrows, false);
-            break;
-        case 1:
-            ui::Activate(SteeringWheel, false);
-            ui::Activate(SteeringArrows, true);
-            break;
-        case 2:
-            ui::Activate(SteeringWheel, false);
-            ui::Activate(SteeringArrows, false);
-            break;
-        default: break;
-    }
+    ShowSteeringControls();
 }
 
 void CarUserControl::OnDestroy() {
@@ -197,6 +183,10 @@ void CarUserControl::XpCounter() {
 
 void CarUserControl::ApplySteeringMode() {
     SteeringSelect = prefs().GetInt(keys::Steeringmode);
+    ShowSteeringControls();
+}
+
+void CarUserControl::ShowSteeringControls() {
     switch (SteeringSelect) {
         case 0:
             ui::Activate(SteeringWheel, true);

@@ -98,6 +98,8 @@ private:
     void StarPreview();
     void XpCounter();
     void ApplySteeringMode();
+    /// The steering wheel or the arrows, as `SteeringSelect` says (other values leave them).
+    void ShowSteeringControls();
     void EngineDisplay();
     void FuelWarnings();
     void HealthDisplay();
