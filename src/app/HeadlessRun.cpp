@@ -4,15 +4,14 @@
 #include <sstream>
 
 #include "app/SceneDump.h"
-#include "autopilot/AutopilotRun.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "autopilot/AutopilotRun.h"
 #include "core/ConfigKeys.h"
 #include "core/KeyRanges.h"
 #include "core/Keys.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
-#include "platform/services/LocalCameraShake.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/DataDirLock.h"
@@ -22,6 +21,7 @@
 #include "platform/services/GameConfig.h"
 #include "platform/services/LocalAds.h"
 #include "platform/services/LocalBrowser.h"
+#include "platform/services/LocalCameraShake.h"
 #include "platform/services/LocalLeaderboard.h"
 #include "platform/services/OnlineLeaderboard.h"
 #include "scenes/SaveNotice.h"
@@ -65,9 +65,7 @@ std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, con
                                                    config::Value(config, config::kScoresName));
 }
 
-std::string AnotherGameUses(const std::filesystem::path& dir) {
-    return "another carpark is using " + dir.string();
-}
+std::string AnotherGameUses(const std::filesystem::path& dir) { return "another carpark is using " + dir.string(); }
 
 void ApplyScreen(const Options& o, bool headless, cp::Screen& screen) {
     // Headless the screen is the 1920 × 1080 reference unless told; a window reports its own size.
@@ -149,7 +147,9 @@ int StartSceneOf(const Options& o, const cp::SceneManager& scenes, std::string& 
     if (scene < 0 || !scenes.HasScene(scene)) {
         if (o.joyride) error = "no scene plays joyride choice " + std::to_string(*o.joyride);
         else if (o.level) error = "no scene plays level " + std::to_string(*o.level);
-        else error = "no scene has build index " + std::to_string(scene) + " (0 to " + std::to_string(scenes.sceneCount() - 1) + ")";
+        else
+            error = "no scene has build index " + std::to_string(scene) + " (0 to " +
+                    std::to_string(scenes.sceneCount() - 1) + ")";
         return -1;
     }
     return scene;

@@ -8,12 +8,12 @@
 #include "core/ConfigKeys.h"
 #include "core/KeyRanges.h"
 #include "core/Keys.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/DataDirLock.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/engine/Engine.h"
-#include "platform/services/GameConfig.h"
 #include "platform/prefs/PrefsFile.h"
+#include "platform/services/GameConfig.h"
 #include "platform/services/LocalLeaderboard.h"
 #include "platform/services/ScoreQueue.h"
 #include "platform/services/ScoreSender.h"
@@ -32,10 +32,13 @@ std::string Printable(const std::string& s) {
     return out;
 }
 
-std::string FormatOnline(std::string_view board, const std::string& url, const cp::OnlineBoard& online, const cp::ScoreQueueState& queue) {
+std::string FormatOnline(std::string_view board, const std::string& url, const cp::OnlineBoard& online,
+                         const cp::ScoreQueueState& queue) {
     std::string s = "Leaderboard " + std::string(board) + " (online, " + url + "):";
     if (online.top.empty()) s += " no scores yet";
-    auto line = [](const cp::OnlineEntry& e) { return std::to_string(e.rank) + ". " + Printable(e.name) + "  " + std::to_string(e.score); };
+    auto line = [](const cp::OnlineEntry& e) {
+        return std::to_string(e.rank) + ". " + Printable(e.name) + "  " + std::to_string(e.score);
+    };
     for (const auto& e : online.top) s += "\n" + line(e);
     const std::string me = queue.Player();
     for (const auto& e : online.around)
@@ -95,8 +98,8 @@ int RunPrefsCommand(const Options& o, std::ostream& out, std::ostream& err) {
     std::string sub = c.size() > 1 ? c[1] : "";
     size_t want = sub == "list" ? 2 : sub == "get" ? 3 : sub == "set" ? 4 : 0;
     if (want == 0 || c.size() != want) {
-        err << "carpark: " << (want == 0 && !sub.empty() ? "unknown prefs command '" + sub + "'\n" : std::string())
-            << usage << "\n";
+        err << "carpark: " << (want == 0 && !sub.empty() ? "unknown prefs command '" + sub + "'\n" : std::string()) << usage
+            << "\n";
         return 2;
     }
     const cp::KeyDef* def = nullptr;

@@ -17,12 +17,12 @@ namespace carpark {
 
 namespace {
 
-constexpr float kHeight = 60.0f;    // canvas units
+constexpr float kHeight = 60.0f;                       // canvas units
 constexpr float kFontSizes[] = {30.0f, 27.0f, 24.0f};  // the first that fits the room
-constexpr float kMargin = 14.0f;    // from the top of the safe area, and from a control
-constexpr float kCharWidth = 0.47f;  // of the font size: the label font's mean advance
-constexpr float kPadding = 36.0f;    // each side of the label
-constexpr int kSortingOrder = 10000;  // above every panel
+constexpr float kMargin = 14.0f;                       // from the top of the safe area, and from a control
+constexpr float kCharWidth = 0.47f;                    // of the font size: the label font's mean advance
+constexpr float kPadding = 36.0f;                      // each side of the label
+constexpr int kSortingOrder = 10000;                   // above every panel
 
 /// Something on screen the notice must not hide: a control a finger may press, or a read-out (the
 /// countdown, the stars). Backgrounds, dims and the camera's drag area span much of the screen
@@ -107,8 +107,8 @@ void SaveNotice::Place() {
 
 SaveNotice& BuildSaveNotice(cp::Scene& scene) {
     cp::GameObject& canvas = uikit::MakeCanvas(scene, "SaveNoticeCanvas", kSortingOrder);
-    cp::Image& panel = uikit::MakeImage(scene, canvas, "SaveNotice", {{0, kMargin}, {800, kHeight}, {0.5f, 0}, {0.5f, 0}},
-                                        palette::kPanel);
+    cp::Image& panel =
+        uikit::MakeImage(scene, canvas, "SaveNotice", {{0, kMargin}, {800, kHeight}, {0.5f, 0}, {0.5f, 0}}, palette::kPanel);
     panel.raycastTarget = false;
     cp::Text& label = uikit::MakeText(scene, panel.gameObject(), "SaveNoticeText", {{0, 0}, {800, kHeight}}, "",
                                       kFontSizes[0], palette::kStar);

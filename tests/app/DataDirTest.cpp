@@ -2,8 +2,8 @@
 // game per directory, files that are not plain files, and exit codes that say whether progress
 // was kept.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -56,7 +56,7 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome App(std::vector<std::string> args) {
+Outcome App(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     int code = RunApp(args, out, err);
     return {code, out.str(), err.str()};
@@ -70,7 +70,8 @@ int Binary(const std::string& args, std::string& output) {
     const char* bin = std::getenv("CARPARK_BINARY");
     Dir t;
     const fs::path outFile = t.path / "out.txt";
-    const int status = std::system(("timeout -k 5 30 " + std::string(bin) + " " + args + " >" + outFile.string() + " 2>&1").c_str());
+    const int status =
+        std::system(("timeout -k 5 30 " + std::string(bin) + " " + args + " >" + outFile.string() + " 2>&1").c_str());
     std::ifstream in(outFile);
     std::ostringstream s;
     s << in.rdbuf();
@@ -169,8 +170,19 @@ TEST(DataDirLock, ASecondGameAndAWriteBesideARunningGameAreRefused) {
     ASSERT_EQ(App({"prefs", "set", "Coins", "40", dir}).code, 0);
 
     // The game, running as long as it takes; it holds the directory from before its first frame.
+    // Killed at the end whatever happens, so a failed check leaves no game behind.
+    struct Game {
+        pid_t pid = -1;
+        void Kill() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+        ~Game() { Kill(); }
+    } running;
     std::fflush(nullptr);
-    const pid_t game = fork();
+    const pid_t game = running.pid = fork();
     ASSERT_GE(game, 0);
     if (game == 0) {
         const char* bin = std::getenv("CARPARK_BINARY");
@@ -198,8 +210,7 @@ TEST(DataDirLock, ASecondGameAndAWriteBesideARunningGameAreRefused) {
     EXPECT_EQ(get.out, "40\n");
     EXPECT_EQ(App({"prefs", "list", dir}).code, 0);
 
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
+    running.Kill();
     // The kernel let go of the directory with the process.
     EXPECT_EQ(App({"prefs", "get", "Coins", dir}).out, "40\n");
     EXPECT_EQ(App({"prefs", "set", "Coins", "41", dir}).code, 0);

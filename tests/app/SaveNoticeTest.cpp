@@ -161,7 +161,8 @@ TEST(SaveNoticeMemoryOnly, AStoreInMemoryOnlyShowsItsReasonFromTheStart) {
     // The log said it once, however many frames go by.
     for (int i = 0; i < 30; ++i) engine->Frame(1.0f / 60.0f);
     int lines = 0;
-    for (const auto& l : engine->log().lines()) lines += l.text.find("cannot create the data directory") != std::string::npos;
+    for (const auto& l : engine->log().lines())
+        lines += l.text.find("cannot create the data directory") != std::string::npos;
     EXPECT_EQ(lines, 1);
 }
 

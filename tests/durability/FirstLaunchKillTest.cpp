@@ -3,8 +3,8 @@
 // window too short for timed kills to find often). Every later start is durable, sets nothing
 // aside and holds every value the killed game had seen committed.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,7 +99,8 @@ std::string Check(const Lane& lane) {
         s.prefs->SetInt(keys::Coins, 100000 + committed);
     }
     GameStore again = OpenGameStore(lane.data.string(), log);
-    if (!again.durable || again.prefs->GetInt(keys::Coins) != 100000 + committed) return "a value of the next start was lost";
+    if (!again.durable || again.prefs->GetInt(keys::Coins) != 100000 + committed)
+        return "a value of the next start was lost";
     return {};
 }
 

@@ -15,8 +15,8 @@ inline constexpr const char* kVfsName = "carpark-quota";
 
 struct Disk final : testsupport::VfsObserver {
     std::atomic<int64_t> freeBytes{INT64_MAX / 4};
-    std::atomic<bool> full{false};   ///< no write may grow any file, whatever the budget says
-    std::atomic<int> refused{0};     ///< writes answered with SQLITE_FULL
+    std::atomic<bool> full{false};  ///< no write may grow any file, whatever the budget says
+    std::atomic<int> refused{0};    ///< writes answered with SQLITE_FULL
 
     int Change(int64_t grow) override {
         if (grow > 0 && (full || grow > freeBytes)) {

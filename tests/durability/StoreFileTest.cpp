@@ -58,9 +58,9 @@ TEST(StoreFile, AHeaderSQLiteCannotUseIsSetAsideAndAFreshStoreOpens) {
         EXPECT_EQ(s.prefs->GetInt(keys::Coins), 0);
         int aside = 0;
         for (const auto& f : fs::directory_iterator(dir.path()))
-            if (const std::string n = f.path().filename().string();
-                n.rfind("prefs.sqlite.corrupt-", 0) == 0 && n.find("-wal") == std::string::npos &&
-                n.find("-shm") == std::string::npos) {
+            if (const std::string n = f.path().filename().string(); n.rfind("prefs.sqlite.corrupt-", 0) == 0 &&
+                                                                    n.find("-wal") == std::string::npos &&
+                                                                    n.find("-shm") == std::string::npos) {
                 ++aside;
                 EXPECT_TRUE(ReadBytes(f.path()) == bytes) << "the file set aside was changed";
             }

@@ -3,18 +3,18 @@
 #include <stdlib.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 
+#include "ScratchDir.h"
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsFile.h"
-#include "ScratchDir.h"
 
 namespace fs = std::filesystem;
 namespace keys = carpark::keys;

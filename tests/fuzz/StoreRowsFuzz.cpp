@@ -16,11 +16,11 @@
 #include <string>
 #include <system_error>
 
+#include "ScratchDir.h"
 #include "core/KeyRanges.h"
 #include "core/Keys.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PrefsFile.h"
-#include "ScratchDir.h"
 
 namespace fs = std::filesystem;
 namespace keys = carpark::keys;
@@ -107,7 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 sqlite3_bind_text(st, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
                 for (int c = 3; c <= 5; ++c) sqlite3_bind_null(st, c);
                 switch (def.type) {
-                    case cp::PrefType::Int: x.i = in.ConsumeIntegral<int32_t>(); sqlite3_bind_int64(st, 3, x.i); break;
+                    case cp::PrefType::Int:
+                        x.i = in.ConsumeIntegral<int32_t>();
+                        sqlite3_bind_int64(st, 3, x.i);
+                        break;
                     case cp::PrefType::Float:
                         x.f = in.ConsumeFloatingPointInRange<float>(-3e38f, 3e38f);
                         sqlite3_bind_double(st, 4, x.f);
@@ -119,8 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 expected[key] = x;
             } else {
-                const std::string type = in.ConsumeBool() ? kTypes[in.ConsumeIntegralInRange<size_t>(0, std::size(kTypes) - 1)]
-                                                          : in.ConsumeRandomLengthString(8);
+                const std::string type = in.ConsumeBool()
+                                             ? kTypes[in.ConsumeIntegralInRange<size_t>(0, std::size(kTypes) - 1)]
+                                             : in.ConsumeRandomLengthString(8);
                 if (in.ConsumeBool()) sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
                 else sqlite3_bind_blob(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_text(st, 2, type.data(), static_cast<int>(type.size()), SQLITE_TRANSIENT);
@@ -143,17 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto v = p.Get(d.name);
             if (!v) continue;
             if (v->type != d.type) Fail("key " + std::string(d.name) + " holds another type than its own");
-            if (d.type == cp::PrefType::Float && !std::isfinite(v->f)) Fail("key " + std::string(d.name) + " loaded a non-finite float");
+            if (d.type == cp::PrefType::Float && !std::isfinite(v->f))
+                Fail("key " + std::string(d.name) + " loaded a non-finite float");
         }
         for (const auto& [key, x] : expected) {
             auto v = p.Get(key);
             if (!v) Fail("the well-formed row of " + key + " was not loaded");
-            const bool same = x.type == cp::PrefType::Int ? v->i == x.i : x.type == cp::PrefType::Float ? v->f == x.f : v->s == x.s;
+            const bool same = x.type == cp::PrefType::Int     ? v->i == x.i
+                              : x.type == cp::PrefType::Float ? v->f == x.f
+                                                              : v->s == x.s;
             if (!same) Fail("the row of " + key + " read back as another value");
         }
         carpark::ResetOutOfRange(p, log);
         for (const auto& range : carpark::kIntRanges)
-            if (!range.Holds(p.GetInt(range.key))) Fail(std::string(range.key.name) + " is out of its range after the start");
+            if (!range.Holds(p.GetInt(range.key)))
+                Fail(std::string(range.key.name) + " is out of its range after the start");
         p.SetInt(keys::Coins, 4321);
         p.SetString(keys::CustomPlate, "ROWS 1");
         p.FlushAndWait();

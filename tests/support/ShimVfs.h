@@ -109,7 +109,7 @@ inline void InstallShimVfs(const char* name, VfsObserver& observer, bool makeDef
         Obs().Call();
         if (int rc = Obs().Change(0); rc != SQLITE_OK) return rc;
         // The bytes a deletion gives back.
-        struct stat st{};
+        struct stat st {};
         const int64_t size = file && stat(file, &st) == 0 ? st.st_size : 0;
         sqlite3_vfs* base = TheShim().base;
         const int rc = base->xDelete(base, file, syncDir);
@@ -122,8 +122,14 @@ inline void InstallShimVfs(const char* name, VfsObserver& observer, bool makeDef
     };
     sqlite3_io_methods& m = shim.methods;
     m.iVersion = 3;
-    m.xClose = [](sqlite3_file* f) { Obs().Call(); return M(f).xClose(Real(f)); };
-    m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { Obs().Call(); return M(f).xRead(Real(f), b, n, o); };
+    m.xClose = [](sqlite3_file* f) {
+        Obs().Call();
+        return M(f).xClose(Real(f));
+    };
+    m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        Obs().Call();
+        return M(f).xRead(Real(f), b, n, o);
+    };
     m.xWrite = Write;
     m.xTruncate = Truncate;
     m.xSync = [](sqlite3_file* f, int flags) {
@@ -131,26 +137,59 @@ inline void InstallShimVfs(const char* name, VfsObserver& observer, bool makeDef
         if (int rc = Obs().Change(0); rc != SQLITE_OK) return rc;
         return M(f).xSync(Real(f), flags);
     };
-    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { Obs().Call(); return M(f).xFileSize(Real(f), n); };
-    m.xLock = [](sqlite3_file* f, int l) { Obs().Call(); return M(f).xLock(Real(f), l); };
-    m.xUnlock = [](sqlite3_file* f, int l) { Obs().Call(); return M(f).xUnlock(Real(f), l); };
-    m.xCheckReservedLock = [](sqlite3_file* f, int* out) { Obs().Call(); return M(f).xCheckReservedLock(Real(f), out); };
+    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+        Obs().Call();
+        return M(f).xFileSize(Real(f), n);
+    };
+    m.xLock = [](sqlite3_file* f, int l) {
+        Obs().Call();
+        return M(f).xLock(Real(f), l);
+    };
+    m.xUnlock = [](sqlite3_file* f, int l) {
+        Obs().Call();
+        return M(f).xUnlock(Real(f), l);
+    };
+    m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+        Obs().Call();
+        return M(f).xCheckReservedLock(Real(f), out);
+    };
     m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
         Obs().Call();
         if (Obs().Hides(op)) return SQLITE_NOTFOUND;
         return M(f).xFileControl(Real(f), op, arg);
     };
-    m.xSectorSize = [](sqlite3_file* f) { Obs().Call(); return M(f).xSectorSize(Real(f)); };
-    m.xDeviceCharacteristics = [](sqlite3_file* f) { Obs().Call(); return M(f).xDeviceCharacteristics(Real(f)); };
+    m.xSectorSize = [](sqlite3_file* f) {
+        Obs().Call();
+        return M(f).xSectorSize(Real(f));
+    };
+    m.xDeviceCharacteristics = [](sqlite3_file* f) {
+        Obs().Call();
+        return M(f).xDeviceCharacteristics(Real(f));
+    };
     m.xShmMap = [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
         Obs().Call();
         return M(f).xShmMap(Real(f), pg, sz, extend, p);
     };
-    m.xShmLock = [](sqlite3_file* f, int off, int n, int flags) { Obs().Call(); return M(f).xShmLock(Real(f), off, n, flags); };
-    m.xShmBarrier = [](sqlite3_file* f) { Obs().Call(); M(f).xShmBarrier(Real(f)); };
-    m.xShmUnmap = [](sqlite3_file* f, int del) { Obs().Call(); return M(f).xShmUnmap(Real(f), del); };
-    m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { Obs().Call(); return M(f).xFetch(Real(f), o, n, p); };
-    m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { Obs().Call(); return M(f).xUnfetch(Real(f), o, p); };
+    m.xShmLock = [](sqlite3_file* f, int off, int n, int flags) {
+        Obs().Call();
+        return M(f).xShmLock(Real(f), off, n, flags);
+    };
+    m.xShmBarrier = [](sqlite3_file* f) {
+        Obs().Call();
+        M(f).xShmBarrier(Real(f));
+    };
+    m.xShmUnmap = [](sqlite3_file* f, int del) {
+        Obs().Call();
+        return M(f).xShmUnmap(Real(f), del);
+    };
+    m.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+        Obs().Call();
+        return M(f).xFetch(Real(f), o, n, p);
+    };
+    m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+        Obs().Call();
+        return M(f).xUnfetch(Real(f), o, p);
+    };
     sqlite3_vfs_register(&shim.vfs, makeDefault ? 1 : 0);
 }
 

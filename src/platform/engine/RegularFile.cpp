@@ -40,11 +40,13 @@ const char* FileKindOf(mode_t mode) {
 
 FileText ReadRegularFile(const std::filesystem::path& path, size_t maxBytes) {
     using Status = FileText::Status;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Refused(Status::Missing, "there is no such file")
                                                    : Refused(Status::Unreadable, ErrnoText(errno));
-    auto notAFile = [](mode_t m) { return Refused(Status::NotAFile, std::string("it is ") + FileKindOf(m) + ", not a file"); };
+    auto notAFile = [](mode_t m) {
+        return Refused(Status::NotAFile, std::string("it is ") + FileKindOf(m) + ", not a file");
+    };
     const std::string tooLarge = "it is larger than " + SizeText(maxBytes);
     if (!S_ISREG(st.st_mode)) return notAFile(st.st_mode);
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) return Refused(Status::TooLarge, tooLarge);

@@ -19,7 +19,7 @@ public:
     struct Result {
         std::unique_ptr<DataDirLock> lock;  ///< set when Taken
         Outcome outcome = Outcome::Failed;
-        std::string reason;                 ///< why, when Failed
+        std::string reason;  ///< why, when Failed
     };
     /// Never waits.
     static Result Take(const std::filesystem::path& dir);

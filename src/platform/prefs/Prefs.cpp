@@ -1,6 +1,7 @@
 #include "platform/prefs/Prefs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/prefs/DataDirLock.h"
@@ -70,7 +71,7 @@ void Prefs::SetFloat(FloatKey k, float v) {
         return SetExtra(k.name, PrefValue{PrefType::Float, 0, v, {}});
     Slot& s = slots_[k.slot];
     // Bitwise compare: -0.0 and NaN are stored as written.
-    if (s.present && std::memcmp(&s.f, &v, sizeof v) == 0) return;
+    if (s.present && std::bit_cast<uint32_t>(s.f) == std::bit_cast<uint32_t>(v)) return;
     s.f = v;
     s.present = true;
     MarkDirty(k.slot);
@@ -113,7 +114,9 @@ void Prefs::SetExtra(std::string_view name, PrefValue v) {
         extra_.emplace(std::string(name), std::move(v));
     } else {
         const PrefValue& old = it->second;
-        if (old.type == v.type && old.i == v.i && std::memcmp(&old.f, &v.f, sizeof v.f) == 0 && old.s == v.s) return;
+        if (old.type == v.type && old.i == v.i && std::bit_cast<uint32_t>(old.f) == std::bit_cast<uint32_t>(v.f) &&
+            old.s == v.s)
+            return;
         it->second = std::move(v);
     }
     MarkDirtyName(name);

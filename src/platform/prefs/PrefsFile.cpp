@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iterator>
-#include <vector>
 #include <ctime>
+#include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "platform/prefs/SqliteBackend.h"
@@ -124,9 +124,10 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
             auto ro = SqliteBackend::Open(out.file, SqliteBackend::Mode::ReadOnly);
             if (ro.backend) {
                 out.prefs->Load(ro.backend->LoadAll());
-                return memoryOnly("the save folder is read-only",
-                                  "cannot write to the data directory " + Quoted(dir) + " (" + why +
-                                      "): saved progress was read, but new progress is kept in memory for this session only");
+                return memoryOnly(
+                    "the save folder is read-only",
+                    "cannot write to the data directory " + Quoted(dir) + " (" + why +
+                        "): saved progress was read, but new progress is kept in memory for this session only");
             }
         }
         return memoryOnly("the save folder is read-only",
@@ -161,12 +162,11 @@ StoreOpenResult OpenStore(std::span<const KeyDef> registry, const fs::path& data
                                   " cannot be written (" + opened.reason +
                                   "): saved progress was read, but new progress is kept in memory for this session only");
         case SqliteBackend::Status::Corrupt:
-        case SqliteBackend::Status::Unavailable:
-            break;
+        case SqliteBackend::Status::Unavailable: break;
     }
-    return memoryOnly("the save file can't be opened",
-                      (movedNote.empty() ? "" : movedNote + "; ") + "the preference store " + Quoted(out.file) +
-                          " cannot be opened (" + opened.reason + ")" + kMemoryOnly);
+    return memoryOnly("the save file can't be opened", (movedNote.empty() ? "" : movedNote + "; ") +
+                                                           "the preference store " + Quoted(out.file) +
+                                                           " cannot be opened (" + opened.reason + ")" + kMemoryOnly);
 }
 
 StoreOpenResult ReadStore(std::span<const KeyDef> registry, const fs::path& dataDir, Log& log) {

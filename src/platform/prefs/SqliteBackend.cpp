@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -75,8 +75,7 @@ Fault FaultOf(int rc) {
     switch (rc & 0xff) {
         case SQLITE_OK:
         case SQLITE_ROW:
-        case SQLITE_DONE:
-            return Fault::None;
+        case SQLITE_DONE: return Fault::None;
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_IOERR:
@@ -84,14 +83,12 @@ Fault FaultOf(int rc) {
         case SQLITE_AUTH:
         case SQLITE_FULL:
         case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
-            return Fault::Passing;
+        case SQLITE_INTERRUPT: return Fault::Passing;
         case SQLITE_READONLY:
             // A reading connection cannot roll back a hot journal or recover a log; a writing
             // one can, and must, or the saved progress is never seen again.
             return Fault::NeedsWriter;
-        default:
-            return Fault::Damage;
+        default: return Fault::Damage;
     }
 }
 
@@ -124,7 +121,7 @@ std::string ErrnoText(int e) { return std::error_code(e, std::generic_category()
 std::optional<std::string> OddCompanion(const std::filesystem::path& file) {
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::string c = file.string() + suffix;
-        struct stat st{};
+        struct stat st {};
         if (lstat(c.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
         return "\"" + c + "\" beside it is " + FileKindOf(st.st_mode) + ", not a file of the store; nothing was touched";
     }
@@ -141,7 +138,7 @@ struct HeaderCheck {
 // A file the player may not read is theirs, not damaged.
 HeaderCheck CheckHeader(const std::filesystem::path& file) {
     using Status = SqliteBackend::Status;
-    struct stat st{};
+    struct stat st {};
     if (stat(file.c_str(), &st) != 0) return {Status::Unavailable, "it cannot be read: " + ErrnoText(errno)};
     if (!S_ISREG(st.st_mode))
         return {Status::Unavailable, std::string("it is ") + FileKindOf(st.st_mode) + ", not a file; nothing was touched"};
@@ -295,9 +292,9 @@ constexpr int kCheckpointPages = 64;
 constexpr int kLogBytesKept = 256 * 1024;
 
 const std::string& WalSetup() {
-    static const std::string sql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=" +
-                                   std::to_string(kLogBytesKept) +
-                                   "; PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) + ";";
+    static const std::string sql =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=" + std::to_string(kLogBytesKept) +
+        "; PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages) + ";";
     return sql;
 }
 
@@ -501,8 +498,10 @@ int SqliteBackend::Write(const PrefRows& rows) {
         std::string_view type = PrefTypeName(v.type);
         int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
-        if (rc == SQLITE_OK) rc = v.type == PrefType::Int ? sqlite3_bind_int64(upsert_, 3, v.i) : sqlite3_bind_null(upsert_, 3);
-        if (rc == SQLITE_OK) rc = v.type == PrefType::Float ? sqlite3_bind_double(upsert_, 4, v.f) : sqlite3_bind_null(upsert_, 4);
+        if (rc == SQLITE_OK)
+            rc = v.type == PrefType::Int ? sqlite3_bind_int64(upsert_, 3, v.i) : sqlite3_bind_null(upsert_, 3);
+        if (rc == SQLITE_OK)
+            rc = v.type == PrefType::Float ? sqlite3_bind_double(upsert_, 4, v.f) : sqlite3_bind_null(upsert_, 4);
         if (rc == SQLITE_OK)
             rc = v.type == PrefType::Text
                      ? sqlite3_bind_text64(upsert_, 5, v.s.data(), v.s.size(), SQLITE_STATIC, SQLITE_UTF8)

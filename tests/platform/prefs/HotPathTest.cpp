@@ -40,7 +40,8 @@ void InstallWatchVfs() { testsupport::InstallShimVfs(kWatchVfs, g_watch, false);
 // and three writes, then the frame end.
 void PlayFrame(cp::Prefs& p, int frame, volatile float& sink) {
     float acc = 0.0f;
-    for (int k = 0; k < 12; ++k) acc += static_cast<float>(p.GetInt(keys::kRegistry.size() > 0 ? keys::Drivesel : keys::Acc));
+    for (int k = 0; k < 12; ++k)
+        acc += static_cast<float>(p.GetInt(keys::kRegistry.size() > 0 ? keys::Drivesel : keys::Acc));
     acc += static_cast<float>(p.GetInt(keys::Acc) + p.GetInt(keys::Refill) + p.GetInt(keys::Parkleft, 1));
     acc += p.GetFloat(keys::CurrF) + p.GetFloat(keys::Health) + p.GetFloat(keys::Fuelammount[4], 100.0f);
     acc += static_cast<float>(p.GetString(keys::CustomPlate).size());
@@ -98,7 +99,7 @@ TEST_F(StoreHotPath, TheGameThreadNeverTouchesTheFileOnceOpen) {
         PlayFrame(*p, frame, sink);
         if (frame % 60 == 0) p->SetInt(keys::Coins, frame);
         if (frame % 90 == 0) p->SetString(keys::CustomPlate, "PLATE " + std::to_string(frame));
-        p->Tick(frame / 60.0);  // frame ends: hand-overs every 0.5 s
+        p->Tick(frame / 60.0);         // frame ends: hand-overs every 0.5 s
         if (frame == 120) p->Flush();  // a scene change
     }
     p->FlushAndWait();  // quit: waits for the writer

@@ -199,8 +199,8 @@ TEST_F(StoreWithFake, ABackendThatQueuesItsCommitsIsCalledOnTheGameThreadWithThe
 TEST_F(StoreWithFake, LoadedRowsOfTheWrongTypeAreIgnoredAndEarlierWritesWin) {
     prefs.reset();
     state.stored = {
-        {"Coins", PrefValue{PrefType::Float, 0, 12.5f, {}}},   // registered as int
-        {"Health", PrefValue{PrefType::Int, 7, 0.0f, {}}},     // registered as float
+        {"Coins", PrefValue{PrefType::Float, 0, 12.5f, {}}},  // registered as int
+        {"Health", PrefValue{PrefType::Int, 7, 0.0f, {}}},    // registered as float
         {"CustomPlate", PrefValue{PrefType::Text, 0, 0.0f, "AB 123"}},
         {"Level", PrefValue{PrefType::Int, 4, 0.0f, {}}},
         {"Tleft", PrefValue{PrefType::Int, 50, 0.0f, {}}},

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
@@ -130,13 +130,13 @@ TEST_F(StoreOnDisk, FileIsOneTableInWalMode) {
 
 TEST_F(StoreOnDisk, RowsThatDoNotFitTheirKeyAreIgnored) {
     { auto s = Open(); }
-    Sql("INSERT INTO prefs VALUES ('Coins', 'float', NULL, 12.5, NULL);"       // registered as int
-        "INSERT INTO prefs VALUES ('Health', 'int', 70, NULL, NULL);"          // registered as float
-        "INSERT INTO prefs VALUES ('Level', 'int', 4294967296, NULL, NULL);"   // beyond int32
-        "INSERT INTO prefs VALUES ('Tleft', 'int', NULL, NULL, '90');"         // value in the wrong column
-        "INSERT INTO prefs VALUES ('CurrF', 'float', NULL, 1e300, NULL);"      // beyond float
-        "INSERT INTO prefs VALUES ('Joyride', 'bool', 1, NULL, NULL);"         // no such type
-        "INSERT INTO prefs VALUES ('Ingametime', 'float', NULL, 1e999, NULL);" // infinite
+    Sql("INSERT INTO prefs VALUES ('Coins', 'float', NULL, 12.5, NULL);"        // registered as int
+        "INSERT INTO prefs VALUES ('Health', 'int', 70, NULL, NULL);"           // registered as float
+        "INSERT INTO prefs VALUES ('Level', 'int', 4294967296, NULL, NULL);"    // beyond int32
+        "INSERT INTO prefs VALUES ('Tleft', 'int', NULL, NULL, '90');"          // value in the wrong column
+        "INSERT INTO prefs VALUES ('CurrF', 'float', NULL, 1e300, NULL);"       // beyond float
+        "INSERT INTO prefs VALUES ('Joyride', 'bool', 1, NULL, NULL);"          // no such type
+        "INSERT INTO prefs VALUES ('Ingametime', 'float', NULL, 1e999, NULL);"  // infinite
         "INSERT INTO prefs VALUES ('CurrXPbar', 'float', NULL, -1e999, NULL);"
         "INSERT INTO prefs VALUES ('Lost', 'int', 1, NULL, NULL);"
         "INSERT INTO prefs VALUES ('Rad', 'float', NULL, 600, NULL);");
@@ -184,22 +184,26 @@ const Damage kDamage[] = {
          MakeBigStore(t);
          std::string bytes = ReadBytes(t.file());
          ASSERT_GT(bytes.size(), 40000u);
-         for (size_t i = 4096 * 3; i < 4096 * 3 + 64; ++i) bytes[i] = static_cast<char>(0xA5);
+         for (size_t i = size_t{4096} * 3; i < size_t{4096} * 3 + 64; ++i) bytes[i] = static_cast<char>(0xA5);
          WriteBytes(t.file(), bytes);
      }},
     {"a table of another shape",
-     [](StoreOnDisk& t) { t.Sql("CREATE TABLE prefs (key TEXT PRIMARY KEY, value BLOB); INSERT INTO prefs VALUES ('Coins', 5)"); }},
+     [](StoreOnDisk& t) {
+         t.Sql("CREATE TABLE prefs (key TEXT PRIMARY KEY, value BLOB); INSERT INTO prefs VALUES ('Coins', 5)");
+     }},
     {"a view in place of the table",
      [](StoreOnDisk& t) {
-         t.Sql("CREATE VIEW prefs AS SELECT 'Coins' AS key, 'int' AS type, 1 AS int_value, NULL AS real_value, "
-               "NULL AS text_value");
+         t.Sql(
+             "CREATE VIEW prefs AS SELECT 'Coins' AS key, 'int' AS type, 1 AS int_value, NULL AS real_value, "
+             "NULL AS text_value");
      }},
     // Objects the store never makes: each could refuse or reroute the game's writes.
     {"a trigger that refuses every write",
      [](StoreOnDisk& t) {
          MakeBigStore(t);
-         t.Sql("CREATE TRIGGER no_writes BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
-               "CREATE TRIGGER no_inserts BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+         t.Sql(
+             "CREATE TRIGGER no_writes BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+             "CREATE TRIGGER no_inserts BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
      }},
     {"another table beside the store's",
      [](StoreOnDisk& t) {
@@ -317,8 +321,8 @@ int AsUnprivileged(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 12;
 }
 
-constexpr auto kReadExec = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+constexpr auto kReadExec = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
 
 TEST_F(StoreOnDisk, AReadOnlyDirectoryKeepsTheSavedProgressReadable) {
     {
@@ -376,7 +380,8 @@ TEST_F(StoreOnDisk, AStoreThePlayerMayNotReadIsLeftAloneAndNamed) {
     fs::permissions(dir.path(), fs::perms::owner_all);
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
     if (code == 10) GTEST_SKIP() << "cannot switch to an unprivileged user here";
-    EXPECT_EQ(code, 0) << "1: opened durable, 2: the line does not name the file and the reason, 4: no reason for the player";
+    EXPECT_EQ(code, 0)
+        << "1: opened durable, 2: the line does not name the file and the reason, 4: no reason for the player";
     EXPECT_THAT(Entries(), ::testing::ElementsAre(fs::path("prefs.sqlite")));
     EXPECT_EQ(ReadBytes(file()), bytes);
     auto s = Open();
@@ -399,7 +404,8 @@ TEST_F(StoreOnDisk, AnOddCompanionIsRefusedAndNothingIsMoved) {
              fs::create_symlink(dir / "elsewhere", p);
          }},
         {"an index that is a directory", "-shm", [](const fs::path& p) { fs::create_directory(p); }},
-        {"a journal that is a link to nowhere", "-journal", [](const fs::path& p) { fs::create_symlink("/nonexistent/x", p); }},
+        {"a journal that is a link to nowhere", "-journal",
+         [](const fs::path& p) { fs::create_symlink("/nonexistent/x", p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
