@@ -51,6 +51,9 @@ public:
     /// A lamp's lens: drawn only while this light is on, glowing with a soft halo. The light is
     /// on the same object or a parent, so it lives as long as this renderer.
     const Light* litBy = nullptr;
+    /// A soft dark patch on the ground under the mesh's box, where it stands (cars always have
+    /// one: MeshKind::CarBody sets it whatever this says).
+    bool contactShadow = false;
 };
 
 enum class LightType { Directional, Point, Spot };

@@ -89,6 +89,13 @@ GLint U(unsigned program, const char* name) { return glGetUniformLocation(progra
 void Set3(unsigned p, const char* n, Vec3 v) { glUniform3f(U(p, n), v.x, v.y, v.z); }
 void Set3(unsigned p, const char* n, Color c) { glUniform3f(U(p, n), c.r, c.g, c.b); }
 
+// See-through things blend their colour over the scene but leave its alpha at 1: a picture read
+// back (or a browser canvas) would otherwise show what lies behind it through them.
+void BlendOverOpaque() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+}
+
 Vec3 Normalized(Vec3 v) {
     float l = std::sqrt(Dot(v, v));
     return l > 1e-9f ? v * (1.0f / l) : Vec3{0, 1, 0};
@@ -98,6 +105,8 @@ const Vec3 kDefaultSunTravel = Normalized({-0.35f, -0.8f, 0.45f});
 const Color kHorizon{0.78f, 0.86f, 0.95f, 1};
 const Color kZenith{0.32f, 0.55f, 0.88f, 1};
 const Color kFog{0.72f, 0.8f, 0.88f, 1};
+constexpr float kShadowDepth = 219.0f;        // metres between the shadow map's near and far planes
+constexpr float kContactShadowReach = 60.0f;  // metres from the eye
 
 // Frustum planes from a view-projection matrix (points inside have a·p + d ≥ 0).
 void FrustumPlanes(const Mat4& m, GlRenderer::Plane out[6]) {
@@ -131,7 +140,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, bufs);
     unsigned vaos[] = {fxVao_, uiVao_, skyVao_};
     glDeleteVertexArrays(3, vaos);
-    for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_, textProgram_}) glDeleteProgram(p);
+    for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_, textProgram_, contactProgram_})
+        glDeleteProgram(p);
     for (Target* t : {&sceneTarget_, &resolveTarget_, &outTarget_}) {
         if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
         unsigned rbs[] = {t->color, t->depth};
@@ -152,7 +162,8 @@ bool GlRenderer::Init(std::string& error) {
     fxProgram_ = skyProgram_ ? Link(shaders::kFxVs, shaders::kFxFs, error) : 0;
     uiProgram_ = fxProgram_ ? Link(shaders::kUiVs, shaders::kUiFs, error) : 0;
     textProgram_ = uiProgram_ ? Link(shaders::kFxVs, shaders::kWorldTextFs, error) : 0;
-    if (!textProgram_) return false;
+    contactProgram_ = textProgram_ ? Link(shaders::kFxVs, shaders::kContactShadowFs, error) : 0;
+    if (!contactProgram_) return false;
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
@@ -398,12 +409,16 @@ void GlRenderer::CopyScene(unsigned out, int w, int h) {
 void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
     if (shadowPass && transparent) return;
     for (Batch* b : order_) {
-        const size_t count = transparent ? b->transparent.size() : b->opaque.size();
+        // A batch's instances lie in the upload as opaque, see-through, casters.
+        const size_t count = shadowPass ? b->casters.size() : transparent ? b->transparent.size() : b->opaque.size();
         if (count == 0) continue;
         glBindVertexArray(b->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const GLsizei s = sizeof(Instance);
-        size_t at = (b->base + (transparent ? b->opaque.size() : 0)) * sizeof(Instance);
+        size_t first = b->base;
+        if (shadowPass) first += b->opaque.size() + b->transparent.size();
+        else if (transparent) first += b->opaque.size();
+        size_t at = first * sizeof(Instance);
         for (GLuint i = 0; i < 4; ++i)
             glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, model) + i * 4 * sizeof(float)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, color)));
@@ -419,12 +434,14 @@ void GlRenderer::DrawScene(Engine& engine, Scene& scene, int w, int h) {
     View view;
     if (!SetUpView(engine, scene, w, h, view)) return;  // a scene without a camera shows only its UI
     GatherLights(scene, view);
+    if (view.tier.shadows) FitShadowMap(view);
     GatherInstances(scene, view);
     if (view.tier.shadows) DrawShadowPass(view, w, h);
     BeginFragmentCount();
     DrawOpaquePass(view);
     // Last of the opaque things, only where nothing was drawn: most of its pixels are hidden.
     DrawSky(view);
+    DrawContactShadows(view);
     DrawSeeThroughPass(scene, view);
     EndFragmentCount();
 }
@@ -510,12 +527,31 @@ void GlRenderer::GatherLights(Scene& scene, View& v) {
     v.sunLight = {sunColor.r * sunIntensity, sunColor.g * sunIntensity, sunColor.b * sunIntensity, 1};
 }
 
+void GlRenderer::FitShadowMap(View& v) const {
+    // Cover the ground in front of the camera, where the eye looks.
+    const Vec3 focus = v.camPos + Vec3{v.fwd.x, 0, v.fwd.z} * 18.0f;
+    const float extent = 45.0f, back = 120.0f;
+    const Quat sunRot = Quat::LookRotation(v.sunTravel, std::fabs(v.sunTravel.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+    // The map moves in whole texels as the camera moves, so shadow edges stand still instead of
+    // crawling.
+    const float texel = 2.0f * extent / static_cast<float>(v.tier.shadowMapSize);
+    const Vec3 ax = sunRot * Vec3::Right(), ay = sunRot * Vec3::Up();
+    const float fx = Dot(ax, focus), fy = Dot(ay, focus);
+    const Vec3 snapped = focus + ax * (std::round(fx / texel) * texel - fx) + ay * (std::round(fy / texel) * texel - fy);
+    const Mat4 lightView = Mat4::View(snapped - v.sunTravel * back, sunRot);
+    v.shadowMat = Mat4::Ortho(-extent, extent, -extent, extent, 1.0f, 1.0f + kShadowDepth) * lightView;
+    v.shadowTexel = texel;
+    FrustumPlanes(v.shadowMat, v.shadowPlanes);
+}
+
 void GlRenderer::GatherInstances(Scene& scene, const View& v) {
     for (auto& [k, b] : batches_) {
         b.opaque.clear();
         b.transparent.clear();
+        b.casters.clear();
     }
     haloes_.clear();
+    contactShadows_.clear();
     for (MeshRenderer* mr : scene.Registered<MeshRenderer>()) {
         GameObject* o = &mr->gameObject();
         if (!o->activeInHierarchy() || o->destroyed() || !mr->enabled() || !mr->material) continue;
@@ -526,13 +562,18 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         Quat rot;
         t.GetDrawnPose(pos, rot);
         Mat4 model = Mat4::TRS(pos, rot, t.lossyScale()) * Mat4::TRS(mr->offset, Quat::Identity(), mr->size);
-        if (!InFrustum(v, model, mesh)) {
-            ++stats_.culled;
-            continue;
-        }
+        const bool seeThrough = mr->material->color.a < 0.99f;
+        // Something out of sight may still throw its shadow into sight.
+        const bool casts = v.tier.shadows && mr->castShadows && !seeThrough && InFrustum(v.shadowPlanes, model, mesh);
+        const bool seen = InFrustum(v.planes, model, mesh);
+        if (!seen) ++stats_.culled;
+        if (!seen && !casts) continue;
         Batch& b = batches_[KeyOf(*mr)];
         b.mesh = &mesh;
-        Drawn d{Dot(model.TransformPoint(mesh.centre) - v.camPos, v.fwd), MakeInstance(*mr, model)};
+        const Instance inst = MakeInstance(*mr, model);
+        if (casts) b.casters.push_back(inst);
+        if (!seen) continue;
+        Drawn d{Dot(model.TransformPoint(mesh.centre) - v.camPos, v.fwd), inst};
         if (mr->litBy) {
             const Vec3 s = t.lossyScale();
             const float r = 1.6f * std::max(std::fabs(mr->size.x * s.x), std::fabs(mr->size.y * s.y));
@@ -544,8 +585,9 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
             if (towardEye > 0.05f)
                 haloes_.push_back({centre, {glow.r, glow.g, glow.b, 0.45f * std::min(1.0f, towardEye * 2.0f)}, r});
         }
-        (d.instance.color[3] < 0.99f ? b.transparent : b.opaque).push_back(d);
+        (seeThrough ? b.transparent : b.opaque).push_back(d);
         ++stats_.instances;
+        if (mr->contactShadow || mr->mesh == MeshKind::CarBody) AddContactShadow(model, v);
     }
     // Opaque things front to back, so the depth test rejects hidden pixels before they are lit;
     // see-through things back to front, so they blend in the right order.
@@ -553,7 +595,7 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
     for (auto& [k, b] : batches_) {
         std::sort(b.opaque.begin(), b.opaque.end(), [](const Drawn& x, const Drawn& y) { return x.depth < y.depth; });
         std::sort(b.transparent.begin(), b.transparent.end(), [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
-        if (!b.opaque.empty() || !b.transparent.empty()) order_.push_back(&b);
+        if (!b.opaque.empty() || !b.transparent.empty() || !b.casters.empty()) order_.push_back(&b);
     }
     auto nearest = [](const Batch* b) { return b->opaque.empty() ? 1e30f : b->opaque.front().depth; };
     std::stable_sort(order_.begin(), order_.end(), [&](const Batch* x, const Batch* y) { return nearest(x) < nearest(y); });
@@ -562,18 +604,34 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         b->base = upload_.size();
         for (const Drawn& d : b->opaque) upload_.push_back(d.instance);
         for (const Drawn& d : b->transparent) upload_.push_back(d.instance);
+        upload_.insert(upload_.end(), b->casters.begin(), b->casters.end());
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
 }
 
-bool GlRenderer::InFrustum(const View& v, const Mat4& model, const GpuMesh& mesh) {
+void GlRenderer::AddContactShadow(const Mat4& model, const View& v) {
+    ContactShadow c;
+    c.centre = model.TransformPoint({0, -0.5f, 0});  // the bottom of the mesh's box
+    const Vec3 z{model.at(0, 2), 0, model.at(2, 2)}, x{model.at(0, 0), 0, model.at(2, 0)};
+    const float lz = std::sqrt(Dot(z, z)), lx = std::sqrt(Dot(x, x));
+    if (lz < 1e-4f || lx < 1e-4f) return;  // on its side or nose: no footprint to speak of
+    c.along = z * (1.0f / lz);
+    c.side = {c.along.z, 0, -c.along.x};
+    c.halfLength = lz * 0.5f;
+    c.halfWidth = lx * 0.5f;
+    Vec3 d = c.centre - v.camPos;
+    if (Dot(d, d) > kContactShadowReach * kContactShadowReach) return;
+    contactShadows_.push_back(c);
+}
+
+bool GlRenderer::InFrustum(const Plane (&planes)[6], const Mat4& model, const GpuMesh& mesh) {
     Vec3 centre = model.TransformPoint(mesh.centre);
     auto axisScale = [&](int col) {
         return std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) + model.at(2, col) * model.at(2, col));
     };
     float radius = mesh.radius * std::max({axisScale(0), axisScale(1), axisScale(2)});
-    for (const Plane& p : v.planes)
+    for (const Plane& p : planes)
         if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) return false;
     return true;
 }
@@ -597,18 +655,13 @@ GlRenderer::Instance GlRenderer::MakeInstance(const MeshRenderer& mr, const Mat4
 
 void GlRenderer::DrawShadowPass(View& v, int w, int h) {
     EnsureShadowMap(v.tier.shadowMapSize);
-    // Cover the ground in front of the camera, where the eye looks.
-    Vec3 focus = v.camPos + Vec3{v.fwd.x, 0, v.fwd.z} * 18.0f;
-    const float extent = 45.0f;
-    Quat sunRot = Quat::LookRotation(v.sunTravel, std::fabs(v.sunTravel.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
-    Mat4 lightView = Mat4::View(focus - v.sunTravel * 120.0f, sunRot);
-    v.shadowMat = Mat4::Ortho(-extent, extent, -extent, extent, 1.0f, 300.0f) * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    // Slope-scaled: a face the sun grazes is pushed back further than one it meets square on.
+    glPolygonOffset(2.0f, 2.0f);
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, v.shadowMat.m);
     DrawBatches(true, false);
@@ -639,6 +692,43 @@ void GlRenderer::DrawSky(const View& v) {
     glDepthFunc(GL_LESS);
 }
 
+void GlRenderer::DrawContactShadows(const View& v) {
+    if (contactShadows_.empty()) return;
+    std::vector<float> verts;
+    verts.reserve(contactShadows_.size() * 54);
+    const float margin = 0.8f;  // metres of soft edge outside the footprint
+    for (const ContactShadow& c : contactShadows_) {
+        const Vec3 d = c.centre - v.camPos;
+        // Faded with distance, so a far one does not darken the fog.
+        const float fade = std::clamp(1.0f - std::sqrt(Dot(d, d)) / kContactShadowReach, 0.0f, 1.0f);
+        const float a = 0.6f * std::min(1.0f, fade * 2.0f);
+        const Vec3 lift = c.centre + Vec3{0, 0.02f, 0};
+        const float u = c.halfWidth + margin, w = c.halfLength + margin;
+        const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            const float su = corner[k][0] * u, sw = corner[k][1] * w;
+            const Vec3 p = lift + c.side * su + c.along * sw;
+            // The colour carries the footprint's half sizes and the strength, the UV the metres.
+            verts.insert(verts.end(), {p.x, p.y, p.z, c.halfWidth, c.halfLength, 0.0f, a, su, sw});
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    BlendOverOpaque();
+    glUseProgram(contactProgram_);
+    glUniformMatrix4fv(U(contactProgram_, "uViewProj"), 1, GL_FALSE, v.viewProj.m);
+    glBindVertexArray(fxVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() / 9));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<long long>(verts.size() / 27);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+}
+
 void GlRenderer::DrawOpaquePass(const View& v) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -650,8 +740,11 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     Set3(p, "uCamPos", v.camPos);
     Set3(p, "uSunDir", v.sunTravel * -1.0f);
     Set3(p, "uSunColor", v.sunLight);
-    Set3(p, "uSkyAmbient", Color{0.42f, 0.47f, 0.55f, 1});
-    Set3(p, "uGroundAmbient", Color{0.22f, 0.21f, 0.2f, 1});
+    // Shade is lit by the sky: blue from above, paler from the horizon, warm from the sunlit
+    // ground below.
+    Set3(p, "uSkyAmbient", Color{0.4f, 0.46f, 0.58f, 1});
+    Set3(p, "uHorizonAmbient", Color{0.42f, 0.44f, 0.47f, 1});
+    Set3(p, "uGroundAmbient", Color{0.32f, 0.28f, 0.24f, 1});
     Set3(p, "uFogColor", kFog);
     Set3(p, "uHorizon", kHorizon);  // what glass and paint mirror
     Set3(p, "uZenith", kZenith);
@@ -661,6 +754,10 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     glBindTexture(GL_TEXTURE_2D, v.tier.shadows ? shadowTex_ : 0);
     glUniform1i(U(p, "uShadowMap"), 1);
     glUniform1f(U(p, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    // Against acne: each point is looked up up to a texel and a half off its surface, and two
+    // centimetres nearer the sun (a small bias, so shadows stay attached to what casts them).
+    glUniform1f(U(p, "uShadowNormalOffset"), v.shadowTexel * 1.5f);
+    glUniform1f(U(p, "uShadowBias"), 0.02f / kShadowDepth);
     glActiveTexture(GL_TEXTURE0);
     SetLampUniforms(v.lamps);
     DrawBatches(false, false);
@@ -687,8 +784,7 @@ void GlRenderer::SetLampUniforms(const std::vector<Lamp>& lamps) {
 }
 
 void GlRenderer::DrawSeeThroughPass(Scene& scene, const View& v) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOverOpaque();
     glDepthMask(GL_FALSE);
     glUseProgram(meshProgram_);  // the sky's program came in between
     DrawBatches(false, true);

@@ -111,6 +111,15 @@ private:
         Color sunLight;  // colour × intensity
         std::vector<Lamp> lamps;
         Mat4 shadowMat = Mat4::Zero();  // zero without shadows: the shader then reads none
+        Plane shadowPlanes[6]{};        // the box the shadow map covers
+        float shadowTexel = 0;          // metres per shadow-map texel
+    };
+    /// A soft dark patch on the ground under a car (the sun's shadow map misses the sky light
+    /// the car keeps off the ground, and the low levels have no shadow map at all).
+    struct ContactShadow {
+        Vec3 centre;       // on the ground, metres
+        Vec3 along, side;  // unit, horizontal: the car's length and width
+        float halfLength, halfWidth;
     };
     struct Target {
         unsigned fbo = 0, color = 0, depth = 0;
@@ -130,11 +139,16 @@ private:
     void DrawScene(Engine& engine, Scene& scene, int w, int h);
     bool SetUpView(Engine& engine, Scene& scene, int w, int h, View& v);
     void GatherLights(Scene& scene, View& v);
+    /// Where the sun's shadow map lies this frame (before the instances are gathered, so casters
+    /// outside the eye's view still cast into it).
+    void FitShadowMap(View& v) const;
     void GatherInstances(Scene& scene, const View& v);
-    static bool InFrustum(const View& v, const Mat4& model, const GpuMesh& mesh);
+    void AddContactShadow(const Mat4& model, const View& v);
+    static bool InFrustum(const Plane (&planes)[6], const Mat4& model, const GpuMesh& mesh);
     static Instance MakeInstance(const MeshRenderer& mr, const Mat4& model);
     void DrawShadowPass(View& v, int w, int h);
     void DrawSky(const View& v);
+    void DrawContactShadows(const View& v);
     void DrawOpaquePass(const View& v);
     void SetLampUniforms(const std::vector<Lamp>& lamps);
     void DrawSeeThroughPass(Scene& scene, const View& v);
@@ -145,7 +159,8 @@ private:
 
     std::string fontDir_;
     bool ready_ = false;
-    unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, textProgram_ = 0;
+    unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, textProgram_ = 0,
+             contactProgram_ = 0;
     unsigned instanceVbo_ = 0, fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
     Target sceneTarget_, resolveTarget_, outTarget_;
     unsigned sceneFbo_ = 0;  // this frame's scene pass
@@ -162,7 +177,7 @@ private:
     using MeshKey = std::tuple<int, int, const CarBodyShape*>;
     static MeshKey KeyOf(const MeshRenderer& mr);
     std::map<MeshKey, GpuMesh> meshes_;
-    // Per frame: instances grouped by mesh, opaque then see-through.
+    // Per frame: instances grouped by mesh, opaque then see-through, then the shadow casters.
     struct Drawn {
         float depth;  // along the view, metres
         Instance instance;
@@ -170,6 +185,7 @@ private:
     struct Batch {
         GpuMesh* mesh = nullptr;
         std::vector<Drawn> opaque, transparent;
+        std::vector<Instance> casters;  // in the shadow map's box, castShadows set
         size_t base = 0;  // first instance in this frame's upload
     };
     std::map<MeshKey, Batch> batches_;
@@ -182,6 +198,7 @@ private:
         float radius;
     };
     std::vector<Halo> haloes_;
+    std::vector<ContactShadow> contactShadows_;
     FrameStats stats_;
     Overlay overlay_;
 };

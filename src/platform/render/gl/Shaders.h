@@ -33,6 +33,8 @@ layout(location = 9) in vec4 iEmission;
 layout(location = 10) in float aSurface;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
+uniform float uShadowNormalOffset;
+uniform vec3 uSunDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vAlbedo;
@@ -52,7 +54,10 @@ void main() {
     vAlpha = iColor.a;
     vEmission = iEmission.rgb * aPaint;
     vSmooth = iEmission.a;
-    vShadow = uShadowMat * w;
+    // Looked up off the surface, more so where the sun grazes it (where acne would show).
+    float nl = length(vNormal);
+    vec3 nw = nl > 1e-8 ? vNormal / nl : vec3(0.0);
+    vShadow = uShadowMat * vec4(w.xyz + nw * uShadowNormalOffset * (1.0 - abs(dot(nw, uSunDir))), 1.0);
     vSurface = aSurface;
     gl_Position = uViewProj * w;
 }
@@ -71,6 +76,7 @@ uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
+uniform vec3 uHorizonAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -79,6 +85,7 @@ uniform vec3 uZenith;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform float uShadowBias;
 uniform int uLampCount;
 uniform vec4 uLampPos[8];
 uniform vec4 uLampColor[8];
@@ -88,13 +95,16 @@ out vec4 fragColor;
 
 float SunShadow() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 edge = abs(p.xy - 0.5) * 2.0;
+    if (max(edge.x, edge.y) >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four filtered taps two texels apart: a soft edge four texels wide.
     float s = 0.0;
     for (int i = 0; i < 4; ++i) {
-        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel * 1.5;
-        s += texture(uShadowMap, vec3(p.xy + o, p.z - 0.002));
+        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel * 2.0;
+        s += texture(uShadowMap, vec3(p.xy + o, p.z - uShadowBias));
     }
-    return s * 0.25;
+    // Faded out towards the map's border instead of ending in a line.
+    return mix(s * 0.25, 1.0, smoothstep(0.85, 1.0, max(edge.x, edge.y)));
 }
 
 // What a mirror-like surface shows in direction d: the sky, and a dim ground below the horizon.
@@ -124,7 +134,9 @@ void main() {
     if (dot(n, v) < 0.0) n = -n;
     float shadow = uShadows == 1 ? SunShadow() : 1.0;
     float ndl = max(dot(n, uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 ambient = n.y >= 0.0 ? mix(uHorizonAmbient, uSkyAmbient, n.y) : mix(uHorizonAmbient, uGroundAmbient, -n.y);
+    // Less sky reaches the foot of a wall or a car's flank.
+    if (abs(n.y) < 0.7) ambient *= mix(0.6, 1.0, clamp(vWorld.y * 1.25, 0.0, 1.0));
     vec3 h = normalize(uSunDir + v);
     // Glass and chrome take the sun as a sharp glint instead (SurfaceSheen).
     float broad = vSurface > 0.5 && vSurface < 2.5 ? 0.0 : 1.0;
@@ -218,6 +230,21 @@ void main() {
 }
 )";
 
+// The soft patch under a car (fx vertices: the colour carries the footprint's half width and
+// length and the strength, the UV the point's metres across and along the car).
+inline constexpr const char* kContactShadowFs = R"(
+in vec4 vColor;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec2 q = abs(vUv) - vColor.xy * 0.9;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+    // Darkest under the car, fading out over half a metre past its outline.
+    float a = vColor.w * (1.0 - smoothstep(-0.3, 0.6, d));
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
 inline constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aCanvas;
@@ -291,8 +318,13 @@ struct ProgramSource {
     const char* fs;
 };
 inline constexpr ProgramSource kPrograms[] = {
-    {"mesh", kMeshVs, kMeshFs}, {"depth", kMeshVs, kDepthFs}, {"sky", kSkyVs, kSkyFs},
-    {"fx", kFxVs, kFxFs},       {"ui", kUiVs, kUiFs},         {"worldText", kFxVs, kWorldTextFs},
+    {"mesh", kMeshVs, kMeshFs},
+    {"depth", kMeshVs, kDepthFs},
+    {"sky", kSkyVs, kSkyFs},
+    {"fx", kFxVs, kFxFs},
+    {"ui", kUiVs, kUiFs},
+    {"worldText", kFxVs, kWorldTextFs},
+    {"contactShadow", kFxVs, kContactShadowFs},
 };
 
 }  // namespace cp::gl::shaders
