@@ -43,10 +43,11 @@ void CarStats::Start() {
     Fuel = FindText(scene(), "Fuel");
     FuelLevel = FindText(scene(), "LevelFuel");
     CoinsText = FindText(scene(), "CostText");
+    if (cp::GameObject* name = scene().Find("CarName")) CarName = name->GetComponent<cp::Text>();
     for (size_t n = 0; n < keys::NewC.size(); ++n) {
         if (prefs().GetInt(keys::NewC[n]) == 0) {
             prefs().SetInt(keys::NewC[n], 1);
-            prefs().SetFloat(keys::Fuelammount[n], 100.0f);
+            prefs().SetFloat(keys::Fuelammount[n], kFullTank);
         }
     }
 }
@@ -92,6 +93,9 @@ void CarStats::Update() {
     char* at = std::to_chars(buf + kPrefix, buf + sizeof buf - 1, std::isfinite(tank) ? std::lround(tank) : 0L).ptr;
     *at++ = '%';
     SetText(FuelLevel, std::string_view(buf, static_cast<size_t>(at - buf)));
+    if (CarName) SetText(CarName, row.name);
+    // A full tank has nothing to sell.
+    Activate(RefuelOpen, !(tank >= kFullTank));
 
     if (idx == 0) {
         Activate(SelectButton, true);
@@ -183,9 +187,9 @@ void CarStats::Refill() {
     if (idx < 0) return;
     if (p.GetInt(keys::Fref) == 0) p.SetInt(keys::Fref, 1);
     const cp::FloatKey tank = TankKeyOf(idx);
-    if (p.GetFloat(tank) < 100.0f) {
+    if (p.GetFloat(tank) < kFullTank) {
         p.SetInt(keys::Coins, coins - kRefillPrice);
-        p.SetFloat(tank, 100.0f);
+        p.SetFloat(tank, kFullTank);
     }
     Enable(Back, true);
     Show(RefillCanvas, false);

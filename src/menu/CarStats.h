@@ -22,6 +22,7 @@ class AudioEngineStart;
 class CarStats : public cp::Component {
 public:
     static constexpr int kRefillPrice = 20;  // coins, whatever the amount missing
+    static constexpr float kFullTank = 100.0f;
 
     CarStats();
 
@@ -32,6 +33,7 @@ public:
     cp::Text* Fuel = nullptr;       ///< "Fuel": the consumption label
     cp::Text* FuelLevel = nullptr;  ///< "LevelFuel"
     cp::Text* CoinsText = nullptr;  ///< "CostText"
+    cp::Text* CarName = nullptr;    ///< "CarName": what the shown car is called (optional)
 
     CarSelection* Cs = nullptr;
     std::vector<cp::Canvas*> RefillCanvas;
@@ -40,6 +42,8 @@ public:
     cp::GameObject* SelectButton = nullptr;
     cp::GameObject* CostButton = nullptr;
     cp::GameObject* Insta = nullptr;
+    /// The button that opens the refuel dialog: hidden while the shown car's tank is full.
+    cp::GameObject* RefuelOpen = nullptr;
     /// [0] shown while the plate editor is closed, [1] while it is open.
     std::vector<cp::GameObject*> SetPlate;
     std::vector<cp::Canvas*> NoCoins;

@@ -530,10 +530,25 @@ void Settings::Stage3Level(bool open, std::string_view lockedText) {
     SetText(Infotext3, "InfoTextBigC", open ? kCheckpointsText : lockedText);
 }
 
-bool Settings::AllStage1UpTo6AtLeast3() const {
+bool Settings::AllStage1UpTo6AtLeast3(const cp::Prefs& p) {
     for (int k = 1; k <= 6; ++k)
-        if (prefs().GetInt(StageLevel(1, k).starKey) < 3) return false;
+        if (p.GetInt(StageLevel(1, k).starKey) < 3) return false;
     return true;
+}
+
+bool Settings::LevelOpen(const cp::Prefs& p, int stage, int levelOfStage) {
+    if (!FindStageLevel(stage, levelOfStage)) return false;
+    switch (stage) {
+        case 1:
+            if (levelOfStage == 1) return true;
+            if (levelOfStage >= 8) return AllStage1UpTo6AtLeast3(p);
+            return p.GetInt(StageLevel(1, levelOfStage - 1).starKey) >= 1;
+        case 2: return p.GetInt(keys::TotalXP) >= 600;
+        case 3:
+            // Stage 3 level k opens with two stars on level k - 1 ("L10Stars" for level 2).
+            return levelOfStage == 1 || p.GetInt(StageLevel(3, levelOfStage - 1).starKey) >= 2;
+        default: return false;
+    }
 }
 
 void Settings::S1L1() {
@@ -545,7 +560,7 @@ void Settings::S1L1() {
 void Settings::Stage1Step(int n, std::string_view extra) {
     PlayClick();
     prefs().SetInt(keys::Level, StageLevel(1, n).number);
-    const bool open = prefs().GetInt(StageLevel(1, n - 1).starKey) >= 1;
+    const bool open = LevelOpen(prefs(), 1, n);
     Stage1Level(open, Numbered(n, std::string(kImproveText) + std::string(extra)), Numbered(n, kOneStarText));
 }
 
@@ -559,20 +574,20 @@ void Settings::S1L7() { Stage1Step(7, " DON'T MIND THE TRUCKS."); }
 void Settings::S1L8() {
     PlayClick();
     prefs().SetInt(keys::Level, StageLevel(1, 8).number);
-    Stage1Level(AllStage1UpTo6AtLeast3(), "-8-PARALLEL PARKING MADNESS!", "-8-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
+    Stage1Level(LevelOpen(prefs(), 1, 8), "-8-PARALLEL PARKING MADNESS!", "-8-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
 }
 
 void Settings::S1L9() {
     PlayClick();
     prefs().SetInt(keys::Level, StageLevel(1, 9).number);
-    Stage1Level(AllStage1UpTo6AtLeast3(), "-SHOW OFF YOUR PARKING SKILLS. GET LOTS OF XP AND COINS!",
+    Stage1Level(LevelOpen(prefs(), 1, 9), "-SHOW OFF YOUR PARKING SKILLS. GET LOTS OF XP AND COINS!",
                 "-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
 }
 
 void Settings::S2L1() {
     PlayClick();
     prefs().SetInt(keys::Level, StageLevel(2, 1).number);
-    const bool open = prefs().GetInt(keys::TotalXP) >= 600;
+    const bool open = LevelOpen(prefs(), 2, 1);
     SetText(Infotext2, "InfoTextS2",
             open ? "-FIND ALL PARKING SPACES AND COMPLETE THE LEVEL. GOOD LUCK!" : "-YOU NEED AT LEAST 600XP TO UNLOCK THIS LEVEL.");
     Enable(StartButton2, open);
@@ -588,9 +603,7 @@ void Settings::S3L1() {
 void Settings::Stage3Step(int k) {
     PlayClick();
     prefs().SetInt(keys::Level, StageLevel(3, k).number);
-    // Stage 3 level k opens with two stars on level k - 1 ("L10Stars" for level 2).
-    const bool open = prefs().GetInt(StageLevel(3, k - 1).starKey) >= 2;
-    Stage3Level(open, kTwoStarText);
+    Stage3Level(LevelOpen(prefs(), 3, k), kTwoStarText);
 }
 
 void Settings::S3L2() { Stage3Step(2); }

@@ -10,6 +10,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+namespace cp {
+class Prefs;
+}
+
 namespace carpark {
 
 class Audio_Click;
@@ -105,6 +109,9 @@ public:
     void JoyrideSelect1();
     void JoyrideSelect2();
     void JoyrideSelect3();
+    /// Whether level `levelOfStage` of `stage` is open for the player whose store this is: the
+    /// unlock rules every level operation applies (and the stage pages' padlocks show).
+    static bool LevelOpen(const cp::Prefs& p, int stage, int levelOfStage);
     void S1L1();
     void S1L2();
     void S1L3();
@@ -152,7 +159,7 @@ private:
     void Stage3Level(bool open, std::string_view lockedText);
     void Stage1Step(int n, std::string_view extra);
     void Stage3Step(int k);
-    bool AllStage1UpTo6AtLeast3() const;
+    static bool AllStage1UpTo6AtLeast3(const cp::Prefs& p);
     void OpenWeb(std::string_view configKey);
     std::vector<cp::Image*>* TipGroup(int tipNo);
 

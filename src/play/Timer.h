@@ -32,6 +32,10 @@ public:
 
     /// The budget of a level number in seconds, or `fallback` for numbers without one.
     static int32_t BudgetFor(int32_t level, int32_t fallback);
+    /// A budget this long is no countdown a player could run out of (the lot, the 36-bay finale):
+    /// the screen shows none.
+    static bool Untimed(int32_t level) { return BudgetFor(level, 0) >= kUntimedBudget; }
+    static constexpr int32_t kUntimedBudget = 9999;
 
 private:
     bool running_ = false;

@@ -28,10 +28,13 @@
 #include "play/B2.h"
 #include "play/B3.h"
 #include "play/B4.h"
+#include "play/CoinsEarned.h"
+#include "play/FailReason.h"
 #include "play/GateSwing.h"
 #include "play/JoyRide.h"
 #include "play/LevelFailed.h"
 #include "play/LevelPassed.h"
+#include "play/LevelProgress.h"
 #include "play/ParkingTimes.h"
 #include "play/Parkingspot.h"
 #include "play/PauseScript.h"
@@ -118,6 +121,11 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     // Under the light switches, clear of the star preview at the top right.
     timer.countdownText = &uikit::MakeText(scene, hud, "CountdownText", Pin(uikit::kTop, {810, 160, 300, 80}), "", 64.0f);
     timer.countdownText->bold = true;
+    // Free drive and the untimed levels have no countdown to watch.
+    if (rig.joyride || Timer::Untimed(rig.level)) timer.countdownText->SetEnabled(false);
+    auto& progress = rig.logic->AddComponent<LevelProgress>();
+    progress.text = &uikit::MakeText(scene, hud, "ProgressText", Pin(uikit::kTop, {660, 240, 600, 50}), "", 38.0f);
+    progress.text->bold = true;
     // Pause in the top right corner; RESET in the other top corner, so a reach for one never
     // lands on the other.
     cp::Button& pb = uikit::MakeButton(scene, hud, names::PauseButton, Pin(uikit::kTopRight, {1758, 30, 132, 132}), "",
@@ -168,7 +176,9 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
     cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", Pin(uikit::kCentre, {660, 200, 600, 640}), kPanel);
     g.push_back(&box);
     PanelText(rig, box, "FailedTitle", {0, 30}, {600, 80}, "LEVEL FAILED", 60.0f).color = {0.95f, 0.25f, 0.2f, 1};
-    PanelText(rig, box, "FailedReason", {0, 120}, {600, 60}, "OUT OF TIME OR CAR WRECKED", 30.0f);
+    cp::Text& reason = PanelText(rig, box, "FailedReason", {0, 120}, {600, 60}, "OUT OF TIME", 40.0f);
+    reason.bold = true;
+    rig.logic->AddComponent<FailReason>().text = &reason;
     LoadScreen* loader = rig.loader;
     PanelButton(rig, root, "FailedReplayButton", Pin(uikit::kCentre, {760, 440, 400, 132}), "REPLAY",
                 [&replay] { replay.ReplayScene(); }, kGo, g);
@@ -201,6 +211,10 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
                                       "star"));
     uikit::MakeText(scene, root, "TotalStars", Pin(uikit::kCentre, {560, 230, 800, 50}), "YOUR RATING", 34.0f);
     uikit::MakeText(scene, root, "TotalXP", Pin(uikit::kCentre, {560, 430, 800, 70}), "TOTAL XP : 0", 44.0f);
+    auto& coins = rig.logic->AddComponent<CoinsEarned>();
+    coins.panel = &box;
+    coins.text = &uikit::MakeText(scene, root, "CoinsEarnedText", Pin(uikit::kCentre, {560, 510, 800, 70}), "", 44.0f, kStar);
+    coins.text->bold = true;
     LoadScreen* loader = rig.loader;
     // The next level of the same scene reloads this scene with the new number; the level after the
     // last one of a scene lives in another scene, and after the last level there is none.

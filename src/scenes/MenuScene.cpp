@@ -80,6 +80,7 @@
 #include "menu/CoinsCount.h"
 #include "menu/CustomPlate.h"
 #include "menu/Goals.h"
+#include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
@@ -122,6 +123,9 @@ constexpr cp::Color kPageColor = palette::kPanel;
 /// The top bar (coins, free coins) stays over the pages but under the dialogs, which dim it and
 /// take its touches.
 constexpr int kTopBarOrder = 30;
+/// Characters typing can put on a plate: what fits the car's plate at its letter size (a plate
+/// the player already has may be longer; the store keeps it as it is).
+constexpr int kPlateCharacters = 9;
 /// The way back of every page, in its top left corner.
 const uikit::Placement kBackButton = Pin(uikit::kTopLeft, {40, 30, 132, 132});
 constexpr cp::Color kCardColor = palette::kCard;
@@ -357,6 +361,8 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     MakeText(scene, canvas, "GarageTitle", Pin(uikit::kTopLeft, {210, 40, 560, 80}), "GARAGE", 60, cp::Color::White(),
              cp::TextAlign::Left)
         .bold = true;
+    MakeText(scene, canvas, "CarName", Pin(uikit::kTopLeft, {210, 116, 900, 60}), "", 44, kStar, cp::TextAlign::Left)
+        .bold = true;
     MakeButton(scene, canvas, "GarageLeftButton", Pin(uikit::kLeft, {60, 470, 140, 140}), "",
                [&carousel] { carousel.ToggleLeft(); }, kAccent, "arrow-left");
     MakeButton(scene, canvas, "GarageRightButton", Pin(uikit::kCentre, {1160, 470, 140, 140}), "",
@@ -402,8 +408,9 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.Insta = &social;
     social.SetActive(false);
 
-    MakeButton(scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1340, 646, 540, 132}), "REFUEL  -  20 COINS",
-               [&cs] { cs.LikeRefill(); }, kAccent);
+    cs.RefuelOpen = &MakeButton(scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1340, 646, 540, 132}),
+                                "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); }, kAccent)
+                         .gameObject();
 
     // Plate editor: the open button while closed, the field and done button while open.
     auto& platePanel = MakeNode(scene, canvas, "PlatePanel", Pin(uikit::kBottomLeft, {40, 850, 560, 182}));
@@ -413,6 +420,7 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {560, 182}});
     auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 50}, {360, 132}}, cp::Color::White());
     auto& field = fieldImg.gameObject().AddComponent<cp::InputField>();
+    field.characterLimit = kPlateCharacters;
     auto& preview = MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {340, 132}}, "", 40,
                              cp::Color::Black());
     auto& previewer = fieldImg.gameObject().AddComponent<MenuPlatePreview>();
@@ -652,6 +660,17 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     MakeButton(scene, coins, "CoinsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
 
+/// The padlock of a level button, which LevelLocks shows (and dims the button) while it is locked.
+void AddLock(cp::Scene& scene, LevelLocks& locks, cp::Button& b, int stage, int levelOfStage) {
+    const std::string& name = b.gameObject().name();
+    auto& lock = MakeImage(scene, b.gameObject(), name + "Lock", {{226, 14}, {60, 60}}, cp::Color::White(), "lock");
+    lock.raycastTarget = false;
+    lock.SetEnabled(false);
+    cp::Transform* label = b.transform().Find(name + "Label");
+    locks.levels.push_back({stage, levelOfStage, ImageOf(b), label ? label->gameObject().GetComponent<cp::Text>() : nullptr,
+                            &lock});
+}
+
 /// Three star images under a level button.
 std::array<cp::Image*, 3> MakeStars(cp::Scene& scene, cp::GameObject& button, const std::string& prefix) {
     std::array<cp::Image*, 3> out{};
@@ -680,6 +699,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     auto& stage1 = MakePage(scene, "Stage1Canvas", 14, "STAGE 1");
     AddTo(s.Stage1, stage1);
     auto& stars1 = stage1.AddComponent<LevelStars>();
+    auto& locks1 = stage1.AddComponent<LevelLocks>();
     std::function<void()> s1[9] = {[&s] { s.S1L1(); }, [&s] { s.S1L2(); }, [&s] { s.S1L3(); },
                                    [&s] { s.S1L4(); }, [&s] { s.S1L5(); }, [&s] { s.S1L6(); },
                                    [&s] { s.S1L7(); }, [&s] { s.S1L8(); }, [&s] { s.S1L9(); }};
@@ -692,6 +712,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
                              std::to_string(n), s1[n - 1], kCardColor);
         auto st = MakeStars(scene, b.gameObject(), name);
         for (int k = 0; k < 3; ++k) stars1.Star(3 * n - 2 + k).push_back(st[static_cast<size_t>(k)]);
+        AddLock(scene, locks1, b, 1, n);
     }
     MakeText(scene, stage1, "InfoText", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK A LEVEL.", 36);
     auto& start1 = MakeSwitchedButton(scene, stage1, "Stage1StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
@@ -708,6 +729,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     auto& l21 = MakeButton(scene, stage2, "S2L1Button", Pin(uikit::kCentre, {810, 300, 300, 160}), "1", [&s] { s.S2L1(); },
                            kCardColor);
     auto st2 = MakeStars(scene, l21.gameObject(), "S2L1");
+    AddLock(scene, stage2.AddComponent<LevelLocks>(), l21, 2, 1);
     stars2.S1.push_back(st2[0]);
     stars2.S2.push_back(st2[1]);
     stars2.S3.push_back(st2[2]);
@@ -723,6 +745,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     auto& stage3 = MakePage(scene, "Stage3Canvas", 16, "STAGE 3");
     AddTo(s.Stage3, stage3);
     auto& stars3 = stage3.AddComponent<LevelStars3>();
+    auto& locks3 = stage3.AddComponent<LevelLocks>();
     std::function<void()> s3[7] = {[&s] { s.S3L1(); }, [&s] { s.S3L2(); }, [&s] { s.S3L3(); }, [&s] { s.S3L4(); },
                                    [&s] { s.S3L5(); }, [&s] { s.S3L6(); }, [&s] { s.S3L7(); }};
     for (int k = 1; k <= 7; ++k) {
@@ -732,6 +755,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
                              Pin(uikit::kCentre, {260.0f + 360.0f * static_cast<float>(col),
                                                   280.0f + 196.0f * static_cast<float>(rowIdx), 300, 160}),
                              std::to_string(k), s3[k - 1], kCardColor);
+        AddLock(scene, locks3, b, 3, k);
         auto st = MakeStars(scene, b.gameObject(), name);
         for (auto* img : st) {
             // Stage 3 switches its stars by object.

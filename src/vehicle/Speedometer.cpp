@@ -23,10 +23,10 @@ void Speedometer::FixedUpdate() {
     Speedtype = prefs().GetInt(keys::Speedmeasure);
     if (Speedtype == 1) {
         SpeedMeasure = MPH;
-        SpeedWrite = "/MPH";
+        SpeedWrite = " mph";
     } else if (Speedtype == 0) {
         SpeedMeasure = KMH;
-        SpeedWrite = "/KMH";
+        SpeedWrite = " km/h";
     }
     if (!speedReading || !body_) return;
     // Along the road only: a car settling on its springs is standing still.

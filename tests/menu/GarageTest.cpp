@@ -2,6 +2,8 @@
 // small garage components on their own scenes.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/CarTable.h"
 #include "menu/CarMarkers.h"
 #include "menu/CarSelection.h"
@@ -79,27 +81,30 @@ TEST_F(GarageTest, FiguresOfEveryCarFollowTheCatalogue) {
     prefs().SetFloat(keys::Fuelammount[0], 42.4f);  // fuel number 1 is the car at index 4
     OpenGarage();
     ShowCar(4);
-    EXPECT_EQ(TextOf("Torque").text, "220NM");
+    EXPECT_EQ(TextOf("Torque").text, "220 N·m");
+    EXPECT_EQ(TextOf("CarName").text, "HATCHBACK");
     EXPECT_EQ(TextOf("Fuel").text, "LOW");
     EXPECT_EQ(TextOf("LevelFuel").text, "FUEL LEVEL : 42%");
     EXPECT_EQ(TextOf("Power").text, "174 HP");
-    EXPECT_EQ(TextOf("Weight").text, "1315 KGS");
+    EXPECT_EQ(TextOf("Weight").text, "1315 kg");
     EXPECT_EQ(TextOf("CostText").text, "5.000");
     EXPECT_TRUE(Shown("BuyButton"));
     EXPECT_FALSE(Obj("SelectButton").activeSelf());
 
     ShowCar(0);
-    EXPECT_EQ(TextOf("Weight").text, "1695 KGS");
+    EXPECT_EQ(TextOf("Weight").text, "1695 kg");
+    EXPECT_EQ(TextOf("CarName").text, "CLASSIC SALOON");
     EXPECT_TRUE(Shown("SelectButton"));
     EXPECT_FALSE(Obj("BuyButton").activeSelf());
     prefs().SetInt(keys::Speedmeasure, 1);
     Frames(1);
-    EXPECT_EQ(TextOf("Weight").text, "3737 LBS");
+    EXPECT_EQ(TextOf("Weight").text, "3737 lb");
     prefs().SetInt(keys::Speedmeasure, 3);
     Frames(1);
-    EXPECT_EQ(TextOf("Weight").text, "3737 LBS") << "an odd unit value leaves the weight";
+    EXPECT_EQ(TextOf("Weight").text, "3737 lb") << "an odd unit value leaves the weight";
 
-    // Every row shows its own texts.
+    // Every row shows its own texts, and a name of its own.
+    std::set<std::string> names;
     prefs().SetInt(keys::Speedmeasure, 1);
     for (int i = 0; i < kCarCount; ++i) {
         ShowCar(i);
@@ -108,6 +113,8 @@ TEST_F(GarageTest, FiguresOfEveryCarFollowTheCatalogue) {
         EXPECT_EQ(TextOf("Torque").text, row.torque) << i;
         EXPECT_EQ(TextOf("Fuel").text, row.consumption) << i;
         EXPECT_EQ(TextOf("Weight").text, row.weightLb) << i;
+        EXPECT_EQ(TextOf("CarName").text, row.name) << i;
+        EXPECT_TRUE(names.insert(std::string(row.name)).second) << "two cars called " << row.name;
     }
 }
 
@@ -193,6 +200,12 @@ TEST_F(GarageTest, RefuelCostsTwentyWhateverIsMissingAndAFullTankCostsNothing) {
         f.prefs().SetFloat(keys::Fuelammount[4], c.tank);
         f.Open();
         f.Press("GarageButton");
+        if (c.tank >= 100.0f) {
+            // A full tank has nothing to sell: no way to the dialog at all.
+            EXPECT_FALSE(f.Press("RefillOpenButton"));
+            EXPECT_EQ(f.Coins(), c.coinsAfter);
+            continue;
+        }
         ASSERT_TRUE(f.Press("RefillOpenButton"));
         EXPECT_FALSE(f.Obj("GarageTouchArea").activeSelf());
         EXPECT_FALSE(f.Shown("BackToMenuButton"));
@@ -258,6 +271,28 @@ TEST_F(GarageTest, PlateEditorStoresAnyTextAsTypedAndPlatesShowIt) {
     Press("PlateDoneButton");
     Frames(1);
     EXPECT_EQ(Obj("DisplayCar01Plate").GetComponent<cp::TextMesh>()->text, "Korvalen");
+}
+
+TEST_F(GarageTest, TypingAPlateStopsAtWhatFitsWhileAnOlderLongerPlateIsKept) {
+    prefs().SetString(keys::CustomPlate, "MY OLD LONG PLATE");
+    OpenGarage();
+    ASSERT_TRUE(Press("PlateOpenButton"));
+    auto* field = Obj("PlateInput").GetComponent<cp::InputField>();
+    EXPECT_EQ(field->text, "MY OLD LONG PLATE");
+    ASSERT_TRUE(Press("PlateDoneButton"));
+    EXPECT_EQ(prefs().GetString(keys::CustomPlate), "MY OLD LONG PLATE") << "opening and closing changes nothing";
+
+    ASSERT_TRUE(Press("PlateOpenButton"));
+    field->SetText("");
+    ASSERT_TRUE(Press("PlateInput"));
+    engine.input().AddText("AB 1234 XYZ");
+    Frames(1);
+    EXPECT_EQ(field->text, "AB 1234 X");
+    EXPECT_TRUE(engine.input().textEditing()) << "the keyboard is up while the field is edited";
+    ASSERT_TRUE(Press("PlateDoneButton"));
+    Frames(1);
+    EXPECT_EQ(prefs().GetString(keys::CustomPlate), "AB 1234 X");
+    EXPECT_FALSE(engine.input().textEditing()) << "and gone when the editor closes";
 }
 
 TEST_F(GarageTest, TypedPlateSurvivesTheStoreFileExactly) {

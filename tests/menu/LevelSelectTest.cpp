@@ -89,6 +89,11 @@ TEST_F(LevelSelectTest, EveryRuleWritesTheLevelThenShowsItsTextAndStartButton) {
         ASSERT_TRUE(Press("CareerButton"));
         ASSERT_TRUE(Press("Stage" + std::to_string(rule.stage) + "Button"));
         EXPECT_FALSE(StartOpen(rule.stage)) << "a freshly opened stage page shows no start button";
+        // A locked level looks locked before it is tapped: its padlock up, the button dimmed.
+        EXPECT_EQ(Shown(rule.button + "Lock"), !rule.open);
+        const cp::Color look = Obj(rule.button).GetComponent<cp::Image>()->color;
+        const cp::Color open = Obj("S1L1Button").GetComponent<cp::Image>()->color;
+        EXPECT_EQ(look.r + look.g + look.b < open.r + open.g + open.b - 0.05f, !rule.open);
         ASSERT_TRUE(Press(rule.button));
         EXPECT_EQ(prefs().GetInt(keys::Level), rule.level);
         EXPECT_EQ(Info(rule.stage), rule.text);

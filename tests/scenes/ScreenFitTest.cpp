@@ -47,6 +47,8 @@ struct View {
     std::function<void(LevelFixture&)> open;
     /// Controls a player must be able to reach on this screen.
     std::vector<const char*> reachable;
+    /// Shown, but under a dialog or panel that dims them and takes their touches.
+    std::vector<const char*> covered = {};
 };
 
 void PrintTo(const View& v, std::ostream* os) { *os << v.name; }
@@ -120,13 +122,14 @@ const std::vector<View>& Views() {
              Press(f, "GarageButton");
              Press(f, "RefillOpenButton");
          },
-         {"RefillButton", "RefillCloseButton"}},
+         {"RefillButton", "RefillCloseButton"}, {"CoinsPanel", "FiguresPanel"}},
         {"car park before START", kCarParkScene, 1, nullptr, {"StartEngineButton", "PauseButton", "ResetCarButton"}},
         {"car park after START", kCarParkScene, 1, StartEngine,
          {"GasPedal", "BrakePedal", "DriveButton", "ReverseButton", "SteeringWheel", "HornButton", "PauseButton"}},
-        {"car park tutorial", kCarParkScene, 0, nullptr, {"TutorialNext1Button", "TutorialCloseButton"}},
+        {"car park tutorial", kCarParkScene, 0, nullptr, {"TutorialNext1Button", "TutorialCloseButton"},
+         {"StartEngineButton", "PauseButton"}},
         {"pause panel", kCarParkScene, 1, [](LevelFixture& f) { Press(f, "PauseButton"); },
-         {"ResumeButton", "PauseReplayButton", "PauseMenuButton"}},
+         {"ResumeButton", "PauseReplayButton", "PauseMenuButton"}, {"PauseButton", "ResetCarButton", "StartEngineButton"}},
         {"complete panel", kCarParkScene, 1,
          [](LevelFixture& f) {
              f.prefs().SetInt(keys::Parkleft, 0);
@@ -138,9 +141,10 @@ const std::vector<View>& Views() {
              f.prefs().SetInt(keys::Lost, 1);
              f.Frames(3);
          },
-         {"FailedReplayButton", "FailedMenuButton"}},
+         {"FailedReplayButton", "FailedMenuButton"}, {"PauseButton", "ResetCarButton"}},
         {"lot", kLotScene, 9, StartEngine, {"GasPedal", "BrakePedal", "PauseButton", "ResetCarButton"}},
-        {"city instructions", kCityScene, 10, nullptr, {"InstructionsOKButton", "DontShowAgainButton"}},
+        {"city instructions", kCityScene, 10, nullptr, {"InstructionsOKButton", "DontShowAgainButton"},
+         {"StartEngineButton", "PauseButton"}},
         {"city", kCityScene, 11, StartEngine, {"GasPedal", "BrakePedal", "DriveButton", "PauseButton"}},
     };
     return views;
@@ -220,9 +224,19 @@ TEST_P(EveryScreen, ControlsFitTheSafeAreaAndAThumb) {
 
         std::vector<Control> shown, reached;
         Controls(f, frame, shown, reached);
+        auto& ui = f.scene().System<cp::UiSystem>();
         std::set<std::string> reachedNames;
         for (const Control& c : reached) reachedNames.insert(c.object->name());
         for (const char* name : view.reachable) EXPECT_TRUE(reachedNames.count(name)) << name << " cannot be reached";
+        for (const char* name : view.covered) {
+            cp::GameObject* o = f.Any(name);
+            ASSERT_NE(o, nullptr) << name;
+            EXPECT_TRUE(cp::UiSystem::IsShown(*o)) << name << " is not there to be covered";
+            const cp::GameObject* hit = ui.HitTest(o->GetComponent<cp::RectTransform>()->WorldRect(frame).center());
+            bool part = false;
+            for (const cp::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) part |= &t->gameObject() == o;
+            EXPECT_FALSE(part) << name << " takes touches under " << view.name;
+        }
 
         for (const Control& c : shown)
             EXPECT_TRUE(Inside(c.rect, frame.safe))

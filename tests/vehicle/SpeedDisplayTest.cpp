@@ -53,8 +53,8 @@ TEST(Speedometer, ShowsTheRoundedFigureAndUnit) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 10.0f, "60/KMH"}, {1, 10.0f, "37/MPH"}, {0, 0.0f, "0/KMH"},
-        {0, 0.25f, "2/KMH"},  {1, 0.2f, "1/MPH"},   {0, 4.0f, "24/KMH"},
+        {0, 10.0f, "60 km/h"}, {1, 10.0f, "37 mph"}, {0, 0.0f, "0 km/h"},
+        {0, 0.25f, "2 km/h"},  {1, 0.2f, "1 mph"},   {0, 4.0f, "24 km/h"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,11 +67,11 @@ TEST(Speedometer, AnUnknownUnitKeepsTheLastOneOrShowsABareZero) {
     SpeedFixture f(5);
     EXPECT_EQ(f.At(10.0f), "0");
     f.engine.prefs().SetInt(keys::Speedmeasure, 1);
-    EXPECT_EQ(f.At(10.0f), "37/MPH");
+    EXPECT_EQ(f.At(10.0f), "37 mph");
     f.engine.prefs().SetInt(keys::Speedmeasure, 9);
-    EXPECT_EQ(f.At(10.0f), "37/MPH");
+    EXPECT_EQ(f.At(10.0f), "37 mph");
     f.engine.prefs().SetInt(keys::Speedmeasure, 0);
-    EXPECT_EQ(f.At(10.0f), "60/KMH");
+    EXPECT_EQ(f.At(10.0f), "60 km/h");
 }
 
 TEST(SpeedText, WritesTheDriveModelsMilesPerHourUnrounded) {
@@ -104,10 +104,10 @@ TEST(Speedometer, ACarSettlingOnItsSpringsReadsZero) {
     ASSERT_NE(label, nullptr);
     for (int step = 0; step < 75; ++step) {
         f.Steps(1);
-        EXPECT_EQ(label->text, "0/KMH") << "step " << step;
+        EXPECT_EQ(label->text, "0 km/h") << "step " << step;
     }
     // Moving along the road it still reads its speed.
     f.car.body->SetVelocity(f.car.root->transform().forward() * 10.0f);
     f.Steps(1);
-    EXPECT_NE(label->text, "0/KMH");
+    EXPECT_NE(label->text, "0 km/h");
 }
