@@ -173,7 +173,7 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
     rig.failedPanel = &root;
     auto& g = failed.Menu;
     g.push_back(&uikit::MakeBackdrop(scene, root, "FailedBackground", kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", Pin(uikit::kCentre, {660, 200, 600, 640}), kPanel);
+    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", Pin(uikit::kCentre, {660, 220, 600, 580}), kPanel);
     g.push_back(&box);
     PanelText(rig, box, "FailedTitle", {0, 30}, {600, 80}, "LEVEL FAILED", 60.0f).color = {0.95f, 0.25f, 0.2f, 1};
     cp::Text& reason = PanelText(rig, box, "FailedReason", {0, 120}, {600, 60}, "OUT OF TIME", 40.0f);
@@ -199,7 +199,7 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     rig.passedPanel = &root;
     auto& g = passed.Menu;
     g.push_back(&uikit::MakeBackdrop(scene, root, "PassedBackground", kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", Pin(uikit::kCentre, {540, 100, 840, 880}), kPanel);
+    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", Pin(uikit::kCentre, {540, 190, 840, 700}), kPanel);
     g.push_back(&box);
     PanelText(rig, box, "PassedTitle", {0, 30}, {840, 90}, "LEVEL COMPLETE", 64.0f).color = {0.3f, 0.95f, 0.4f, 1};
     // The stars belong to the panel's images, so they are hidden with it during play; the rating
@@ -207,13 +207,13 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     const char* stars[3] = {"Star1", "Star2", "Star3"};
     for (int s = 0; s < 3; ++s)
         g.push_back(&uikit::MakeImage(scene, root, stars[s],
-                                      Pin(uikit::kCentre, {760.0f + 140.0f * static_cast<float>(s), 290, 120, 120}), kStar,
+                                      Pin(uikit::kCentre, {760.0f + 140.0f * static_cast<float>(s), 380, 120, 120}), kStar,
                                       "star"));
-    uikit::MakeText(scene, root, "TotalStars", Pin(uikit::kCentre, {560, 230, 800, 50}), "YOUR RATING", 34.0f);
-    uikit::MakeText(scene, root, "TotalXP", Pin(uikit::kCentre, {560, 430, 800, 70}), "TOTAL XP : 0", 44.0f);
+    uikit::MakeText(scene, root, "TotalStars", Pin(uikit::kCentre, {560, 320, 800, 50}), "YOUR RATING", 34.0f);
+    uikit::MakeText(scene, root, "TotalXP", Pin(uikit::kCentre, {560, 510, 800, 70}), "TOTAL XP : 0", 44.0f);
     auto& coins = rig.logic->AddComponent<CoinsEarned>();
     coins.panel = &box;
-    coins.text = &uikit::MakeText(scene, root, "CoinsEarnedText", Pin(uikit::kCentre, {560, 510, 800, 70}), "", 44.0f, kStar);
+    coins.text = &uikit::MakeText(scene, root, "CoinsEarnedText", Pin(uikit::kCentre, {560, 580, 800, 70}), "", 44.0f, kStar);
     coins.text->bold = true;
     LoadScreen* loader = rig.loader;
     // The next level of the same scene reloads this scene with the new number; the level after the
@@ -222,7 +222,7 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     const int nextScene = SceneOfLevel(next);
     if (!options.joyrideScene && nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
         cp::Engine* engine = &scene.engine();
-        PanelButton(rig, root, "NextLevelButton", Pin(uikit::kCentre, {1116, 820, 240, 132}), "NEXT LEVEL",
+        PanelButton(rig, root, "NextLevelButton", Pin(uikit::kCentre, {1116, 700, 240, 132}), "NEXT LEVEL",
                     [&passed, engine, sceneIndex, nextScene] {
                         passed.NextLevel(sceneIndex);
                         if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
@@ -230,9 +230,9 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
                     kGo, g);
     }
     // Menu, replay and next from left to right: going on is the thumb's natural reach.
-    PanelButton(rig, root, "PassedReplayButton", Pin(uikit::kCentre, {840, 820, 240, 132}), "REPLAY",
+    PanelButton(rig, root, "PassedReplayButton", Pin(uikit::kCentre, {840, 700, 240, 132}), "REPLAY",
                 [&replay] { replay.ReplayScene(); }, kBlue, g);
-    PanelButton(rig, root, "PassedMenuButton", Pin(uikit::kCentre, {564, 820, 240, 132}), "MENU",
+    PanelButton(rig, root, "PassedMenuButton", Pin(uikit::kCentre, {564, 700, 240, 132}), "MENU",
                 [&passed, loader] {
                     passed.MenuButton();
                     if (loader) loader->LoadLevel(kMenuScene);
