@@ -1,5 +1,6 @@
 #include "menu/AdRewardManager.h"
 
+#include "core/Earnings.h"
 #include "core/Keys.h"
 #include "menu/AdTimer.h"
 #include "menu/Settings.h"
@@ -44,11 +45,11 @@ void ApplyGiftResult(cp::Engine& engine, cp::ShowResult result, const std::funct
     auto& p = engine.prefs();
     switch (p.GetInt(keys::RewAD)) {
         case 0:
-            p.SetInt(keys::Coins, p.GetInt(keys::Coins) + AdRewardManager::kCoinsPerVideo);
+            AddCoins(p, AdRewardManager::kCoinsPerVideo);
             p.SetInt(keys::RewAD, 1);
             break;
         case 1:
-            p.SetInt(keys::Coins, p.GetInt(keys::Coins) + AdRewardManager::kCoinsPerVideo);
+            AddCoins(p, AdRewardManager::kCoinsPerVideo);
             p.SetFloat(keys::Rad, AdRewardManager::kCooldownSeconds);
             if (startTimer) startTimer();
             p.SetInt(keys::RadDone, 1);

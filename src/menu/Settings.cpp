@@ -1,6 +1,7 @@
 #include "menu/Settings.h"
 
 #include "core/ConfigKeys.h"
+#include "core/Earnings.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
 #include "core/UiGroups.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr std::string_view kPlacementRewarded = "rewardedVideo";
 constexpr std::string_view kPlacementBanner = "videoBanner";
-
-void AddCoins(cp::Prefs& prefs, int amount) { prefs.SetInt(keys::Coins, prefs.GetInt(keys::Coins) + amount); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/ConfigKeys.h"
+#include "core/Earnings.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
 #include "platform/engine/Engine.h"
@@ -152,7 +153,7 @@ void LevelPassed::Rate() {
     int32_t award = 0;
     if (level && level->coinsEveryCompletion > 0) award = level->coinsEveryCompletion;
     else if (improved) award = CoinsForStars(stars);
-    if (award > 0) p.SetInt(keys::Coins, p.GetInt(keys::Coins) + award);
+    if (award > 0) AddCoins(p, award);
 }
 
 void LevelPassed::OnDestroy() {
@@ -167,11 +168,11 @@ void LevelPassed::StoreTotals(int32_t levelXp, float levelBar) {
     if (counted_) return;
     counted_ = true;
     auto& p = prefs();
-    p.SetInt(keys::TotalXP, TotalXP + levelXp);
+    p.SetInt(keys::TotalXP, AddClamped(TotalXP, levelXp));
     float bar = levelBar + TotalXPbar;
     if (bar >= kBarPerLevel) {
         p.SetInt(keys::PLevel, Level + 1);
-        p.SetInt(keys::Coins, p.GetInt(keys::Coins) + kLevelUpCoins);
+        AddCoins(p, kLevelUpCoins);
         bar -= kBarPerLevel;
     }
     p.SetFloat(keys::TotalXPbar, bar);

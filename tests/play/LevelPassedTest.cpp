@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 
 #include "PlayFixture.h"
@@ -194,6 +195,21 @@ TEST(LevelPassedTest, LeavingDuringTheCountUpStillAddsTheLevelsXpOnce) {
         EXPECT_EQ(f.prefs().GetInt(keys::PLevel), 7);
         EXPECT_EQ(f.prefs().GetInt(keys::Coins), 1000 + 300 + 500);
     }
+}
+
+TEST(LevelPassedTest, ABalanceAtTheTopOfTheStoreStaysThereInsteadOfWrapping) {
+    // A long-played (or edited) store near INT32_MAX: the rewards of a completion hold the coins
+    // and the lifetime XP at the top rather than turning them negative.
+    PanelFixture f(4);
+    f.prefs().SetInt(keys::Coins, INT32_MAX - 100);
+    f.prefs().SetInt(keys::TotalXP, INT32_MAX - 10);
+    f.prefs().SetFloat(keys::TotalXPbar, 490.0f);  // this completion also raises a level (+500 coins)
+    f.prefs().SetInt(keys::LStars[4], 0);
+    f.engine.scenes().LoadScene(0);
+    f.Frames(1);
+    Complete(f, {4, 150, 80.0f, 75}, 200);
+    EXPECT_EQ(f.prefs().GetInt(keys::Coins), INT32_MAX);
+    EXPECT_EQ(f.prefs().GetInt(keys::TotalXP), INT32_MAX);
 }
 
 TEST(LevelPassedTest, ABarOfFiveHundredRaisesOneLevelAndLeavesTheRest) {
