@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/RegularFile.h"
 #include "platform/services/LocalLeaderboard.h"
 
 namespace cp {
@@ -17,7 +17,7 @@ namespace cp {
 namespace {
 
 // A queue is a few lines; anything larger is not ours.
-constexpr std::uintmax_t kMaxBytes = 64 * 1024;
+constexpr size_t kMaxBytes = 64 * 1024;
 
 bool IsHex(std::string_view s, size_t digits) {
     return s.size() == digits && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -57,18 +57,16 @@ std::string ScoreQueueState::Player() const { return token.substr(0, std::min(to
 ScoreQueueState ScoreQueue::Load(const std::string& dataDir, std::vector<std::string>* problems) {
     ScoreQueueState s;
     if (dataDir.empty()) return s;
-    std::filesystem::path path = std::filesystem::path(dataDir) / kFileName;
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) return s;
+    FileText file = ReadRegularFile(std::filesystem::path(dataDir) / kFileName, kMaxBytes);
+    if (file.status == FileText::Status::Missing) return s;
     auto note = [&](const std::string& what) {
         if (problems) problems->push_back(std::string(kFileName) + ": " + what);
     };
-    if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, ec) > kMaxBytes) {
-        note("not a regular file of at most 64 KiB; ignored");
+    if (!file.ok()) {
+        note(file.error + "; ignored");
         return s;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::istringstream in(file.text);
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {

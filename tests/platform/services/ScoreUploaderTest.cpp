@@ -1,6 +1,7 @@
 // The game's queue of scores for the online board: kept on disk, sent off the game thread, each
 // taken exactly once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -9,23 +10,13 @@
 
 #include "platform/services/ScoreQueue.h"
 #include "platform/services/ScoreUploader.h"
+#include "support/TempDir.h"
 
 namespace cp {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() / ("carpark-uploader-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string str() const { return path.string(); }
-    static inline int counter = 0;
-};
 
 /// A service double: answers from a script of outcomes (then accepts), records what it took.
 struct FakeService {
@@ -65,7 +56,7 @@ private:
 UploaderOptions Fast() { return {std::chrono::milliseconds(5), std::chrono::milliseconds(40)}; }
 
 TEST(ScoreUploader, KeepsTryingWithBackOffAndSendsEachScoreOnce) {
-    TempDir dir;
+    TempDir dir("carpark-uploader");
     FakeService svc;
     svc.script = {SendOutcome::Kind::Retry, SendOutcome::Kind::Retry, SendOutcome::Kind::Retry};
     ScoreUploader up(dir.str(), "Tester", std::make_unique<FakeSender>(svc), Fast());
@@ -82,7 +73,7 @@ TEST(ScoreUploader, KeepsTryingWithBackOffAndSendsEachScoreOnce) {
 }
 
 TEST(ScoreUploader, QueuedScoresOutliveTheGameAndTheTokenIsKept) {
-    TempDir dir;
+    TempDir dir("carpark-uploader");
     FakeService down;
     down.script.assign(1000, SendOutcome::Kind::Retry);
     {
@@ -113,12 +104,12 @@ TEST(ScoreUploader, QueuedScoresOutliveTheGameAndTheTokenIsKept) {
     auto after = ScoreQueue::Load(dir.str());
     EXPECT_TRUE(after.pending.empty());
     EXPECT_EQ(after.token, up2.taken[1].token);
-    EXPECT_EQ(std::filesystem::status(dir.path / ScoreQueue::kFileName).permissions() & std::filesystem::perms::others_read,
+    EXPECT_EQ(std::filesystem::status(dir.path() / ScoreQueue::kFileName).permissions() & std::filesystem::perms::others_read,
               std::filesystem::perms::none);
 }
 
 TEST(ScoreUploader, PushNeverWaitsForTheService) {
-    TempDir dir;
+    TempDir dir("carpark-uploader");
     FakeService svc;
     svc.hold = true;  // the service hangs
     ScoreUploader up(dir.str(), "Tester", std::make_unique<FakeSender>(svc), Fast());
@@ -136,7 +127,7 @@ TEST(ScoreUploader, PushNeverWaitsForTheService) {
 }
 
 TEST(ScoreUploader, ARefusedScoreIsDroppedAndSaidOnce) {
-    TempDir dir;
+    TempDir dir("carpark-uploader");
     FakeService svc;
     svc.script = {SendOutcome::Kind::Refused};
     ScoreUploader up(dir.str(), "Tester", std::make_unique<FakeSender>(svc), Fast());
@@ -149,9 +140,9 @@ TEST(ScoreUploader, ARefusedScoreIsDroppedAndSaidOnce) {
 }
 
 TEST(ScoreQueue, DamagedLinesAreSkippedAndAnOddFileIsIgnored) {
-    TempDir dir;
+    TempDir dir("carpark-uploader");
     {
-        std::ofstream f(dir.path / ScoreQueue::kFileName);
+        std::ofstream f(dir.path() / ScoreQueue::kFileName);
         f << "claim " << std::string(64, 'c') << "\npending HighScore 12\npending HighScore x\npending ../x 3\ntoken nope\nrubbish\n";
     }
     std::vector<std::string> problems;
@@ -162,11 +153,19 @@ TEST(ScoreQueue, DamagedLinesAreSkippedAndAnOddFileIsIgnored) {
     EXPECT_EQ(problems.size(), 4u);
     EXPECT_TRUE(s.token.empty());
 
-    std::filesystem::remove(dir.path / ScoreQueue::kFileName);
-    std::filesystem::create_directory(dir.path / ScoreQueue::kFileName);
+    std::filesystem::remove(dir.path() / ScoreQueue::kFileName);
+    std::filesystem::create_directory(dir.path() / ScoreQueue::kFileName);
     problems.clear();
     EXPECT_TRUE(ScoreQueue::Load(dir.str(), &problems).pending.empty());
     EXPECT_EQ(problems.size(), 1u);
+
+    // A pipe is never opened (reading one would hang the game's start).
+    std::filesystem::remove(dir.path() / ScoreQueue::kFileName);
+    ASSERT_EQ(::mkfifo((dir.path() / ScoreQueue::kFileName).c_str(), 0600), 0);
+    problems.clear();
+    EXPECT_TRUE(ScoreQueue::Load(dir.str(), &problems).pending.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("pipe"), std::string::npos) << problems[0];
 }
 
 TEST(ScoreUploader, NamesTheServiceWouldRefuseAreReplaced) {
