@@ -94,8 +94,8 @@ void CarStats::Update() {
     *at++ = '%';
     SetText(FuelLevel, std::string_view(buf, static_cast<size_t>(at - buf)));
     if (CarName) SetText(CarName, row.name);
-    // A full tank has nothing to sell.
-    Activate(RefuelOpen, !(tank >= kFullTank));
+    // A tank that reads full has nothing to sell.
+    Activate(RefuelOpen, !(tank >= kFullTank - 0.5f));
 
     if (idx == 0) {
         Activate(SelectButton, true);

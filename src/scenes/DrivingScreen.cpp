@@ -6,6 +6,7 @@
 #include "core/UiNames.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -134,6 +135,8 @@ void BuildSelector(Builder& b) {
     cp::Button& drive = uikit::MakeButton(b.scene, b.canvas, names::DriveButton, Pin(corner, {1282, 560, kSelector, kSelector}),
                                           "D", b.link.Op(&CarUserControl::Drive), kButton);
     b.ui.driveButton = &drive.gameObject();
+    if (cp::Transform* label = drive.transform().Find(std::string(names::DriveButton) + "Label"))
+        label->gameObject().GetComponent<cp::Text>()->fontSize = 56.0f;  // as large as R's
     cp::Image& reverse = uikit::MakeImage(b.scene, b.canvas, names::ReverseButton,
                                           Pin(corner, {1282, 752, kSelector, kSelector}), kButton);
     uikit::FollowImage(
