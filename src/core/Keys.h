@@ -10,7 +10,7 @@
 
 namespace carpark::keys {
 
-inline constexpr int kKeyCount = 103;
+inline constexpr int kKeyCount = 106;
 inline constexpr int kFamilyKeyCount = 62;
 
 /// The registry the store is made with; a key's slot is its index here.
@@ -118,6 +118,10 @@ inline constexpr std::array<cp::KeyDef, kKeyCount> kRegistry = {{
     {"Goal6", cp::PrefType::Int},
     {"Goal7", cp::PrefType::Int},
     {"Goal8", cp::PrefType::Int},
+    // Options the player sets in the settings page, beyond the original table.
+    {"Sensors", cp::PrefType::Int},
+    {"MusicVolume", cp::PrefType::Float},
+    {"EffectsVolume", cp::PrefType::Float},
 }};
 
 inline constexpr cp::IntKey Coins{0, "Coins"};
@@ -161,6 +165,14 @@ inline constexpr cp::IntKey Acc{37, "Acc"};
 inline constexpr cp::IntKey Drivesel{38, "Drivesel"};
 inline constexpr cp::IntKey Touch{39, "Touch"};
 inline constexpr cp::FloatKey Ingametime{40, "Ingametime"};
+
+// ---- options beyond the original table ----
+/// Parking sensors: 0 on (the first-run choice), 1 off, as "Vibration" is.
+inline constexpr cp::IntKey Sensors{103, "Sensors"};
+/// Music and effects loudness 0..1; never written reads as 1 (read with `kFullVolume`).
+inline constexpr cp::FloatKey MusicVolume{104, "MusicVolume"};
+inline constexpr cp::FloatKey EffectsVolume{105, "EffectsVolume"};
+inline constexpr float kFullVolume = 1.0f;
 
 /// "C2buy" … "C13buy": CBuy[i] is the buy key of carousel index i + 1 (index 0 = "C2buy").
 inline constexpr std::array<cp::IntKey, 12> CBuy = {{

@@ -37,6 +37,16 @@ const std::map<std::string, PrefType>& SingleKeys() {
     return k;
 }
 
+// Options added to the settings page; each is new, so none can clash with a stored file.
+const std::map<std::string, PrefType>& OptionKeys() {
+    static const std::map<std::string, PrefType> k = {
+        {"Sensors", PrefType::Int},
+        {"MusicVolume", PrefType::Float},
+        {"EffectsVolume", PrefType::Float},
+    };
+    return k;
+}
+
 struct Family {
     std::string stem, suffix;
     int first, last;
@@ -54,13 +64,14 @@ const Family kFamilies[] = {
 TEST(KeyRegistry, HoldsExactlyTheKeysOfTheTableWithTheirTypes) {
     std::map<std::string, PrefType> expected = SingleKeys();
     ASSERT_EQ(expected.size(), 41u);
+    for (const auto& [name, type] : OptionKeys()) EXPECT_TRUE(expected.emplace(name, type).second) << name;
     size_t familyKeys = 0;
     for (const Family& f : kFamilies)
         for (int n = f.first; n <= f.last; ++n, ++familyKeys) expected.emplace(f.Name(n), f.type);
     EXPECT_EQ(familyKeys, 62u);
     EXPECT_EQ(static_cast<size_t>(keys::kFamilyKeyCount), familyKeys);
 
-    ASSERT_EQ(keys::kRegistry.size(), 103u);
+    ASSERT_EQ(keys::kRegistry.size(), 103u + OptionKeys().size());
     ASSERT_EQ(static_cast<size_t>(keys::kKeyCount), keys::kRegistry.size());
     std::set<std::string> seen;
     for (const cp::KeyDef& d : keys::kRegistry) {
@@ -93,6 +104,8 @@ TEST(KeyRegistry, TypedConstantsPointAtTheirOwnSlot) {
                    Drivesel, Touch})
         ExpectSlot(k, PrefType::Int);
     for (auto k : {CurrXPbar, TotalXPbar, Rad, Health, CurrF, Ingametime}) ExpectSlot(k, PrefType::Float);
+    ExpectSlot(Sensors, PrefType::Int);
+    for (auto k : {MusicVolume, EffectsVolume}) ExpectSlot(k, PrefType::Float);
     ExpectSlot(CustomPlate, PrefType::Text);
 
     // Family arrays are indexed by the family's own number.
