@@ -9,14 +9,16 @@ const carparkPage = (() => {
     frames: 0,
     firstFrameMs: null,  // performance.now() of the first drawn frame
     frameMs: [],         // the game's time on the page's thread for each of the last frames
+    drawMs: [],          // of which its drawing calls
     marks: {},           // performance.now() when each step of the start was done
     mark(name) {
       self.marks[name] = performance.now();
     },
-    frameDrawn(n, ms) {
+    frameDrawn(n, ms, drawMs) {
       self.frames = n;
       self.frameMs.push(ms);
-      if (self.frameMs.length > 600) self.frameMs.shift();
+      self.drawMs.push(drawMs);
+      if (self.frameMs.length > 600) self.frameMs.shift(), self.drawMs.shift();
       if (n === 1) {
         self.firstFrameMs = performance.now();
         self.mark('first frame');
@@ -97,6 +99,14 @@ window.carpark = {
     if (!s) return null;
     const [x, y, w, h, tx, ty] = s.split(' ').map(Number);
     return {x, y, w, h, tx, ty};
+  },
+  // Every shown control that takes presses: [{name, x, y, w, h, tx, ty}], CSS pixels.
+  controls() {
+    return this.ask('controls').split('\n').filter((l) => l).map((l) => {
+      const [name, ...v] = l.split(' ');
+      const [x, y, w, h, tx, ty] = v.map(Number);
+      return {name, x, y, w, h, tx, ty};
+    });
   },
   // The signal keys as a headless run prints them: {Level: 0, Coins: 300, ...}.
   state() {

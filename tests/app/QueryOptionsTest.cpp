@@ -8,12 +8,15 @@ namespace {
 using carpark::OptionsFromQuery;
 
 TEST(QueryOptions, NamesAndValuesBecomeTheSameOptionsAsOnTheCommandLine) {
-    auto r = OptionsFromQuery("?level=3&autopilot=1&car=%31%32&seed=7");
+    auto r = OptionsFromQuery("?level=3&autopilot=1&car=%31%32&seed=7&safe-area=100%2C0%2C0%2C20");
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.level, 3);
     EXPECT_TRUE(r.options.autopilot);
     EXPECT_EQ(r.options.car, 12);
     EXPECT_EQ(r.options.seed, 7u);
+    ASSERT_TRUE(r.options.safeArea.has_value());
+    EXPECT_EQ((*r.options.safeArea)[0], 100.0f);
+    EXPECT_EQ((*r.options.safeArea)[3], 20.0f);
 
     r = OptionsFromQuery("joyride=2&autopilot=0&&");
     ASSERT_EQ(r.error, "");
@@ -41,6 +44,7 @@ TEST(QueryOptions, BadAddressesAreRefusedWithTheReason) {
         {"?data-dir=%2Ftmp", "no meaning in the browser"},
         {"?headless", "no meaning in the browser"},
         {"?script=a.txt", "no meaning in the browser"},
+        {"?screen=800x600", "no meaning in the browser"},
     };
     for (const Case& c : cases) {
         auto r = OptionsFromQuery(c.query);

@@ -71,9 +71,9 @@ export async function waitForGame(page, frames = 3, timeout = 60000) {
 }
 
 /// Waits until the game has drawn `n` more frames than now (the frame loop has caught up).
-export async function frames(page, n) {
+export async function frames(page, n, timeout = 60000) {
   const now = await page.evaluate(() => window.carpark.page.frames);
-  await page.waitForFunction((m) => window.carpark.page.frames >= m, {timeout: 60000, polling: 16}, now + n);
+  await page.waitForFunction((m) => window.carpark.page.frames >= m, {timeout, polling: 16}, now + n);
 }
 
 /// The colours of an 8-bit RGB or RGBA PNG (as puppeteer writes them): {width, height, pixels}.

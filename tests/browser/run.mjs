@@ -116,6 +116,14 @@ const tests = [
     return `the car moved ${moved.toFixed(1)} m`;
   })],
 
+  ['FOLLOW US opens the studio\'s page in a new tab', async (ctx) => withBrowser(ctx, async (page, browser) => {
+    const opened = browser.waitForTarget((t) => t.url().startsWith('https://www.instagram.com/carparkstudio'), {timeout: 30000});
+    await h.tapControl(page, 'FollowOfferButton');
+    const target = await opened.catch(() => null);
+    check(target, 'a tab with the studio\'s page');
+    return target.url();
+  })],
+
   ['coins written are there after a reload', async (ctx) => withBrowser(ctx, async (page) => {
     check(await page.evaluate(() => window.carpark.set('Coins', 4321)) === '4321', 'Coins written');
     await sleep(1500);
@@ -239,6 +247,37 @@ const tests = [
     check(landscape.w === 2379 && landscape.h === 1071, `landscape drawn at ${landscape.w} × ${landscape.h}`);
     return `${portrait.w} × ${portrait.h}, then ${landscape.w} × ${landscape.h}`;
   })],
+
+  ['the page\'s safe area keeps every control clear of a notch', async (ctx) => {
+    const profile = h.tempProfile();
+    const browser = await h.launch(ctx.chromium, profile);
+    try {
+      const page = await h.openPage(browser);
+      // A notch on the left and a home bar at the bottom, as the page's CSS would report them.
+      const cdp = await page.createCDPSession();
+      const inset = {left: 48, top: 0, right: 0, bottom: 21};
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: inset});
+      const seen = [];
+      for (const query of ['', '?level=1']) {
+        await page.goto(ctx.server.url + query);
+        await h.waitForGame(page);
+        await h.frames(page, 3);
+        const safe = (await page.evaluate(() => window.carpark.ask('safe'))).split(' ').map(Number);
+        const k = h.PHONE.deviceScaleFactor;
+        check(Math.abs(safe[0] - inset.left * k) < 0.5 && Math.abs(safe[3] - inset.bottom * k) < 0.5,
+          `the game took the page's insets (${safe.join(', ')} pixels)`);
+        const controls = await page.evaluate(() => window.carpark.controls());
+        check(controls.length >= 5, `${controls.length} controls shown`);
+        const out = controls.filter((c) => c.x < inset.left - 0.5 || c.y + c.h > h.PHONE.height - inset.bottom + 0.5 ||
+          c.x + c.w > h.PHONE.width + 0.5 || c.y < -0.5);
+        check(out.length === 0, 'controls in the unsafe strips: ' + out.map((c) => `${c.name} at ${c.x.toFixed(0)},${c.y.toFixed(0)}`).join(', '));
+        seen.push(`${controls.length} controls ${query ? 'in level 2' : 'in the menu'}`);
+      }
+      return seen.join(', ') + ' inside the safe area';
+    } finally {
+      await browser.close().catch(() => {});
+    }
+  }],
 
   ['a hidden page pauses the level as its pause button does', async (ctx) => withBrowser(ctx, async (page, browser) => {
     await waitFor(page, 'the level running', () => window.carpark.rect('PauseButton') !== null);

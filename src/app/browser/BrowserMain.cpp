@@ -15,6 +15,7 @@
 #include "app/KeyMap.h"
 #include "app/QueryOptions.h"
 #include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/Keys.h"
 #include "core/UiNames.h"
@@ -25,7 +26,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Render.h"
+#include "platform/services/LocalBrowser.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasFrame.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/KeyMapOverlay.h"
@@ -38,6 +43,14 @@ namespace {
 constexpr const char* kFontDir = "/fonts";
 
 EM_JS(void, js_query, (char* out, int capacity), { stringToUTF8(location.search, out, capacity); });
+// The studio's pages open in a new tab, cut off from the game's (no opener); 0 when the browser
+// blocked it.
+EM_JS(int, js_open_page, (const char* url), {
+    var w = window.open(UTF8ToString(url), "_blank");
+    if (!w) return 0;
+    w.opener = null;
+    return 1;
+});
 EM_JS(void, js_mark, (const char* name), {
     if (typeof carparkPage != "undefined") carparkPage.mark(UTF8ToString(name));
 });
@@ -51,17 +64,35 @@ EM_JS(void, js_audio_running, (int running), {
 });
 // Tells the page a frame was drawn and how long the game's part of it took on the page's thread,
 // milliseconds (its first-frame time, the tests' wait for the game, the frame-cost figures).
-EM_JS(void, js_frame_drawn, (int frames, double ms), {
-    if (typeof carparkPage != "undefined") carparkPage.frameDrawn(frames, ms);
+EM_JS(void, js_frame_drawn, (int frames, double ms, double drawMs), {
+    if (typeof carparkPage != "undefined") carparkPage.frameDrawn(frames, ms, drawMs);
 });
+
+/// The GL renderer with the time its calls take on the page's thread (the frame-cost figures).
+class TimedRenderer final : public cp::Renderer {
+public:
+    explicit TimedRenderer(std::unique_ptr<cp::gl::GlRenderer> gl) : gl_(std::move(gl)) {}
+    void Render(cp::Engine& engine, cp::Scene* scene) override {
+        const double t0 = emscripten_get_now();
+        gl_->Render(engine, scene);
+        lastMs = emscripten_get_now() - t0;
+    }
+    bool headless() const override { return false; }
+    double lastMs = 0;
+
+private:
+    std::unique_ptr<cp::gl::GlRenderer> gl_;
+};
 
 struct BrowserGame {
     Options options;
     std::unique_ptr<cp::Engine> engine;
     std::unique_ptr<cp::browser::BrowserPage> page;
+    TimedRenderer* renderer = nullptr;
     double last = 0;
     double lastHandOver = 0;
     int frames = 0;
+    bool fixedFrames = false;  // frames of 1/60 s whatever the clock says (the frame figures)
     std::string reply;  // the test hook's last answer, alive until the next call
 };
 BrowserGame* game = nullptr;
@@ -89,7 +120,7 @@ void Tick() {
     g.last = now;
     g.page->BeginFrame();
     PlaceListener(*g.engine);
-    g.engine->Frame(std::clamp(dt, 0.0f, kMaxFrameSeconds));
+    g.engine->Frame(g.fixedFrames ? kHeadlessFrameSeconds : std::clamp(dt, 0.0f, kMaxFrameSeconds));
     // The engine hands written keys to the store by game time, which lags the clock when frames
     // are slower than the frame cap; the promise (a killed tab loses at most about a second) is
     // in real time.
@@ -97,12 +128,13 @@ void Tick() {
         g.engine->prefs().Flush();
         g.lastHandOver = now;
     }
-    js_frame_drawn(++g.frames, emscripten_get_now() - now * 1000.0);
+    js_frame_drawn(++g.frames, emscripten_get_now() - now * 1000.0, g.renderer->lastMs);
 }
 
 /// The autopilot drives the level exactly as `carpark --headless --level N --autopilot` does:
 /// the same engine, frames of 1/60 s, the reference screen, no drawing and no sound while it runs.
 void RunAutopilot(cp::Engine& engine, const Options& o) {
+    engine.screen() = cp::Screen{};
     int car = o.car.value_or(engine.prefs().GetInt(keys::Character));
     AutopilotResult result = RunAutopilotLevel(engine, *o.level, car);
     std::cout << result.Line() << "\n";
@@ -123,6 +155,7 @@ int Start() {
         parsed.options = Options{};
     }
     const Options& o = parsed.options;
+    engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log(), [](const std::string& url) { return js_open_page(url.c_str()) != 0; }));
     if (o.autopilot && (!o.level || o.joyride)) {
         engine->log().Error("autopilot drives a career level: give level=N (and no joyride)");
     } else if (o.autopilot) {
@@ -136,6 +169,8 @@ int Start() {
         return 1;
     }
     page->keyButtons().SetBindings(nullptr, GameKeyBindings());
+    // The address may give a notch to test with (safe-area=L,T,R,B); else the page's own insets.
+    if (o.safeArea) page->OverrideSafeArea({(*o.safeArea)[0], (*o.safeArea)[1], (*o.safeArea)[2], (*o.safeArea)[3]});
     auto renderer = std::make_unique<cp::gl::GlRenderer>(kFontDir);
     if (!renderer->Init(error)) {
         engine->log().Error("cannot draw: " + error);
@@ -146,7 +181,9 @@ int Start() {
     renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) {
         if (game && game->page->keyboardUsed()) cp::DrawKeyMapOverlay(p, s, names::PausePanel, GameKeyHelp());
     });
-    engine->SetRenderer(std::move(renderer));
+    auto timed = std::make_unique<TimedRenderer>(std::move(renderer));
+    TimedRenderer* timedRenderer = timed.get();
+    engine->SetRenderer(std::move(timed));
     js_mark("renderer ready");
     if (auto al = cp::OpenAlBackend::Open(engine->log())) engine->audio().SetBackend(std::move(al));
     js_mark("sound ready");
@@ -163,7 +200,12 @@ int Start() {
     }
 
     const double now = emscripten_get_now() / 1000.0;
-    game = new BrowserGame{o, std::move(engine), std::move(page), now, now, 0, {}};
+    game = new BrowserGame;
+    game->options = o;
+    game->engine = std::move(engine);
+    game->page = std::move(page);
+    game->renderer = timedRenderer;
+    game->last = game->lastHandOver = now;
     game->page->onVisibility = OnVisibility;
     // One frame per animation frame; the page keeps running after main returns.
     emscripten_set_main_loop(Tick, 0, 0);
@@ -189,34 +231,35 @@ cp::Vec2 TapPoint(cp::UiSystem& ui, cp::GameObject& o, cp::Rect r) {
     return r.center();
 }
 
-/// "x y w h tx ty": the rectangle and a point to tap, CSS pixels from the page's top left.
-std::string RectOf(const std::string& name) {
+/// "x y w h tx ty": the shown object's rectangle and a point to tap, CSS pixels from the page's
+/// top left.
+std::string RectLine(cp::UiSystem& ui, cp::GameObject& o, const cp::RectTransform& rt) {
+    const cp::CanvasFrame frame = ui.frame();
+    const cp::Rect r = rt.WorldRect(frame);
+    const cp::Rect px = frame.ToPixels(r);
+    const cp::Vec2 t = TapPoint(ui, o, r);
+    const cp::Rect tap = frame.ToPixels({t.x, t.y, 0, 0});
+    const float k = static_cast<float>(game->page->cssPerPixel());
+    std::ostringstream out;
+    out << px.x * k << " " << px.y * k << " " << px.w * k << " " << px.h * k << " " << tap.x * k << " " << tap.y * k;
+    return out.str();
+}
+
+/// The rectangle of the shown object of that name; with no name, one line "NAME x y w h tx ty"
+/// for every shown control that takes presses.
+std::string Rects(const std::string& name) {
     cp::Scene* s = game->engine->activeScene();
     if (!s) return "";
+    auto& ui = s->System<cp::UiSystem>();
+    std::string all;
     for (auto& o : s->objects()) {
-        if (o->destroyed() || o->name() != name || !cp::UiSystem::IsShown(*o)) continue;
+        if (o->destroyed() || (!name.empty() && o->name() != name) || !cp::UiSystem::IsShown(*o)) continue;
         auto* rt = o->GetComponent<cp::RectTransform>();
         if (!rt) continue;
-        auto& ui = s->System<cp::UiSystem>();
-        cp::Rect r = rt->WorldRect(ui.canvasWidth());
-        // Screen pixels (bottom-left origin) to canvas units is affine: invert it as the UI has it.
-        const cp::Vec2 c0 = ui.ScreenToCanvas({0, 0});
-        const cp::Vec2 cx = ui.ScreenToCanvas({1, 0}) - c0, cy = ui.ScreenToCanvas({0, 1}) - c0;
-        const float det = cx.x * cy.y - cy.x * cx.y;
-        const double k = game->page->cssPerPixel(), h = game->page->height();
-        // Canvas units to CSS pixels from the top left.
-        auto css = [&](cp::Vec2 c) {
-            cp::Vec2 d = c - c0;
-            double x = (d.x * cy.y - cy.x * d.y) / det, y = (cx.x * d.y - d.x * cx.y) / det;
-            return cp::Vec2{static_cast<float>(x * k), static_cast<float>((h - y) * k)};
-        };
-        cp::Vec2 a = css({r.x, r.y}), b = css({r.x + r.w, r.y + r.h}), t = css(TapPoint(ui, *o, r));
-        std::ostringstream out;
-        out << std::min(a.x, b.x) << " " << std::min(a.y, b.y) << " " << std::fabs(b.x - a.x) << " " << std::fabs(b.y - a.y)
-            << " " << t.x << " " << t.y;
-        return out.str();
+        if (!name.empty()) return RectLine(ui, *o, *rt);
+        if (o->GetComponent<cp::Button>()) all += o->name() + " " + RectLine(ui, *o, *rt) + "\n";
     }
-    return "";
+    return all;
 }
 
 std::string Answer(const std::string& question) {
@@ -225,8 +268,23 @@ std::string Answer(const std::string& question) {
     in >> verb >> name;
     std::getline(in >> std::ws, value);
     cp::Engine& e = *game->engine;
-    if (verb == "rect") return RectOf(name);
+    if (verb == "rect") return name.empty() ? "" : Rects(name);
+    if (verb == "controls") return Rects("");
     if (verb == "state") return StateLine(e);
+    if (verb == "safe") {
+        const cp::SafeInsets& a = e.screen().safeArea;
+        return FormatFloat(a.left) + " " + FormatFloat(a.top) + " " + FormatFloat(a.right) + " " + FormatFloat(a.bottom);
+    }
+    if (verb == "quality" && !name.empty()) {
+        e.quality().SetQualityLevel(std::atoi(name.c_str()));
+        return std::to_string(e.quality().level());
+    }
+    if (verb == "fixed-frames") {
+        // Each frame 1/60 s of game time, as the desktop benchmarks run, so a slow software
+        // drawing does not make every frame carry several physics steps.
+        game->fixedFrames = name == "1";
+        return game->fixedFrames ? "1" : "0";
+    }
     if (verb == "clips") return std::to_string(e.audio().clips().pending());
     if (verb == "screen") return std::to_string(e.screen().width) + " " + std::to_string(e.screen().height);
     if (verb == "car") {
@@ -266,9 +324,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void carpark_page_gesture() { carpark::js_audio_running(1); }
 
 /// The tests' questions (page.js wraps them as window.carpark): "rect NAME" (a shown control's
-/// rectangle and a point to tap, CSS pixels), "state" (the signal keys' line), "car" (the player's
-/// car's position), "screen" (the drawable size), "clips" (sound clips not made yet), "get KEY",
-/// "set KEY VALUE" (typed by the key registry). The answer lives until the next question.
+/// rectangle and a point to tap, CSS pixels), "controls" (every shown control's), "state" (the signal keys' line), "car" (the player's
+/// car's position), "screen" (the drawable size), "safe" (the safe area's insets, pixels), "clips"
+/// (sound clips not made yet), "quality N" (the engine's quality level) and "fixed-frames 1|0"
+/// (frames of 1/60 s) for the frame figures,
+/// "get KEY", "set KEY VALUE" (typed by the key registry). The answer lives until the next question.
 EMSCRIPTEN_KEEPALIVE const char* carpark_ask(const char* question) {
     using carpark::game;
     if (!game) return "";

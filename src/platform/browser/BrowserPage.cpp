@@ -113,11 +113,13 @@ void BrowserPage::BeginFrame() {
         height_ = h;
     }
     cssPerPixel_ = cssW > 0 ? cssW / w : 1.0 / dpr;
-    engine_.screen().width = width_;
-    engine_.screen().height = height_;
+    Screen& screen = engine_.screen();
+    screen.width = width_;
+    screen.height = height_;
+    screen.safeArea = hasSafeOverride_ ? safeOverride_ : PageSafeArea();
 }
 
-Insets BrowserPage::safeArea() const {
+SafeInsets BrowserPage::PageSafeArea() const {
     double css[4] = {0, 0, 0, 0};
     js_safe_area(css);
     const float k = static_cast<float>(1.0 / cssPerPixel_);
@@ -200,6 +202,7 @@ void BrowserPage::Motion(const EmscriptenDeviceMotionEvent& e) {
 
 void BrowserPage::Visibility(bool hidden) {
     if (hidden) ReleaseAll();
+    engine_.screen().inForeground = !hidden;
     if (onVisibility) onVisibility(hidden);
 }
 

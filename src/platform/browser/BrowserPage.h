@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/browser/PageInput.h"
+#include "platform/engine/Screen.h"
 #include "platform/window/KeyButtons.h"
 
 struct EmscriptenTouchEvent;
@@ -21,11 +22,6 @@ class Engine;
 
 namespace browser {
 
-/// Insets of the screen's unsafe edges (notch, rounded corners, home bar), pixels of the canvas.
-struct Insets {
-    float left = 0, top = 0, right = 0, bottom = 0;
-};
-
 class BrowserPage {
 public:
     /// Makes a WebGL 2 context current on the page's `#canvas` and listens to its events, which go
@@ -36,15 +32,20 @@ public:
     BrowserPage& operator=(const BrowserPage&) = delete;
 
     /// Before each frame: follows the canvas's size on the page (resizes, rotations, density) and
-    /// tells the engine the drawable size.
+    /// tells the engine's screen the drawable size and the safe area.
     void BeginFrame();
+    /// Safe-area insets that stand in for the page's own (a test's notch), pixels.
+    void OverrideSafeArea(SafeInsets insets) {
+        safeOverride_ = insets;
+        hasSafeOverride_ = true;
+    }
     /// Drawable size in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
     /// CSS pixels per drawable pixel, for the page's own coordinates (the test hook).
     double cssPerPixel() const { return cssPerPixel_; }
-    /// The safe area's insets as the page's CSS reports them (env(safe-area-inset-*)).
-    Insets safeArea() const;
+    /// The safe area's insets as the page's CSS reports them (env(safe-area-inset-*)), pixels.
+    SafeInsets PageSafeArea() const;
     KeyButtons& keyButtons() { return keys_; }
     /// A key of the game's was pressed on this page: there is a keyboard to show help for.
     bool keyboardUsed() const { return keyboardUsed_; }
@@ -73,6 +74,8 @@ private:
     double cssPerPixel_ = 1.0;
     bool mouseDown_ = false;
     bool keyboardUsed_ = false;
+    bool hasSafeOverride_ = false;
+    SafeInsets safeOverride_;
     FingerSlots fingers_;
     KeyButtons keys_;
 };
