@@ -54,6 +54,9 @@ var Module = {
   onAbort: (what) => carparkPage.show('The game stopped: ' + what),
 };
 
+// A long press on the canvas is a held pedal, not a request for the page's menu.
+document.getElementById('canvas').addEventListener('contextmenu', (e) => e.preventDefault());
+
 // The first tap (or key) is the gesture browsers wait for: full screen, the landscape lock, the
 // sound and, where the browser asks the player, the motion sensor for tilt steering.
 (() => {

@@ -116,6 +116,38 @@ const tests = [
     return `the car moved ${moved.toFixed(1)} m`;
   })],
 
+  ['on a desktop browser the mouse is a finger and the keys drive as in the window', async (ctx) => withBrowser(ctx, async (page) => {
+    await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
+    await h.frames(page, 2);
+    const career = await page.evaluate(() => window.carpark.rect('CareerButton'));
+    await page.mouse.click(career.tx, career.ty);
+    await waitFor(page, 'stage select after a click on CAREER', () => window.carpark.rect('Stage1Button') !== null);
+    // A level: Esc pauses, as the desktop's key map has it.
+    await page.goto(ctx.server.url + '?level=1');
+    await h.waitForGame(page);
+    await waitFor(page, 'the level running', () => window.carpark.rect('PauseButton') !== null);
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'the pause panel after Esc', () => window.carpark.rect('ResumeButton') !== null);
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'the level again after a second Esc', () => window.carpark.rect('PauseButton') !== null);
+    // W holds the accelerator once the engine runs (E).
+    await page.keyboard.press('KeyE');
+    await h.frames(page, 10);
+    const start = await page.evaluate(() => window.carpark.car());
+    await page.keyboard.down('KeyW');
+    try {
+      await waitFor(page, 'the car moving with W held', (s0) => {
+        const p = window.carpark.car();
+        return Math.hypot(p[0] - s0[0], p[2] - s0[2]) > 2;
+      }, start, 60000);
+    } finally {
+      await page.keyboard.up('KeyW');
+    }
+    const errors = consoleErrors(page);
+    check(errors.length === 0, 'console errors: ' + errors.join(' | '));
+    return 'a click on CAREER, Esc paused and resumed, E and W drove the car';
+  })],
+
   ['FOLLOW US opens the studio\'s page in a new tab', async (ctx) => withBrowser(ctx, async (page, browser) => {
     const opened = browser.waitForTarget((t) => t.url().startsWith('https://www.instagram.com/carparkstudio'), {timeout: 30000});
     await h.tapControl(page, 'FollowOfferButton');
@@ -318,8 +350,9 @@ const tests = [
       const r = spawnSync(desktop, ['--headless', '--level', '3', '--autopilot', '--data-dir', dir], {encoding: 'utf8'});
       fs.rmSync(dir, {recursive: true, force: true});
       const want = r.stdout.trim();
-      same = want === line.trim() ? 'the same as the desktop build\'s, bit for bit'
-        : `not the desktop build's: desktop "${want.replace('\n', ' / ')}"`;
+      // The same engine, frames and physics library version: the same run, to the last bit.
+      check(want === line.trim(), `the desktop build's line is "${want.replace('\n', ' / ')}"`);
+      same = 'the same as the desktop build\'s, bit for bit';
     }
     return `${line.replace('\n', ' / ')}: ${same}`;
   }],

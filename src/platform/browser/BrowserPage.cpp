@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseFinger = 0;
+// How long after a touch the browser may still send the mouse events it makes up from it, ms.
+constexpr double kTouchMouseMs = 800;
 
 // Where the browser shows the screen turned (degrees, counter-clockwise): the motion sensor's
 // axes stay the device's own.
@@ -148,12 +150,16 @@ bool BrowserPage::Touch(int type, const EmscriptenTouchEvent& e) {
             }
         }
     }
-    // No scrolling, zooming, long-press menu or mouse events made up from the touch.
-    return true;
+    lastTouchMs_ = emscripten_get_now();
+    // The page's CSS (touch-action: none) keeps scrolling and zooming off the canvas; cancelling
+    // here as well would only draw the browser's complaint when it sends a touch it cannot cancel.
+    return false;
 }
 
 bool BrowserPage::Mouse(int type, const EmscriptenMouseEvent& e) {
     if (e.button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
+    // The mouse events a browser makes up after a touch are that touch again, not a mouse.
+    if (emscripten_get_now() - lastTouchMs_ < kTouchMouseMs && !mouseDown_) return false;
     Input& in = engine_.input();
     // The canvas fills the page from its top left: page coordinates are canvas coordinates, also
     // for the moves and the release that are followed outside it.

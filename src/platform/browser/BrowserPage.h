@@ -74,6 +74,7 @@ private:
     double cssPerPixel_ = 1.0;
     bool mouseDown_ = false;
     bool keyboardUsed_ = false;
+    double lastTouchMs_ = -1e9;
     bool hasSafeOverride_ = false;
     SafeInsets safeOverride_;
     FingerSlots fingers_;

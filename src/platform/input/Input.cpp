@@ -110,13 +110,20 @@ void Input::PointerMove(int fingerId, Vec2 p) {
 }
 
 void Input::PointerUp(int fingerId, Vec2 p) {
+    bool held = false;
     for (auto& t : touches_)
-        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && !t.liftPending) {
             t.deltaPosition = t.deltaPosition + (p - t.position);
             t.position = p;
-            t.phase = TouchPhase::Ended;
+            // Down and up between two frames (a quick tap on a slow frame): the coming frame sees
+            // it down, the one after sees it lifted.
+            if (t.phase == TouchPhase::Began) t.liftPending = held = true;
+            else t.phase = TouchPhase::Ended;
         }
-    if (fingerId == primaryFinger_) {
+    if (fingerId == primaryFinger_ && held) {
+        mousePosition_ = p;
+        mouseUpPending_ = true;
+    } else if (fingerId == primaryFinger_) {
         primaryFinger_ = -1;
         mouseHeld_ = false;
         mouseUp_ = true;
@@ -130,8 +137,11 @@ void Input::ReleaseAll() {
             held_[i] = false;
             up_[i] = true;
         }
-    for (auto& t : touches_)
+    for (auto& t : touches_) {
         if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+        t.liftPending = false;
+    }
+    mouseUpPending_ = false;
     if (primaryFinger_ >= 0) {
         primaryFinger_ = -1;
         mouseHeld_ = false;
@@ -144,12 +154,19 @@ void Input::EndFrame() {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
     for (auto& t : touches_) {
-        t.phase = TouchPhase::Stationary;
+        t.phase = t.liftPending ? TouchPhase::Ended : TouchPhase::Stationary;
+        t.liftPending = false;
         t.deltaPosition = {};
     }
     down_.fill(false);
     up_.fill(false);
     mouseDown_ = mouseUp_ = false;
+    if (mouseUpPending_) {
+        mouseUpPending_ = false;
+        primaryFinger_ = -1;
+        mouseHeld_ = false;
+        mouseUp_ = true;
+    }
     mouseDeltaX_ = 0.0f;
     text_.clear();
 }

@@ -28,6 +28,9 @@ struct Touch {
     Vec2 position;
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
+    /// Lifted before any frame saw it down: it ends in the next frame, so a tap shorter than a
+    /// frame still presses and releases.
+    bool liftPending = false;
 };
 
 /// Input state of the current frame. The front end (window or script) feeds events before the
@@ -85,6 +88,7 @@ private:
     }
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
+    bool mouseUpPending_ = false;  // the primary finger's lift, held over with its touch
     int primaryFinger_ = -1;
     Vec2 mousePosition_{};
     float mouseDeltaX_ = 0.0f;
