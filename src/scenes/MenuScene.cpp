@@ -17,6 +17,7 @@
 // |                 | FollowOfferButton        | Settings.FollowIGget (offer 0)          |
 // |                 | VideoOfferButton         | Settings.WatchAdGet  (offer 1)          |
 // |                 | LeaderboardButton        | PlayerLevel.OpenLeaderB                 |
+// |                 | PlayButton               | PlayNext.Play                           |
 // | settings        | QualityButton            | Settings.QualitySet                     |
 // |                 | VibrationButton          | Settings.VibrationSet                   |
 // |                 | MusicOnButton            | Settings.MusicOn                        |
@@ -82,6 +83,7 @@
 #include "menu/Goals.h"
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
+#include "menu/PlayNext.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
 #include "platform/audio/Audio.h"
@@ -515,6 +517,15 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
                                i == 0 ? kGo : kAccent);
         s.MenuTabs[i] = &tab.gameObject();
     }
+
+    // One tap back to driving: the next level still short of three stars.
+    auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kCentre, {660, 250, 600, 320}), "", nullptr, kGo);
+    MakeImage(scene, play.gameObject(), "PlayIcon", {{60, 60}, {150, 150}}, cp::Color::White(), "play").raycastTarget = false;
+    MakeText(scene, play.gameObject(), "PlayWord", {{210, 35}, {350, 200}}, "PLAY", 120).bold = true;
+    auto& next = play.gameObject().AddComponent<PlayNext>();
+    next.menu = &s;
+    next.caption = &MakeText(scene, play.gameObject(), "PlayNextText", {{20, 235}, {560, 70}}, "", 40);
+    play.onClick.push_back([&next] { next.Play(); });
 
     s.GetCoins.assign(2, nullptr);
     s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}), "FOLLOW US  +3500",

@@ -64,7 +64,7 @@ const std::vector<View>& Views() {
     static const std::vector<View> views = {
         {"main menu", kMenuScene, 0, nullptr,
          {"CareerButton", "JoyrideButton", "GarageButton", "GoalsButton", "StatsButton", "SettingsButton", "InfoButton",
-          "ShopButton", "FreeCoinsButton", "LeaderboardButton", "FollowOfferButton", "VideoOfferButton"}},
+          "ShopButton", "FreeCoinsButton", "LeaderboardButton", "FollowOfferButton", "VideoOfferButton", "PlayButton"}},
         {"settings", kMenuScene, 0, [](LevelFixture& f) { Press(f, "SettingsButton"); },
          {"QualityButton", "VibrationButton", "MusicOnButton", "MusicOffButton", "SteeringButton", "MetricsButton",
           "PrivacyButton", "SettingsCloseButton"}},
