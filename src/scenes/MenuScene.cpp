@@ -68,6 +68,7 @@
 // | no coins        | NoCoinsCloseButton       | CarStats.CloseNoCoins                   |
 #include <array>
 #include <string>
+#include <tuple>
 
 #include "camera/CinematicCamRotate.h"
 #include "core/CarTable.h"
@@ -104,6 +105,7 @@
 #include "play/PlayedGameTime.h"
 #include "scenes/Builders.h"
 #include "scenes/CarLook.h"
+#include "scenes/MenuStage.h"
 #include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
@@ -163,6 +165,20 @@ public:
         if (field->focused) shown += "|";
         if (preview->text != shown) preview->text = std::move(shown);
     }
+};
+
+/// The garage's controls show only while the main page's background is off (Garage() turns it
+/// off): the stage shows through that background, and the garage must not show through with it.
+/// Follow() runs with the buttons that open and leave the garage, and once a frame.
+class GarageShownAlone : public cp::Component {
+public:
+    cp::Canvas* garage = nullptr;
+    cp::Canvas* background = nullptr;
+    void Follow() {
+        if (garage && background && garage->enabled() == background->enabled()) garage->SetEnabled(!background->enabled());
+    }
+    void Start() override { Follow(); }
+    void LateUpdate() override { Follow(); }
 };
 
 /// The statistics page's play time, coins and XP. It only shows the play time: the garage
@@ -284,34 +300,9 @@ MenuSounds BuildSounds(cp::Scene& scene) {
     return out;
 }
 
-/// The showroom: a turning platform with the thirteen display cars, a camera and a light.
+/// The showroom: the thirteen display cars on the stage's turntable.
 CarSelection& BuildShowroom(cp::Scene& scene, Audio_Click* click) {
-    auto& camera = scene.CreateObject("GarageCamera");
-    camera.transform().SetLocalPosition({0.0f, 2.2f, -8.0f});
-    camera.transform().SetLocalRotation(cp::Quat::Euler(10.0f, 0.0f, 0.0f));
-    camera.AddComponent<cp::Camera>().fieldOfView = 45.0f;
-
-    auto& light = scene.CreateObject("GarageLight");
-    light.transform().SetLocalRotation(cp::Quat::Euler(50.0f, 30.0f, 0.0f));
-    auto& sun = light.AddComponent<cp::Light>();
-    sun.type = cp::LightType::Directional;
-    sun.intensity = 1.1f;
-
-    auto& floor = scene.CreateObject("GarageFloor");
-    auto& floorMesh = floor.AddComponent<cp::MeshRenderer>();
-    floorMesh.mesh = cp::MeshKind::Plane;
-    floorMesh.size = {40.0f, 1.0f, 40.0f};
-    floorMesh.material->color = {0.18f, 0.19f, 0.22f, 1.0f};
-
-    auto& turntable = scene.CreateObject("GarageTurntable");
-    auto& disc = turntable.AddComponent<cp::MeshRenderer>();
-    disc.mesh = cp::MeshKind::Cylinder;
-    disc.size = {7.0f, 0.15f, 7.0f};
-    disc.offset = {0.0f, 0.075f, 0.0f};
-    disc.material->color = {0.35f, 0.36f, 0.4f, 1.0f};
-    disc.material->metallic = 0.6f;
-    turntable.AddComponent<CinematicCamRotate>().speed = 12.0f;
-
+    cp::GameObject& turntable = BuildMenuStage(scene);
     auto& cars = scene.CreateObject("GarageCars", &turntable);
     cars.transform().SetLocalPosition({0.0f, 0.15f, 0.0f});
     auto& carousel = cars.AddComponent<CarSelection>();
@@ -336,7 +327,8 @@ struct Garage {
 
 Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, const MenuSounds& sounds) {
     Garage g;
-    // Under the main page's background: the garage shows once Garage() hides that background.
+    // Under the main page's background: the garage shows once Garage() hides that background
+    // (GarageShownAlone).
     auto& canvas = MakeCanvas(scene, "GarageCanvas", -10);
     auto& statsObj = scene.CreateObject("GarageStats");
     auto& cs = statsObj.AddComponent<CarStats>();
@@ -477,7 +469,17 @@ void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
 
 void BuildMainPage(cp::Scene& scene, Settings& s) {
     auto& background = MakeCanvas(scene, "BackgroundCanvas", 0);
-    uikit::MakeBackdrop(scene, background, "MenuBackgroundImage", {0.1f, 0.16f, 0.24f, 1.0f});
+    // The stage with the selected car shows through; shades at the top and bottom keep the
+    // title, the panels and the tabs readable over it.
+    uikit::MakeBackdrop(scene, background, "MenuBackgroundImage", {0.02f, 0.04f, 0.08f, 0.12f});
+    auto& shades = MakeNode(scene, background, "MenuShades", {});
+    shades.GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Screen;
+    for (auto [name, edge, height, icon] : {std::tuple{"MenuShadeTop", uikit::kTopLeft, 360.0f, "fade-down"},
+                                            std::tuple{"MenuShadeBottom", uikit::kBottomLeft, 470.0f, "fade-up"}}) {
+        auto& img = MakeImage(scene, shades, name, {{0, 0}, {1920, height}, edge, edge}, {0.02f, 0.04f, 0.08f, 0.85f}, icon);
+        img.raycastTarget = false;
+        img.gameObject().GetComponent<cp::RectTransform>()->fullWidth = true;
+    }
     MakeText(scene, background, "GameTitle", Pin(uikit::kTopLeft, {60, 36, 640, 120}), "CAR PARK", 88, cp::Color::White(),
              cp::TextAlign::Left)
         .bold = true;
@@ -817,6 +819,12 @@ void BuildMenuScene(cp::Scene& scene) {
     CarSelection& carousel = BuildShowroom(scene, sounds.click);
     BuildGarageUi(scene, s, carousel, sounds);
     BuildMainPage(scene, s);
+    auto& alone = scene.Find("GarageCanvas")->AddComponent<GarageShownAlone>();
+    alone.garage = CanvasOf(*scene.Find("GarageCanvas"));
+    alone.background = CanvasOf(*scene.Find("BackgroundCanvas"));
+    // The garage opens and closes at the press; the next press must find its controls there.
+    for (const char* name : {"GarageButton", "BackToMenuButton"})
+        scene.Find(name)->GetComponent<cp::Button>()->onClick.push_back([&alone] { alone.Follow(); });
     BuildTopBar(scene, s, ads);
     BuildSettingsPage(scene, s);
     BuildInfoPages(scene, s);

@@ -78,6 +78,7 @@ LabelFollowsImage& FollowImage(cp::Graphic& label, cp::Image& image) {
 cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                        const std::string& label, std::function<void()> onClick, cp::Color color, const std::string& icon) {
     cp::Image& img = MakeImage(scene, parent, name, at, color, icon);
+    img.raised = true;
     auto& b = img.gameObject().AddComponent<cp::Button>();
     if (onClick) b.onClick.push_back(std::move(onClick));
     if (!label.empty()) {

@@ -76,6 +76,23 @@ TEST_F(GarageTest, CarouselWrapsBothWaysAndBrowsingStoresNothing) {
     EXPECT_EQ(Cs().car, 0);
 }
 
+TEST_F(GarageTest, ItsControlsShowOnlyInTheGarageThoughTheStageShowsBehindTheMainPage) {
+    Open();
+    // The main page lets the stage show through; the garage's own controls stay hidden.
+    for (const char* name : {"SelectButton", "GarageLeftButton", "PlateOpenButton", "RefillOpenButton"})
+        EXPECT_FALSE(Shown(name)) << name;
+    EXPECT_FALSE(Press("GarageRightButton"));
+    // At the press, with no frame between: the next press finds them.
+    ASSERT_TRUE(Press("GarageButton"));
+    EXPECT_TRUE(Shown("SelectButton"));
+    EXPECT_TRUE(Press("GarageRightButton"));
+    ASSERT_TRUE(Press("BackToMenuButton"));
+    EXPECT_FALSE(Shown("SelectButton"));
+    Frames(2);
+    EXPECT_FALSE(Shown("GarageLeftButton"));
+    EXPECT_TRUE(Shown("CareerButton"));
+}
+
 TEST_F(GarageTest, FiguresOfEveryCarFollowTheCatalogue) {
     prefs().SetInt(keys::NewC[0], 1);
     prefs().SetFloat(keys::Fuelammount[0], 42.4f);  // fuel number 1 is the car at index 4

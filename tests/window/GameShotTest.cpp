@@ -2,13 +2,15 @@
 // where the scenes lay it out.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
 #include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "core/CarTable.h"
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -71,28 +74,33 @@ protected:
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
-    const Shot& shot = GetParam();
+/// Runs the game binary to write a picture of `frames` frames with `args` into `dir`, and reads
+/// it. Skips the test without a binary or a display.
+void TakeShot(const fs::path& dir, const std::vector<std::string>& args, Picture& pic) {
     const char* bin = std::getenv("CARPARK_BINARY");
     if (!bin) GTEST_SKIP() << "CARPARK_BINARY is not set (CTest sets it)";
-    if (*shot.script) std::ofstream(dir / "script.txt") << shot.script << "\n";
-
     fs::path png = dir / "shot.png";
     std::string cmd = Quote(bin) + " --screenshot " + Quote(png.string()) + " --frames 20";
-    for (const auto& a : Args(shot)) cmd += " " + Quote(a);
+    for (const auto& a : args) cmd += " " + Quote(a);
     cmd += " > " + Quote((dir / "out.txt").string()) + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream outFile(dir / "out.txt");
     std::string out((std::istreambuf_iterator<char>(outFile)), std::istreambuf_iterator<char>());
     if (WEXITSTATUS(rc) == 2 && out.find("no display") != std::string::npos) GTEST_SKIP() << "no display: " << out;
     ASSERT_EQ(WEXITSTATUS(rc), 0) << out;
-
-    Picture pic;
     int n = 0;
     unsigned char* data = stbi_load(png.string().c_str(), &pic.w, &pic.h, &n, 4);
     ASSERT_NE(data, nullptr) << "not a PNG: " << png;
     pic.rgba.assign(data, data + static_cast<size_t>(pic.w) * static_cast<size_t>(pic.h) * 4);
     stbi_image_free(data);
+}
+
+TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
+    const Shot& shot = GetParam();
+    if (*shot.script) std::ofstream(dir / "script.txt") << shot.script << "\n";
+    Picture pic;
+    TakeShot(dir, Args(shot), pic);
+    if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_EQ(pic.w, 1280);
     EXPECT_EQ(pic.h, 720);
 
@@ -144,6 +152,40 @@ TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
     EXPECT_GT(like, inside / 4) << shot.widget << " at " << r.x << "," << r.y << " " << r.w << "×" << r.h;
     engine->Shutdown();
 }
+
+/// The main page shows the selected car on its stage, between the top panels and the tabs.
+class MenuStageTest : public ::testing::TestWithParam<int> {
+protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("carpark-stage-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_P(MenuStageTest, MainPageShowsTheSelectedCarOnTheStage) {
+    const int car = GetParam();
+    Picture pic;
+    TakeShot(dir, {"--scene", "0", "--car", std::to_string(car), "--data-dir", (dir / "data").string()}, pic);
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Pixels of the middle of the screen near the car's paint, lit or in shade: its hue, and
+    // brighter than the dim studio.
+    const cp::Color paint = carpark::kCars[static_cast<size_t>(car)].look.paint;
+    const float pr = paint.r, pg = paint.g, pb = paint.b, pmax = std::max({pr, pg, pb});
+    int like = 0, all = 0;
+    for (int y = pic.h * 25 / 100; y < pic.h * 55 / 100; ++y)
+        for (int x = pic.w * 38 / 100; x < pic.w * 62 / 100; ++x, ++all) {
+            const unsigned char* p =
+                &pic.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pic.w) + static_cast<size_t>(x)) * 4];
+            const float r = p[0], g = p[1], b = p[2], m = std::max({r, g, b});
+            if (m < 60) continue;
+            auto near = [&](float c, float pc) { return std::fabs(c / m - pc / pmax) < 0.2f; };
+            if (near(r, pr) && near(g, pg) && near(b, pb)) ++like;
+        }
+    EXPECT_GT(like, all / 12) << "car " << car << ": " << like << " of " << all << " pixels in its colour";
+}
+
+// A red saloon and a blue hatchback: the stage follows the selected car.
+INSTANTIATE_TEST_SUITE_P(Cars, MenuStageTest, ::testing::Values(0, 4));
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameShotTest,
                          ::testing::Values(Shot{"menu", {"--scene", "0"}, "", "CareerButton"},

@@ -50,6 +50,34 @@ TEST_F(UiRenderTest, ImageFillsItsRectangleInItsColourAndHidesWhenDisabled) {
     EXPECT_FALSE(IsGreen(At(Px(600), Px(450))));
 }
 
+TEST_F(UiRenderTest, ButtonsStandOnADarkerLipAndCastAShadowWhilePanelsLieFlat) {
+    OPEN_WINDOW_OR_SKIP();
+    cp::Image* button = nullptr;
+    Load([&button](cp::Scene& s) {
+        auto& c = Canvas(s);
+        // A light backdrop, so the shadow shows.
+        auto& back = Widget<cp::Image>(s, c, "Backdrop", {0, 0}, {1920, 1080});
+        back.color = {0.9f, 0.9f, 0.9f, 1};
+        back.cornerRadius = 0;
+        button = &Widget<cp::Image>(s, c, "Button", {600, 300}, {600, 240});
+        button->color = {0.15f, 0.45f, 0.85f, 1};
+        button->raised = true;
+    });
+    Frames(1);
+    auto blue = [&](int y) { return At(Px(900), Px(static_cast<float>(y))).b; };
+    auto grey = [&](int y) { return Brightness(Px(900), Px(static_cast<float>(y)), 1); };
+    const int face = blue(400), lip = blue(535);
+    const double backdrop = grey(800), underneath = grey(550);
+    EXPECT_LT(lip, face - 40) << "the lip under the face is darker";
+    EXPECT_LT(underneath, backdrop - 15) << "the button's shadow falls just below it";
+    // The face shades from a lighter top.
+    EXPECT_GT(blue(320), blue(480));
+    button->raised = false;
+    Frames(1);
+    EXPECT_NEAR(blue(535), blue(400), 3);
+    EXPECT_NEAR(grey(550), grey(800), 3);
+}
+
 TEST_F(UiRenderTest, FillAmountsCutTheImage) {
     OPEN_WINDOW_OR_SKIP();
     cp::Image* bar = nullptr;

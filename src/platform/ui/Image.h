@@ -11,11 +11,14 @@ enum class FillMethod { None, Horizontal, Vertical, Radial };
 class Image : public Graphic {
 public:
     /// Icon the front end draws ("panel", "round", "star", "coin", "pedal", "brake", "wheel",
-    /// "arrow-left", "arrow-right", "lamp", "fuel", "horn", "beam", "indicator-left", ...).
+    /// "arrow-left", "arrow-right", "lamp", "fuel", "horn", "beam", "indicator-left", ...; "fade-down"
+    /// and "fade-up": a shade from the colour at the top or bottom edge to nothing).
     std::string icon = "panel";
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1.0f;  // 0..1
     float cornerRadius = 12.0f;
+    /// A button's look: its face over a darker lip, casting a soft shadow (panel-shaped images).
+    bool raised = false;
 };
 
 }  // namespace cp

@@ -125,7 +125,7 @@ MeshData BuildMesh(MeshKind kind, int variant, const CarBodyShape* carBody) {
             break;
         case MeshKind::Cylinder:
             if (variant == 1) BuildTree(b);
-            else b.Cylinder({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 16, kWhite, 1);
+            else b.Cylinder({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, variant == 2 ? 48 : 16, kWhite, 1);
             break;
         case MeshKind::Sphere: BuildSphere(b); break;
         case MeshKind::Plane:

@@ -6,7 +6,8 @@
 //   Box        unit cube. Variants: 1 building (walls in the material colour, rows of windows),
 //              2 fuel pump, 3 striped barrier along x (gate arm), 4 kerb (red and white blocks
 //              along z).
-//   Cylinder   along y. Variant 1: tree (trunk and cone crown).
+//   Cylinder   along y. Variant 1: tree (trunk and cone crown); 2: round to the eye (a
+//              turntable seen close).
 //   Sphere     diameter 1.
 //   Plane      the square y = 0, facing up. Variant 1: a painted bay outline (white lines, open
 //              at +z, where a car drives in).

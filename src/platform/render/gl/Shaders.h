@@ -293,6 +293,11 @@ void main() {
         float aa = max(fwidth(d), 1e-3);
         a = clamp(0.5 - d / aa, 0.0, 1.0);
         if (vShape.w > 0.0) a *= clamp(0.5 + (d + vShape.w) / aa, 0.0, 1.0);
+    } else if (vMode == 4) {
+        // A soft shadow: the rounded rectangle's edge blurred over vShape.w either side.
+        vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        a = 1.0 - smoothstep(-vShape.w, vShape.w, d);
     } else if (vMode == 1) {
         a = texture(uFont, vUv).r;
     } else if (vMode == 2) {

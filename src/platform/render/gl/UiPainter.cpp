@@ -26,15 +26,18 @@ void UiPainter::Push(Vec2 p, float u, float v, Color c, Vec2 local, float p0, fl
                          clip_.x, clip_.y, clip_.x + clip_.w, clip_.y + clip_.h});
 }
 
-void UiPainter::QuadShape(Rect r, Color c, float p0, float p1, float p2, float p3, float mode) {
-    const float pad = 1.5f;  // room for the smooth edge
+void UiPainter::QuadShape(Rect r, Color c, float p0, float p1, float p2, float p3, float mode, const Color* below,
+                          float pad) {
+    // `below`, when given, shades the shape down to its bottom edge; `pad` is room for the smooth
+    // edge.
+    const Color bottom = below ? *below : c;
     Rect q{r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
     Vec2 ctr = r.center();
     Vec2 pts[4] = {{q.x, q.y}, {q.x + q.w, q.y}, {q.x + q.w, q.y + q.h}, {q.x, q.y + q.h}};
     int order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : order) {
         Vec2 p = pts[i];
-        Push(p, 0, 0, c, {p.x - ctr.x, p.y - ctr.y}, p0, p1, p2, p3, mode);
+        Push(p, 0, 0, i >= 2 ? bottom : c, {p.x - ctr.x, p.y - ctr.y}, p0, p1, p2, p3, mode);
     }
 }
 
@@ -42,6 +45,33 @@ void UiPainter::RoundRect(Rect r, float radius, Color c, float outline) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     QuadShape(r, c, r.w * 0.5f, r.h * 0.5f, radius, outline, 0);
+}
+
+void UiPainter::RoundRect(Rect r, float radius, Color top, Color bottom) {
+    if (r.w <= 0 || r.h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    // The quad's corners sit 1.5 units outside the shape: reach the colours at its edges.
+    const float k = 1.5f / (r.h + 3.0f);
+    auto mix = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    };
+    const Color low = mix(top, bottom, 1 + k);
+    QuadShape(r, mix(top, bottom, -k), r.w * 0.5f, r.h * 0.5f, radius, 0, 0, &low);
+}
+
+void UiPainter::SoftShadow(Rect r, float radius, float blur, Color c) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    QuadShape(r, c, r.w * 0.5f, r.h * 0.5f, radius, std::max(blur, 0.5f), 4, nullptr, blur + 1.5f);
+}
+
+void UiPainter::RaisedButton(Rect r, float radius, Color c) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    const float lip = std::clamp(r.h * 0.07f, 4.0f, 10.0f);
+    radius = std::min(radius, std::min(r.w, r.h) * 0.5f);
+    SoftShadow({r.x + 2, r.y + lip, r.w - 4, r.h}, radius, lip * 1.6f, {0, 0, 0, 0.4f * c.a});
+    RoundRect(r, radius, Shade(c, 0.62f));
+    RoundRect({r.x, r.y, r.w, r.h - lip}, radius, Shade(c, 1.14f), Shade(c, 0.94f));
 }
 
 void UiPainter::Bar(Vec2 centre, Vec2 half, float angleDeg, float radius, Color c) {
@@ -75,6 +105,13 @@ void UiPainter::Arc(Vec2 centre, float outer, float inner, float startRad, float
 
 void UiPainter::Triangle(Vec2 a, Vec2 b, Vec2 c, Color col) {
     for (Vec2 p : {a, b, c}) Push(p, 0, 0, col, {0, 0}, 0, 0, 0, 0, 3);
+}
+
+void UiPainter::Gradient(Rect r, Color top, Color bottom) {
+    if (r.w <= 0 || r.h <= 0 || (top.a <= 0 && bottom.a <= 0)) return;
+    const Vec2 p[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    const Color c[4] = {top, top, bottom, bottom};
+    for (int i : {0, 1, 2, 0, 2, 3}) Push(p[i], 0, 0, c[i], {0, 0}, 0, 0, 0, 0, 3);
 }
 
 void UiPainter::Polygon(const std::vector<Vec2>& pts, Color c) {
@@ -139,6 +176,11 @@ void UiPainter::DrawText(Rect r, std::string_view text, float size, Color c, Tex
     }
 }
 
+namespace {
+/// Buttons round their corners by their height, so a small one and a wide one look alike.
+float ButtonRadius(const Image& img, Rect r) { return std::max(img.cornerRadius, std::min(28.0f, r.h * 0.22f)); }
+}  // namespace
+
 void UiPainter::DrawImage(const Image& img, Rect r) {
     Color c = img.color;
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
@@ -162,11 +204,19 @@ void UiPainter::DrawImage(const Image& img, Rect r) {
             if (img.icon == "round") rad = std::min(r.w, r.h) * 0.5f;
             Arc(r.center(), rad, 0, 0, fill * 2 * kPi, c);
         }
+    } else if (img.icon == "fade-down" || img.icon == "fade-up") {
+        // A shade that keeps text readable over the scene: the image's colour at one edge,
+        // nothing at the other.
+        const Color clear{c.r, c.g, c.b, 0};
+        if (img.icon == "fade-down") Gradient(r, c, clear);
+        else Gradient(r, clear, c);
     } else if (img.icon == "panel" || img.icon.empty()) {
-        RoundRect(r, img.cornerRadius, c);
+        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c);
+        else RoundRect(r, img.cornerRadius, c);
     } else if (r.w > r.h * 1.6f && img.icon != "round") {
         // A wide button with an icon: the button in its colour, the icon at its left end.
-        RoundRect(r, img.cornerRadius, c);
+        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c);
+        else RoundRect(r, img.cornerRadius, c);
         float s = r.h * 0.7f;
         if (!DrawIcon(img.icon, {r.x + r.h * 0.2f, r.y + (r.h - s) * 0.5f, s, s}, Shade(c, 1.6f))) RoundRect(r, img.cornerRadius, c);
     } else if (!DrawIcon(img.icon, r, c)) {

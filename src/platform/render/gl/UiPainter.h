@@ -20,7 +20,7 @@ struct UiVertex {
     float r, g, b, a;
     float lx, ly;        // position relative to the shape's centre, canvas units
     float p0, p1, p2, p3;  // shape parameters (see the fragment shader)
-    float mode;          // 0 rounded rect, 1 text, 2 arc, 3 flat
+    float mode;            // 0 rounded rect, 1 text, 2 arc, 3 flat, 4 soft shadow
     float clipX0, clipY0, clipX1, clipY1;
 };
 
@@ -49,6 +49,12 @@ public:
 
     // ---- shapes, canvas units ----
     void RoundRect(Rect r, float radius, Color c, float outline = 0);
+    /// A rounded rectangle shading from `top` to `bottom`.
+    void RoundRect(Rect r, float radius, Color top, Color bottom);
+    /// The soft shadow of a rounded rectangle, fading out over `blur` canvas units each side.
+    void SoftShadow(Rect r, float radius, float blur, Color c);
+    /// A button's face in colour `c` over a darker lip, on a soft shadow: every button looks one way.
+    void RaisedButton(Rect r, float radius, Color c);
     /// A rectangle of half size `half` about `centre`, turned by `angle` degrees (lines, bars).
     void Bar(Vec2 centre, Vec2 half, float angleDeg, float radius, Color c);
     void Line(Vec2 a, Vec2 b, float width, Color c);
@@ -57,6 +63,8 @@ public:
     void Circle(Vec2 centre, float radius, Color c) { Arc(centre, radius, 0, 0, 7.0f, c); }
     void Triangle(Vec2 a, Vec2 b, Vec2 c, Color col);
     void Polygon(const std::vector<Vec2>& points, Color c);  // convex, fan from the first point
+    /// A rectangle shading from `top` at its top edge to `bottom` at its bottom edge.
+    void Gradient(Rect r, Color top, Color bottom);
 
     /// One or more lines of text laid out in `r`, wrapped at spaces, centred vertically.
     void DrawText(Rect r, std::string_view text, float size, Color c, TextAlign align, bool bold);
@@ -70,7 +78,8 @@ public:
 
 private:
     void Push(Vec2 p, float u, float v, Color c, Vec2 local, float p0, float p1, float p2, float p3, float mode);
-    void QuadShape(Rect r, Color c, float p0, float p1, float p2, float p3, float mode);
+    void QuadShape(Rect r, Color c, float p0, float p1, float p2, float p3, float mode, const Color* below = nullptr,
+                   float pad = 1.5f);
     Vec2 Rotate(Vec2 p) const;
 
     const FontAtlas* font_;
