@@ -22,6 +22,7 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
         {Key::X, {names::HazardButton}, false, "hazard lights"},
         {Key::G, {names::SportButton}, false, "sport mode"},
         {Key::T, {names::TCSButton}, false, "traction control"},
+        {Key::V, {names::CameraButton}, false, "camera view"},
         // Esc pauses, or resumes when the pause button is hidden behind the pause panel.
         {Key::Escape, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
         {Key::P, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
@@ -43,6 +44,7 @@ const std::vector<cp::KeyHelp>& GameKeyHelp() {
                                                    {"X", "hazard lights"},
                                                    {"G", "sport mode"},
                                                    {"T", "traction control"},
+                                                   {"V", "camera view"},
                                                    {"Esc / P", "pause / resume"},
                                                    {"F11", "full screen"}};
     return lines;

@@ -10,7 +10,7 @@
 
 namespace carpark::keys {
 
-inline constexpr int kKeyCount = 106;
+inline constexpr int kKeyCount = 109;
 inline constexpr int kFamilyKeyCount = 62;
 
 /// The registry the store is made with; a key's slot is its index here.
@@ -122,6 +122,10 @@ inline constexpr std::array<cp::KeyDef, kKeyCount> kRegistry = {{
     {"Sensors", cp::PrefType::Int},
     {"MusicVolume", cp::PrefType::Float},
     {"EffectsVolume", cp::PrefType::Float},
+    // Views of the car's camera, beyond the original table.
+    {"CameraView", cp::PrefType::Int},
+    {"RearView", cp::PrefType::Int},
+    {"TopView", cp::PrefType::Int},
 }};
 
 inline constexpr cp::IntKey Coins{0, "Coins"};
@@ -173,6 +177,13 @@ inline constexpr cp::IntKey Sensors{103, "Sensors"};
 inline constexpr cp::FloatKey MusicVolume{104, "MusicVolume"};
 inline constexpr cp::FloatKey EffectsVolume{105, "EffectsVolume"};
 inline constexpr float kFullVolume = 1.0f;
+// ---- camera views, beyond the original table ----
+/// The view picked on the camera button: 0 chase (the first-run choice), 1 high chase, 2 from above.
+inline constexpr cp::IntKey CameraView{106, "CameraView"};
+/// The rear view while reversing: 0 on (the first-run choice), 1 off, as "Vibration" is.
+inline constexpr cp::IntKey RearView{107, "RearView"};
+/// The view from above: 0 turns with the car (the first-run choice), 1 keeps north up.
+inline constexpr cp::IntKey TopView{108, "TopView"};
 
 /// "C2buy" … "C13buy": CBuy[i] is the buy key of carousel index i + 1 (index 0 = "C2buy").
 inline constexpr std::array<cp::IntKey, 12> CBuy = {{

@@ -20,6 +20,8 @@ inline constexpr char HazardButton[] = "HazardButton";
 inline constexpr char SportButton[] = "SportButton";
 inline constexpr char TCSButton[] = "TCSButton";
 inline constexpr char RefillButton[] = "RefillButton";
+/// Cycles the views of the car's camera; its caption names the view shown.
+inline constexpr char CameraButton[] = "CameraButton";
 
 // Pause
 inline constexpr char PauseButton[] = "PauseButton";

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "camera/CameraSwitch.h"
 #include "camera/CameraTouch.h"
+#include "camera/CameraViews.h"
 #include "camera/CarCam.h"
 #include "camera/ChaseView.h"
+#include "camera/ReverseGuides.h"
+#include "camera/ViewPreset.h"
 #include "core/CarTable.h"
 #include "core/SoundHolders.h"
 #include "menu/CarMarkers.h"
@@ -234,7 +238,49 @@ void AddSounds(cp::Scene& scene, cp::GameObject& root, CarUserControl& controls,
     audio.highDecelClip = clips.Get("engine_high_decel");
 }
 
-/// The chase rig: it must start as a child of the car.
+/// A view the camera button offers, as an empty object under the camera named as the button
+/// shows it.
+ViewPreset& AddView(cp::Scene& scene, cp::GameObject& camObj, const char* name, const ChaseView::View& v) {
+    auto& preset = scene.CreateObject(name, &camObj).AddComponent<ViewPreset>();
+    preset.view = v;
+    return preset;
+}
+
+/// Lines on the ground behind the car for the rear view, banded by distance, hidden until it shows.
+ReverseGuides& AddReverseGuides(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, const CarParts& parts) {
+    auto& guides = root.AddComponent<ReverseGuides>();
+    guides.front = {parts.wheels[0], parts.wheels[1]};
+    guides.wheelBase = t.wheelBase;
+    guides.rearAxle = -t.wheelBase * 0.5f;
+    guides.halfWidth = t.size.x * 0.5f;
+    guides.rearEnd = -t.size.z * 0.5f;
+    cp::GameObject& lines = scene.CreateObject("ReverseGuides", &root);
+    guides.lines = &lines;
+    const cp::Color bands[3] = {{0.95f, 0.15f, 0.1f, 1}, {1.0f, 0.75f, 0.1f, 1}, {0.2f, 0.9f, 0.3f, 1}};
+    constexpr int kPiecesPerBand = 3;
+    auto piece = [&](const std::string& name, int band, cp::Vec3 size) {
+        auto& r = scene.CreateObject(name, &lines).AddComponent<cp::MeshRenderer>();
+        r.size = size;
+        r.castShadows = false;
+        r.material->color = bands[band];
+        r.material->emission = bands[band];
+        r.material->EnableKeyword("_EMISSION");
+        return &r;
+    };
+    for (int band = 0; band < 3; ++band) {
+        for (int i = 0; i < kPiecesPerBand; ++i) {
+            const std::string n = std::to_string(band * kPiecesPerBand + i);
+            guides.left.push_back(piece("GuideLeft" + n, band, {0.045f, 0.02f, 0.3f}));
+            guides.right.push_back(piece("GuideRight" + n, band, {0.045f, 0.02f, 0.3f}));
+        }
+        guides.bars.push_back(piece("GuideBar" + std::to_string(band), band, {t.size.x, 0.02f, 0.05f}));
+    }
+    lines.SetActive(false);
+    return guides;
+}
+
+/// The chase rig: it must start as a child of the car. The camera hangs from the touch orbit's
+/// pivot and offers the views of the camera button, and the rear view while reversing.
 void AddChaseRig(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, CarParts& parts) {
     cp::GameObject& rig = scene.CreateObject("CarCamRig", &root);
     parts.chaseRig = &rig.AddComponent<CarCam>();
@@ -255,6 +301,33 @@ void AddChaseRig(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, Car
     cam.fieldOfView = 60.0f;
     cam.depth = 1.0f;
     parts.camera = &cam;
+
+    auto& views = camObj.AddComponent<CameraViews>();
+    views.chase = &view;
+    views.camera = &cam;
+    views.orbit = &orbit;
+    auto& cycle = camObj.AddComponent<CameraSwitch>();
+    views.views = &cycle;
+    cycle.objects.push_back(&AddView(scene, camObj, "CHASE", view.view).gameObject());
+    // Higher and steeper: more of the ground around the car, still from behind.
+    cycle.objects.push_back(&AddView(scene, camObj, "HIGH",
+                                     {.height = 4.5f + t.size.y, .distance = 4.0f + t.size.z, .pitch = 32.0f,
+                                      .lookHeight = t.size.y * 0.5f})
+                                 .gameObject());
+    // Straight down from high enough to see a bay's width on each side of the car.
+    ViewPreset& above = AddView(scene, camObj, "TOP", {.height = 14.0f + t.size.z, .distance = 0.0f, .pitch = 90.0f,
+                                                        .lookHeight = 1.0f});
+    above.orbit = false;
+    above.fromAbove = true;
+    cycle.objects.push_back(&above.gameObject());
+    // Just outside the back of the car, looking back and down over the guide lines, wide.
+    ViewPreset& rear = AddView(scene, camObj, "REAR", {.height = t.size.y * 0.75f, .distance = -(t.size.z * 0.5f + 0.05f),
+                                                       .pitch = 28.0f, .lookHeight = t.size.y * 0.5f, .yaw = 180.0f});
+    rear.orbit = false;
+    rear.fieldOfView = 80.0f;
+    views.rear = &rear;
+    views.guides = &AddReverseGuides(scene, root, t, parts);
+    parts.views = &views;
 }
 
 }  // namespace

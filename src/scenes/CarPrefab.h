@@ -25,6 +25,7 @@ class CarFuel;
 class Speedometer;
 class CarCam;
 class CameraTouch;
+class CameraViews;
 
 struct CarParts {
     cp::GameObject* root = nullptr;
@@ -40,6 +41,7 @@ struct CarParts {
     CarCam* chaseRig = nullptr;       ///< null without a camera
     CameraTouch* touchOrbit = nullptr;
     cp::Camera* camera = nullptr;
+    CameraViews* views = nullptr;  ///< the camera button's views
 };
 
 struct CarPrefabOptions {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CameraSwitch.h"
 #include "camera/CameraTouch.h"
+#include "camera/CameraViews.h"
 #include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
@@ -112,7 +114,29 @@ void BuildPlayerCars(Rig& rig, const Options& options) {
         rig.cars.push_back(parts.root);
         rig.controls.push_back(parts.controls);
         rig.orbits.push_back(parts.touchOrbit);
+        rig.views.push_back(parts.views);
     }
+}
+
+/// Under RESET: the camera's views, named on the button, for whichever car is driven.
+void BuildCameraButton(Rig& rig, cp::GameObject& hud) {
+    cp::Scene& scene = *rig.scene;
+    std::vector<CameraViews*> views = rig.views;
+    cp::Button& b = uikit::MakeButton(scene, hud, names::CameraButton, Pin(uikit::kTopLeft, {30, 418, 170, 132}), "",
+                                      [views] {
+                                          for (CameraViews* v : views)
+                                              if (v && v->gameObject().activeInHierarchy()) v->Next();
+                                      },
+                                      kGrey);
+    cp::Image& own = *b.gameObject().GetComponent<cp::Image>();
+    cp::Image& icon = uikit::MakeImage(scene, b.gameObject(), "CameraButtonIcon", {{53, 12}, {64, 64}}, cp::Color::White(),
+                                       "camera");
+    icon.raycastTarget = false;
+    uikit::FollowImage(icon, own);
+    cp::Text& caption = uikit::MakeText(scene, b.gameObject(), "CameraButtonLabel", {{0, 80}, {170, 40}}, "CHASE", 26.0f);
+    uikit::FollowImage(caption, own);
+    for (CameraViews* v : views)
+        if (v && v->views) v->views->text = &caption;
 }
 
 void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
@@ -137,6 +161,7 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", Pin(uikit::kTopLeft, {30, 250, 170, 132}), "RESET",
                                        [&reset] { reset.ResCar(); }, kGrey);
     reset.Button = &rb.gameObject();
+    BuildCameraButton(rig, hud);
 }
 
 void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, RestartCurrentScene& replay) {

@@ -8,6 +8,7 @@
 // |-------------------------|----------------------------------------------------------------------|
 // | "PauseButton"           | PauseScript.PauseOn                                                  |
 // | "ResetCarButton"        | resetCar.ResCar                                                      |
+// | "CameraButton"          | CameraViews.Next of the driven car (its caption names the view)      |
 // | "CountdownText"         | the countdown read-out (Timer.countdownText)                         |
 // | "ResumeButton"          | PauseScript.PauseOff                                                 |
 // | "PauseReplayButton"     | RestartCurrentScene.ReplayScene                                      |
@@ -59,6 +60,7 @@ namespace carpark {
 
 class CarUserControl;
 class CameraTouch;
+class CameraViews;
 class LevelPassed;
 class LevelFailed;
 class Timer;
@@ -106,6 +108,7 @@ struct Rig {
     std::vector<cp::GameObject*> cars;     ///< by carousel index
     std::vector<CarUserControl*> controls;
     std::vector<CameraTouch*> orbits;      ///< the cars' touch orbits, by carousel index
+    std::vector<CameraViews*> views;       ///< the cars' camera views, by carousel index
     std::vector<cp::Image*> refillButton;  ///< the driving screen's refill button images
     LoadScreen* loader = nullptr;
 };

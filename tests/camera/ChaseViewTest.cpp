@@ -224,6 +224,7 @@ TEST(ChaseView, NothingSolidStandsBetweenTheCarAndTheCameraAtAnyStart) {
 
 TEST(ChaseView, ReversingKeepsTheViewBehindTheCar) {
     ChaseLevel f;
+    f.prefs().SetInt(keys::RearView, 1);  // the chase itself, not the rear view that stands in for it
     f.Load(kCarParkScene, 3);
     f.StartEngine();
     f.Run(30);

@@ -37,12 +37,15 @@ const std::map<std::string, PrefType>& SingleKeys() {
     return k;
 }
 
-// Options added to the settings page; each is new, so none can clash with a stored file.
+// Options added to the settings page and the camera views; each is new, so none can clash with a stored file.
 const std::map<std::string, PrefType>& OptionKeys() {
     static const std::map<std::string, PrefType> k = {
         {"Sensors", PrefType::Int},
         {"MusicVolume", PrefType::Float},
         {"EffectsVolume", PrefType::Float},
+        {"CameraView", PrefType::Int},
+        {"RearView", PrefType::Int},
+        {"TopView", PrefType::Int},
     };
     return k;
 }
@@ -106,6 +109,7 @@ TEST(KeyRegistry, TypedConstantsPointAtTheirOwnSlot) {
     for (auto k : {CurrXPbar, TotalXPbar, Rad, Health, CurrF, Ingametime}) ExpectSlot(k, PrefType::Float);
     ExpectSlot(Sensors, PrefType::Int);
     for (auto k : {MusicVolume, EffectsVolume}) ExpectSlot(k, PrefType::Float);
+    for (auto k : {CameraView, RearView, TopView}) ExpectSlot(k, PrefType::Int);
     ExpectSlot(CustomPlate, PrefType::Text);
 
     // Family arrays are indexed by the family's own number.
