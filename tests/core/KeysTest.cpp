@@ -37,7 +37,8 @@ const std::map<std::string, PrefType>& SingleKeys() {
     return k;
 }
 
-// Options added to the settings page and the camera views; each is new, so none can clash with a stored file.
+// Options added to the settings page and the camera's views; each is new, so none can clash with
+// a stored file.
 const std::map<std::string, PrefType>& OptionKeys() {
     static const std::map<std::string, PrefType> k = {
         {"Sensors", PrefType::Int},
