@@ -123,13 +123,15 @@ const std::vector<View>& Views() {
              Press(f, "RefillOpenButton");
          },
          {"RefillButton", "RefillCloseButton"}, {"CoinsPanel", "FiguresPanel"}},
-        {"car park before START", kCarParkScene, 1, nullptr, {"StartEngineButton", "PauseButton", "ResetCarButton"}},
+        {"car park before START", kCarParkScene, 1, nullptr,
+         {"StartEngineButton", "PauseButton", "ResetCarButton", "CameraButton"}},
         {"car park after START", kCarParkScene, 1, StartEngine,
          {"GasPedal", "BrakePedal", "DriveButton", "ReverseButton", "SteeringWheel", "HornButton", "PauseButton"}},
         {"car park tutorial", kCarParkScene, 0, nullptr, {"TutorialNext1Button", "TutorialCloseButton"},
          {"StartEngineButton", "PauseButton"}},
         {"pause panel", kCarParkScene, 1, [](LevelFixture& f) { Press(f, "PauseButton"); },
-         {"ResumeButton", "PauseReplayButton", "PauseMenuButton"}, {"PauseButton", "ResetCarButton", "StartEngineButton"}},
+         {"ResumeButton", "PauseReplayButton", "PauseMenuButton"},
+         {"PauseButton", "ResetCarButton", "CameraButton", "StartEngineButton"}},
         {"complete panel", kCarParkScene, 1,
          [](LevelFixture& f) {
              f.prefs().SetInt(keys::Parkleft, 0);
@@ -145,7 +147,7 @@ const std::vector<View>& Views() {
         {"lot", kLotScene, 9, StartEngine, {"GasPedal", "BrakePedal", "PauseButton", "ResetCarButton"}},
         {"city instructions", kCityScene, 10, nullptr, {"InstructionsOKButton", "DontShowAgainButton"},
          {"StartEngineButton", "PauseButton"}},
-        {"city", kCityScene, 11, StartEngine, {"GasPedal", "BrakePedal", "DriveButton", "PauseButton"}},
+        {"city", kCityScene, 11, StartEngine, {"GasPedal", "BrakePedal", "DriveButton", "PauseButton", "CameraButton"}},
     };
     return views;
 }
