@@ -7,6 +7,7 @@ namespace cp {
 /// Something drawn in the UI that can also take touches.
 class Graphic : public Component {
 public:
+    using Registry = Graphic;  // the UI draws and hit-tests them every frame
     Color color = Color::White();
     /// Takes touches while shown.
     bool raycastTarget = true;

@@ -53,10 +53,19 @@ std::vector<Graphic*> UiSystem::DrawList() const {
     };
     std::vector<Entry> entries;
     size_t seq = 0;
+    // Only the trees that hold a graphic are walked (not the streets and cars of the level).
+    std::vector<const GameObject*> roots;
+    for (Graphic* gr : scene().Registered<Graphic>()) {
+        const Transform* t = &gr->transform();
+        while (t->parent()) t = t->parent();
+        roots.push_back(&t->gameObject());
+    }
+    std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     // Depth first from each root, roots in scene order: later siblings draw on top.
     std::vector<const Transform*> stack;
-    for (auto& o : scene().objects()) {
-        if (o->transform().parent() || !o->activeInHierarchy() || o->destroyed()) continue;
+    for (const GameObject* o : roots) {
+        if (!o->activeInHierarchy() || o->destroyed()) continue;
         stack.push_back(&o->transform());
         while (!stack.empty()) {
             const Transform* t = stack.back();

@@ -7,6 +7,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -121,6 +123,74 @@ TEST(RegistryTest, MainCameraIsTheEnabledActiveOneOfHighestDepthThenFirstInScene
     hidden->gameObject().SetActive(true);
     EXPECT_EQ(cp::MainCamera(s), hidden);
     (void)low;
+}
+
+// The UI's draw order as a walk of every root of the scene finds it: depth first, roots in scene
+// order, then by canvas sorting order.
+std::vector<cp::Graphic*> DrawOrderByWalkingEverything(const cp::Scene& s) {
+    struct Entry {
+        int order;
+        size_t seq;
+        cp::Graphic* g;
+    };
+    std::vector<Entry> entries;
+    std::vector<const cp::Transform*> stack;
+    for (auto& o : s.objects()) {
+        if (o->transform().parent() || !o->activeInHierarchy()) continue;
+        stack.push_back(&o->transform());
+        while (!stack.empty()) {
+            const cp::GameObject& g = stack.back()->gameObject();
+            stack.pop_back();
+            if (!g.activeInHierarchy()) continue;
+            auto* canvas = g.GetComponent<cp::Canvas>();
+            if (canvas && !canvas->enabled()) continue;
+            int order = 0;
+            for (const cp::Transform* t = &g.transform(); t; t = t->parent())
+                if (auto* c = t->gameObject().GetComponent<cp::Canvas>()) order = c->sortingOrder;
+            for (auto* gr : g.GetComponents<cp::Graphic>())
+                if (gr->enabled()) entries.push_back({order, entries.size(), gr});
+            auto& ch = g.transform().children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::vector<cp::Graphic*> out;
+    for (auto& e : entries) out.push_back(e.g);
+    return out;
+}
+
+TEST(RegistryTest, TheUiDrawsInTheOrderAWalkOfEveryObjectGives) {
+    cp::GameObject *street = nullptr, *hud = nullptr, *popup = nullptr;
+    EngineFixture f([&](cp::Scene& s) {
+        // A level's scenery first, with a sign image on a lamp post; then two canvases.
+        street = &s.CreateObject("Street");
+        for (int i = 0; i < 20; ++i) s.CreateObject("House", street).AddComponent<Plain>();
+        s.CreateObject("Sign", &s.CreateObject("Post", street)).AddComponent<cp::Image>();
+        hud = &s.CreateObject("Hud");
+        hud->AddComponent<cp::Canvas>().sortingOrder = 2;
+        for (int i = 0; i < 4; ++i) s.CreateObject("Button", hud).AddComponent<cp::Image>();
+        popup = &s.CreateObject("Popup");
+        popup->AddComponent<cp::Canvas>().sortingOrder = 1;
+        s.CreateObject("Text", popup).AddComponent<cp::Text>();
+        s.CreateObject("Hidden", popup).SetActive(false);
+    });
+    f.Frames(1);
+    cp::Scene& s = f.scene();
+    auto& ui = s.System<cp::UiSystem>();
+    EXPECT_EQ(ui.DrawList(), DrawOrderByWalkingEverything(s));
+    EXPECT_EQ(ui.DrawList().size(), 6u);
+    // Added later to earlier trees, one switched off, a canvas disabled, a tree destroyed.
+    s.CreateObject("Late", hud).AddComponent<cp::Image>();
+    s.CreateObject("LateSign", street).AddComponent<cp::Image>().SetEnabled(false);
+    popup->transform().GetChild(1)->gameObject().SetActive(true);
+    popup->transform().GetChild(1)->gameObject().AddComponent<cp::Image>();
+    EXPECT_EQ(ui.DrawList(), DrawOrderByWalkingEverything(s));
+    hud->GetComponent<cp::Canvas>()->SetEnabled(false);
+    EXPECT_EQ(ui.DrawList(), DrawOrderByWalkingEverything(s));
+    s.Destroy(*popup);
+    f.Frames(1);
+    EXPECT_EQ(ui.DrawList(), DrawOrderByWalkingEverything(s));
+    EXPECT_EQ(ui.DrawList().size(), 1u);
 }
 
 /// Counts what a pressed element hears, in a tally that outlives it.
