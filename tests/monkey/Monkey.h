@@ -31,8 +31,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasFrame.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "support/TempDir.h"
 
@@ -62,11 +65,40 @@ inline bool HasHandler(const cp::GameObject& o) {
     return false;
 }
 
-/// Every shown object a finger could act on, in scene order.
+/// Every shown object a finger could act on, in scene order: not one a dialog or panel covers
+/// (what a finger on its middle would press is the object itself, or a part of it).
 inline std::vector<cp::GameObject*> ShownWidgets(const cp::Scene& s) {
     std::vector<cp::GameObject*> out;
+    const auto* ui = s.FindSystem<cp::UiSystem>();
+    // The touchable rectangles once, topmost last, rather than a hit test per widget.
+    struct Hit {
+        cp::Rect rect;
+        const cp::GameObject* object;
+    };
+    std::vector<Hit> hits;
+    const cp::CanvasFrame frame = ui ? ui->frame() : cp::CanvasFrame{};
+    if (ui)
+        for (const cp::Graphic* g : ui->DrawList())
+            if (auto* rt = g->gameObject().GetComponent<cp::RectTransform>(); g->raycastTarget && rt)
+                hits.push_back({rt->WorldRect(frame), &g->gameObject()});
+    auto reached = [&](const cp::GameObject& o) {
+        auto* rt = o.GetComponent<cp::RectTransform>();
+        if (!ui || !rt) return true;
+        const cp::Vec2 c = rt->WorldRect(frame).center();
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            if (it->rect.Contains(c)) {
+                // The topmost there: the widget, a part of it, or something without a handler of
+                // its own that passes the press up to the widget.
+                for (const cp::Transform* t = &it->object->transform(); t; t = t->parent()) {
+                    if (&t->gameObject() == &o) return true;
+                    if (HasHandler(t->gameObject())) return false;
+                }
+                return false;
+            }
+        return false;
+    };
     for (const auto& o : s.objects())
-        if (!o->destroyed() && HasHandler(*o) && cp::UiSystem::IsShown(*o)) out.push_back(o.get());
+        if (!o->destroyed() && HasHandler(*o) && cp::UiSystem::IsShown(*o) && reached(*o)) out.push_back(o.get());
     return out;
 }
 

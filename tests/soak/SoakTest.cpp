@@ -28,6 +28,19 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
     // plays from a fresh store).
     e->prefs().SetInt(keys::TotalXP, 20000);
     e->prefs().SetInt(keys::Coins, 6000);
+    // Every kind of scene once before the hour, so the memory measured from the first minutes on
+    // is the game's steady state, whichever scenes the walk happens to reach and when.
+    for (auto [level, joyride] : {std::pair{0, 0}, std::pair{9, 0}, std::pair{10, 0}, std::pair{1, 1}, std::pair{2, 1},
+                                  std::pair{3, 1}}) {
+        e->prefs().SetInt(keys::Level, level);
+        e->prefs().SetInt(keys::Joyride, joyride);
+        e->scenes().LoadScene(joyride ? SceneOfJoyride(level) : SceneOfLevel(level));
+        for (int i = 0; i < 120; ++i) e->Frame(kFrame);
+    }
+    e->prefs().SetInt(keys::Level, 0);
+    e->prefs().SetInt(keys::Joyride, 0);
+    e->scenes().LoadScene(kMenuScene);
+    e->Frame(kFrame);
     Player player(20260101);
     const auto wallStart = std::chrono::steady_clock::now();
 
