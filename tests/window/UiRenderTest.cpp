@@ -191,9 +191,17 @@ TEST_F(UiRenderTest, KeyMapShowsOverThePausePanelOnly) {
     });
     Frames(1);
     int withPanel = renderer->stats().uiVertices;
+    // Held upright only the turn prompt shows: no key map over it.
+    engine.screen().width = 360;
+    engine.screen().height = 640;
+    Frames(1);
+    const int upright = renderer->stats().uiVertices;
+    engine.screen().width = 640;
+    engine.screen().height = 360;
     panel->SetActive(false);
     Frames(1);
     EXPECT_GT(withPanel, 1000);  // the key rows' text
+    EXPECT_LT(upright, withPanel - 1000);
     EXPECT_EQ(renderer->stats().uiVertices, 0);
 }
 

@@ -11,6 +11,8 @@
 namespace cp {
 
 bool DrawKeyMapOverlay(gl::UiPainter& painter, Scene& scene, std::string_view panelName, std::span<const KeyHelp> lines) {
+    // Held upright the game shows only its "turn your phone" screen.
+    if (painter.canvasHeight() > painter.canvasWidth()) return false;
     GameObject* panel = scene.Find(panelName);
     if (!panel) return false;
     // The panel may be a bare node whose pictures are switched on and off below it.
