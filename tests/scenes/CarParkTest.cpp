@@ -12,13 +12,6 @@
 namespace carpark::test {
 namespace {
 
-layout::Pose BayPose(std::string_view name) {
-    for (const auto& b : layout::CarParkBays())
-        if (b.name == name) return b.pose;
-    ADD_FAILURE() << "no bay " << name;
-    return {};
-}
-
 int ActiveBays(LevelFixture& f) {
     int n = 0;
     for (const auto& b : layout::CarParkBays()) n += f.Active(b.name) ? 1 : 0;

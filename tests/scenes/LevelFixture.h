@@ -1,6 +1,8 @@
 #pragma once
 // The game's real level scenes, loaded by build index into an engine with the game's store,
 // stepped headless at 60 frames per second.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,14 @@
 #include "scenes/SceneList.h"
 
 namespace carpark::test {
+
+/// Where bay `name` ("P6") of the car park stands; a failure when there is none.
+inline layout::Pose BayPose(std::string_view name) {
+    for (const auto& b : layout::CarParkBays())
+        if (b.name == name) return b.pose;
+    ADD_FAILURE() << "no bay " << name;
+    return {};
+}
 
 struct LevelFixture {
     cp::Engine engine;

@@ -13,13 +13,6 @@
 namespace carpark::test {
 namespace {
 
-layout::Pose BayPose(std::string_view name) {
-    for (const auto& b : layout::CarParkBays())
-        if (b.name == name) return b.pose;
-    ADD_FAILURE() << "no bay " << name;
-    return {};
-}
-
 TEST(Readouts, BaysLeftCountDownOfTheLevelsBays) {
     LevelFixture f;
     f.Load(kCarParkScene, 1);

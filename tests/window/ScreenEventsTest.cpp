@@ -19,6 +19,18 @@ void Push(Uint8 windowEvent) {
     SDL_PushEvent(&e);
 }
 
+/// A 320 × 180 window and an engine whose screen it has reported once; null without a display.
+std::unique_ptr<cp::GameWindow> OpenOn(cp::Engine& engine, bool hidden, std::string& error) {
+    cp::WindowSettings ws;
+    ws.hidden = hidden;
+    ws.width = 320;
+    ws.height = 180;
+    auto window = cp::GameWindow::Open(ws, error);
+    engine.log().SetEcho(false);
+    if (window) window->PumpEvents(engine);
+    return window;
+}
+
 void PushApp(Uint32 type) {
     SDL_Event e{};
     e.type = type;
@@ -27,14 +39,9 @@ void PushApp(Uint32 type) {
 
 TEST(ScreenEvents, FocusMinimiseAndBackgroundTakeTheGameOffTheScreen) {
     std::string error;
-    cp::WindowSettings ws;
-    ws.width = 320;
-    ws.height = 180;
-    auto window = cp::GameWindow::Open(ws, error);
-    if (!window) GTEST_SKIP() << "no display: " << error;
     cp::Engine engine;
-    engine.log().SetEcho(false);
-    window->PumpEvents(engine);
+    auto window = OpenOn(engine, false, error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
     ASSERT_TRUE(engine.screen().inForeground);
 
     const struct {
@@ -64,15 +71,9 @@ TEST(ScreenEvents, FocusMinimiseAndBackgroundTakeTheGameOffTheScreen) {
 
 TEST(ScreenEvents, TextInputIsOpenExactlyWhileAFieldIsEdited) {
     std::string error;
-    cp::WindowSettings ws;
-    ws.hidden = true;
-    ws.width = 320;
-    ws.height = 180;
-    auto window = cp::GameWindow::Open(ws, error);
-    if (!window) GTEST_SKIP() << "no display: " << error;
     cp::Engine engine;
-    engine.log().SetEcho(false);
-    window->PumpEvents(engine);
+    auto window = OpenOn(engine, true, error);
+    if (!window) GTEST_SKIP() << "no display: " << error;
     EXPECT_FALSE(SDL_IsTextInputActive()) << "no keyboard while nothing is edited";
     engine.input().SetTextEditing(true, {10, 20, 100, 30});
     window->PumpEvents(engine);
