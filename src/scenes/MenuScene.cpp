@@ -520,13 +520,14 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
         s.MenuTabs[i] = &tab.gameObject();
     }
 
-    // One tap back to driving: the next level still short of three stars.
-    auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kCentre, {660, 250, 600, 320}), "", nullptr, kGo);
-    MakeImage(scene, play.gameObject(), "PlayIcon", {{60, 60}, {150, 150}}, cp::Color::White(), "play").raycastTarget = false;
-    MakeText(scene, play.gameObject(), "PlayWord", {{210, 35}, {350, 200}}, "PLAY", 120).bold = true;
+    // One tap back to driving: the next level still short of three stars. Under the right thumb,
+    // beside the car on its stage.
+    auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kBottomRight, {1400, 560, 480, 190}), "", nullptr, kGo);
+    MakeImage(scene, play.gameObject(), "PlayIcon", {{40, 25}, {100, 100}}, cp::Color::White(), "play").raycastTarget = false;
+    MakeText(scene, play.gameObject(), "PlayWord", {{150, 5}, {300, 140}}, "PLAY", 96).bold = true;
     auto& next = play.gameObject().AddComponent<PlayNext>();
     next.menu = &s;
-    next.caption = &MakeText(scene, play.gameObject(), "PlayNextText", {{20, 235}, {560, 70}}, "", 40);
+    next.caption = &MakeText(scene, play.gameObject(), "PlayNextText", {{10, 128}, {460, 50}}, "", 30);
     play.onClick.push_back([&next] { next.Play(); });
 
     s.GetCoins.assign(2, nullptr);
@@ -560,10 +561,10 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
                                            &s.Tips7, &s.Tips8, &s.Tips9, &s.Tips10, &s.Tips11, &s.Tips12};
     for (size_t i = 0; i < 12; ++i) {
         const std::string n = "Tip" + std::to_string(i + 1);
-        auto& panel = MakeImage(scene, menu, n + "Panel", Pin(uikit::kBottom, {360, 610, 1200, 120}), {0.0f, 0.0f, 0.0f, 0.45f});
+        auto& panel = MakeImage(scene, menu, n + "Panel", Pin(uikit::kBottom, {540, 610, 840, 120}), {0.0f, 0.0f, 0.0f, 0.45f});
         panel.raycastTarget = false;
         panel.SetEnabled(false);
-        auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {1160, 120}},
+        auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {800, 120}},
                               std::string("TIP: ") + kTips[i], 32);
         text.SetEnabled(false);
         uikit::FollowImage(text, panel);
