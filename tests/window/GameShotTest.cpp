@@ -154,38 +154,43 @@ TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
 }
 
 /// The main page shows the selected car on its stage, between the top panels and the tabs.
-class MenuStageTest : public ::testing::TestWithParam<int> {
+class MenuStageTest : public ::testing::Test {
 protected:
-    fs::path dir =
-        fs::temp_directory_path() / ("carpark-stage-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    fs::path dir = fs::temp_directory_path() / ("carpark-stage-" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 };
 
-TEST_P(MenuStageTest, MainPageShowsTheSelectedCarOnTheStage) {
-    const int car = GetParam();
-    Picture pic;
-    TakeShot(dir, {"--scene", "0", "--car", std::to_string(car), "--data-dir", (dir / "data").string()}, pic);
-    if (IsSkipped() || HasFatalFailure()) return;
-    // Pixels of the middle of the screen near the car's paint, lit or in shade: its hue, and
-    // brighter than the dim studio.
+/// Pixels in the middle of the picture near a car's paint (its hue, lit or in shade).
+int PaintedLike(const Picture& pic, int car) {
     const cp::Color paint = carpark::kCars[static_cast<size_t>(car)].look.paint;
-    const float pr = paint.r, pg = paint.g, pb = paint.b, pmax = std::max({pr, pg, pb});
-    int like = 0, all = 0;
-    for (int y = pic.h * 25 / 100; y < pic.h * 55 / 100; ++y)
-        for (int x = pic.w * 38 / 100; x < pic.w * 62 / 100; ++x, ++all) {
+    const float pmax = std::max({paint.r, paint.g, paint.b});
+    int like = 0;
+    for (int y = pic.h * 20 / 100; y < pic.h * 70 / 100; ++y)
+        for (int x = pic.w * 30 / 100; x < pic.w * 70 / 100; ++x) {
             const unsigned char* p =
                 &pic.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pic.w) + static_cast<size_t>(x)) * 4];
             const float r = p[0], g = p[1], b = p[2], m = std::max({r, g, b});
             if (m < 60) continue;
-            auto near = [&](float c, float pc) { return std::fabs(c / m - pc / pmax) < 0.2f; };
-            if (near(r, pr) && near(g, pg) && near(b, pb)) ++like;
+            auto near = [&](float c, float pc) { return std::fabs(c / m - pc / pmax) < 0.15f; };
+            like += near(r, paint.r) && near(g, paint.g) && near(b, paint.b);
         }
-    EXPECT_GT(like, all / 12) << "car " << car << ": " << like << " of " << all << " pixels in its colour";
+    return like;
 }
 
-// A red saloon and a blue hatchback: the stage follows the selected car.
-INSTANTIATE_TEST_SUITE_P(Cars, MenuStageTest, ::testing::Values(0, 4));
+TEST_F(MenuStageTest, MainPageShowsTheSelectedCarOnTheStage) {
+    // A red saloon and a blue hatchback: whatever else is red or blue there, the one selected
+    // adds its colour to the middle of the main page, seen from any side as the turntable turns
+    // (the window runs on the clock).
+    Picture red, blue;
+    TakeShot(dir, {"--scene", "0", "--car", "0", "--data-dir", (dir / "red").string()}, red);
+    if (IsSkipped() || HasFatalFailure()) return;
+    TakeShot(dir, {"--scene", "0", "--car", "4", "--data-dir", (dir / "blue").string()}, blue);
+    if (HasFatalFailure()) return;
+    const int middle = red.w * red.h * 2 / 10;
+    EXPECT_GT(PaintedLike(red, 0) - PaintedLike(blue, 0), middle / 60) << "the red saloon";
+    EXPECT_GT(PaintedLike(blue, 4) - PaintedLike(red, 4), middle / 60) << "the blue hatchback";
+}
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameShotTest,
                          ::testing::Values(Shot{"menu", {"--scene", "0"}, "", "CareerButton"},
