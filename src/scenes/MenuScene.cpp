@@ -522,12 +522,12 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
 
     // One tap back to driving: the next level still short of three stars. Under the right thumb,
     // beside the car on its stage.
-    auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kBottomRight, {1400, 560, 480, 190}), "", nullptr, kGo);
-    MakeImage(scene, play.gameObject(), "PlayIcon", {{40, 25}, {100, 100}}, cp::Color::White(), "play").raycastTarget = false;
-    MakeText(scene, play.gameObject(), "PlayWord", {{150, 5}, {300, 140}}, "PLAY", 96).bold = true;
+    auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kBottomRight, {1400, 556, 480, 180}), "", nullptr, kGo);
+    MakeImage(scene, play.gameObject(), "PlayIcon", {{40, 22}, {100, 100}}, cp::Color::White(), "play").raycastTarget = false;
+    MakeText(scene, play.gameObject(), "PlayWord", {{150, 2}, {300, 136}}, "PLAY", 96).bold = true;
     auto& next = play.gameObject().AddComponent<PlayNext>();
     next.menu = &s;
-    next.caption = &MakeText(scene, play.gameObject(), "PlayNextText", {{10, 128}, {460, 50}}, "", 30);
+    next.caption = &MakeText(scene, play.gameObject(), "PlayNextText", {{10, 122}, {460, 50}}, "", 30);
     play.onClick.push_back([&next] { next.Play(); });
 
     s.GetCoins.assign(2, nullptr);
@@ -561,7 +561,8 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
                                            &s.Tips7, &s.Tips8, &s.Tips9, &s.Tips10, &s.Tips11, &s.Tips12};
     for (size_t i = 0; i < 12; ++i) {
         const std::string n = "Tip" + std::to_string(i + 1);
-        auto& panel = MakeImage(scene, menu, n + "Panel", Pin(uikit::kBottom, {540, 610, 840, 120}), {0.0f, 0.0f, 0.0f, 0.45f});
+        // Above the stage, between the offers and the player's level: the car stays in view.
+        auto& panel = MakeImage(scene, menu, n + "Panel", Pin(uikit::kTop, {540, 200, 840, 120}), {0.0f, 0.0f, 0.0f, 0.45f});
         panel.raycastTarget = false;
         panel.SetEnabled(false);
         auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {800, 120}},
