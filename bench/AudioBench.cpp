@@ -28,7 +28,7 @@ public:
     void Stop(cp::AudioSource&) override {}
     void Update(cp::AudioSource&) override {}
     void Forget(cp::AudioSource&) override {}
-    void SetListener(cp::Vec3, cp::Quat, float) override {}
+    void SetListener(cp::Vec3, cp::Quat, const cp::BusGains&) override {}
 };
 
 // The game thread's share of the start-up: InstallSynth returns once every length is known.

@@ -171,7 +171,7 @@ void PlaceListener(cp::Engine& engine) {
         p = cam->gameObject().transform().position();
         q = cam->gameObject().transform().rotation();
     }
-    engine.audio().backend().SetListener(p, q, engine.audio().volume);
+    engine.audio().backend().SetListener(p, q, engine.audio().gains());
 }
 
 std::string StateLine(cp::Engine& e) {

@@ -1,6 +1,7 @@
 #include "play/LevelFailed.h"
 
 #include "core/Keys.h"
+#include "platform/audio/Audio.h"
 #include "platform/prefs/Prefs.h"
 #include "play/PlayKit.h"
 
@@ -13,10 +14,14 @@ void LevelFailed::Update() {
     // The last bay parked in the frame the time ran out (or the car gave up): the level is
     // complete, and the completion panel is the only one.
     if (p.GetInt(keys::Parkleft, 1) == 0) lost = 0;
-    if (lost == 0) ui::Enable(Menu, false);
-    else if (lost == 1) {
+    if (lost == 0) {
+        ui::Enable(Menu, false);
+        stung_ = false;
+    } else if (lost == 1) {
         play::SetRunning(engine(), false);
         ui::Enable(Menu, true);
+        if (!stung_ && sting) sting->Play();
+        stung_ = true;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Component.h"
 
 namespace cp {
+class AudioSource;
 class Image;
 }
 
@@ -15,12 +16,17 @@ namespace carpark {
 class LevelFailed : public cp::Component {
 public:
     std::vector<cp::Image*> Menu;
+    /// Played once as the panel opens for a loss (it plays through the freeze).
+    cp::AudioSource* sting = nullptr;
 
     void Update() override;
 
     /// Hides the panel and restores time and sound. "Lost" stays set, so only a scene change
     /// really leaves the failed state.
     void MenuButton();
+
+private:
+    bool stung_ = false;  // the sting of this loss has played
 };
 
 }  // namespace carpark

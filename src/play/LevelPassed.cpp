@@ -6,6 +6,7 @@
 #include "core/Earnings.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -104,6 +105,7 @@ void LevelPassed::Update() {
         if (!rated_) {
             xpAtCompletion_ = p.GetInt(keys::CurrXP);
             barAtCompletion_ = p.GetFloat(keys::CurrXPbar);
+            if (sting) sting->Play();
         }
         Rate();
 

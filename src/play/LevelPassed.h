@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 
 namespace cp {
+class AudioSource;
 class GameObject;
 class Image;
 class Text;
@@ -48,6 +49,8 @@ public:
     int32_t z = 0;
     /// The rating prompt panel.
     cp::GameObject* Enjoy = nullptr;
+    /// Played once as the screen opens (it plays through the freeze: the interface's sound).
+    cp::AudioSource* sting = nullptr;
 
     void Start() override;
     void Update() override;

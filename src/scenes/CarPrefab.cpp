@@ -26,6 +26,7 @@
 #include "scenes/CarBodies.h"
 #include "scenes/CarLook.h"
 #include "vehicle/CarAudio.h"
+#include "vehicle/CarAudioHits.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/FuelFamily.h"
@@ -78,16 +79,28 @@ std::vector<cp::Light*> MakeLampSet(cp::Scene& scene, cp::GameObject& root, cons
     return out;
 }
 
-/// A sound holder's object: the holder of type H on an object with one source.
-template <class H>
-H& MakeSoundHolder(cp::Scene& scene, cp::GameObject& root, const std::string& name, const char* clip, bool loop,
-                   cp::AudioSource*& source) {
-    cp::GameObject& o = scene.CreateObject(name, &root);
+// How a sound of the car is heard. The chase camera sits about 6 m behind the car: the car's own
+// noises are placed on it but full at that distance, and what the driver hears from the cabin
+// (horn, indicator, selector) is not placed at all.
+enum class CarSound { World, Cabin };
+
+cp::AudioSource& AddCarSource(cp::Scene& scene, cp::GameObject& o, const char* clip, bool loop, CarSound kind) {
     auto& src = o.AddComponent<cp::AudioSource>();
     src.clip = scene.engine().audio().clips().Get(clip);
     src.loop = loop;
-    src.spatialBlend = 1.0f;
-    source = &src;
+    if (kind == CarSound::World) {
+        src.spatialBlend = 1.0f;
+        src.minDistance = 8.0f;
+    }
+    return src;
+}
+
+/// A sound holder's object: the holder of type H on an object with one source.
+template <class H>
+H& MakeSoundHolder(cp::Scene& scene, cp::GameObject& root, const std::string& name, const char* clip, bool loop,
+                   CarSound kind, cp::AudioSource*& source) {
+    cp::GameObject& o = scene.CreateObject(name, &root);
+    source = &AddCarSource(scene, o, clip, loop, kind);
     return o.AddComponent<H>();
 }
 
@@ -132,7 +145,6 @@ void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarInfo& car, CarPa
                                  {-t.track * 0.5f, wheelTop, -t.wheelBase * 0.5f},
                                  {t.track * 0.5f, wheelTop, -t.wheelBase * 0.5f}};
     const char* wheelNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    auto skidClip = scene.engine().audio().clips().Get("skid");
     for (size_t i = 0; i < 4; ++i) {
         cp::GameObject& w = scene.CreateObject(wheelNames[i], &root);
         w.transform().SetLocalPosition(wheelAt[i]);
@@ -151,10 +163,7 @@ void AddWheels(cp::Scene& scene, cp::GameObject& root, const CarInfo& car, CarPa
         wc.rollingResistance = 0.015f;
         parts.wheels[i] = &wc;
 
-        auto& skid = w.AddComponent<cp::AudioSource>();
-        skid.clip = skidClip;
-        skid.loop = true;
-        skid.spatialBlend = 1.0f;
+        auto& skid = AddCarSource(scene, w, "skid", true, CarSound::World);
         auto& fx = w.AddComponent<cp::WheelEffects>();
         fx.wheel = &wc;
         fx.skidSound = &skid;
@@ -221,15 +230,19 @@ void AddLights(cp::Scene& scene, cp::GameObject& root, int carouselIndex, CarUse
 
 void AddSounds(cp::Scene& scene, cp::GameObject& root, CarUserControl& controls, CarAudio& audio) {
     cp::AudioSource* src = nullptr;
-    controls.enginestart = &MakeSoundHolder<AudioEngineStart>(scene, root, "EngineStartSound", "engine_start", false, src);
+    controls.enginestart =
+        &MakeSoundHolder<AudioEngineStart>(scene, root, "EngineStartSound", "engine_start", false, CarSound::World, src);
     controls.enginestart->sound = src;
-    controls.gearsound = &MakeSoundHolder<Audio_Gearshift>(scene, root, "GearShiftSound", "gear_shift", false, src);
+    controls.gearsound = &MakeSoundHolder<Audio_Gearshift>(scene, root, "GearShiftSound", "gear_shift", false, CarSound::Cabin, src);
     controls.gearsound->sound = src;
     // The ticking and the horn run for as long as they are switched on or held.
-    controls.hazardsound = &MakeSoundHolder<Audio_Hazards>(scene, root, "IndicatorSound", "indicator_tick", true, src);
+    controls.hazardsound = &MakeSoundHolder<Audio_Hazards>(scene, root, "IndicatorSound", "indicator_tick", true, CarSound::Cabin, src);
     controls.hazardsound->Sound = src;
-    controls.horn = &MakeSoundHolder<Audio_Horn>(scene, root, "HornSound", "horn", true, src);
+    controls.horn = &MakeSoundHolder<Audio_Horn>(scene, root, "HornSound", "horn", true, CarSound::Cabin, src);
     controls.horn->sound = src;
+    auto& hits = root.AddComponent<CarAudioHits>();
+    hits.impact = &AddCarSource(scene, scene.CreateObject("ImpactSound", &root), "impact", false, CarSound::World);
+    hits.scrape = &AddCarSource(scene, scene.CreateObject("ScrapeSound", &root), "scrape", true, CarSound::World);
     controls.enginesound = &audio;
     auto& clips = scene.engine().audio().clips();
     audio.lowAccelClip = clips.Get("engine_low_accel");

@@ -13,6 +13,7 @@
 #include "core/SoundHolders.h"
 #include "core/UiNames.h"
 #include "menu/AdTimer.h"
+#include "menu/Audio_Background.h"
 #include "menu/CarSelection.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -83,9 +84,12 @@ cp::Button& PanelButton(Rig& rig, cp::GameObject& parent, const std::string& nam
     return b;
 }
 
+// The level's own sounds are the interface's: 2D, at their own gain, and still heard while a
+// panel that pauses the game opens.
 cp::AudioSource& Sound(cp::Scene& scene, cp::GameObject& o, const char* clip) {
     auto& src = o.AddComponent<cp::AudioSource>();
     src.clip = scene.engine().audio().clips().Get(clip);
+    src.bus = cp::AudioBus::Interface;
     return src;
 }
 
@@ -330,7 +334,16 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     auto& timer = rig.logic->AddComponent<Timer>();
     timer.timesound = &warn;
     auto& failed = rig.logic->AddComponent<LevelFailed>();
+    failed.sting = &Sound(scene, scene.CreateObject("FailedSting", rig.logic), "level_failed");
     auto& passed = rig.logic->AddComponent<LevelPassed>();
+    passed.sting = &Sound(scene, scene.CreateObject("CompleteSting", rig.logic), "level_complete");
+    // The driving music, as loud as the menu's and under the same setting.
+    auto& musicObj = scene.CreateObject("BackgroundMusic", rig.logic);
+    auto& music = Sound(scene, musicObj, "music_drive");
+    music.bus = cp::AudioBus::Music;
+    music.loop = true;
+    music.playOnAwake = true;
+    musicObj.AddComponent<Audio_Background>().sound = &music;
     auto& pause = rig.logic->AddComponent<PauseScript>();
     pause.click = &click;
     auto& replay = rig.logic->AddComponent<RestartCurrentScene>();

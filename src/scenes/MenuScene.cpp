@@ -275,6 +275,7 @@ MenuSounds BuildSounds(cp::Scene& scene) {
     auto& clickObj = scene.CreateObject("ClickSound", &root);
     auto& clickSrc = clickObj.AddComponent<cp::AudioSource>();
     clickSrc.clip = clips.Get("click");
+    clickSrc.bus = cp::AudioBus::Interface;
     out.click = &clickObj.AddComponent<Audio_Click>();
     out.click->Click = &clickSrc;
 
@@ -283,7 +284,7 @@ MenuSounds BuildSounds(cp::Scene& scene) {
     music.clip = clips.Get("music");
     music.loop = true;
     music.playOnAwake = true;
-    music.isMusic = true;
+    music.bus = cp::AudioBus::Music;
     musicObj.AddComponent<Audio_Background>().sound = &music;
 
     // Seven engine starts, from a low rumble to a high-revving one.

@@ -38,17 +38,23 @@ cp::AudioSource* CarAudio::SetUpEngineAudioSource(const std::shared_ptr<cp::Audi
     return &source;
 }
 
+float CarAudio::Loudness(float accel, float revs) const {
+    const float a = cp::Clamp01(std::fabs(accel)), r = cp::Clamp01(revs);
+    return (offThrottleLoudness + (1.0f - offThrottleLoudness) * a) * (lowRevsLoudness + (1.0f - lowRevsLoudness) * r);
+}
+
 void CarAudio::Update() {
     if (!m_StartedSound) return;
     if (!m_CarController || !m_HighAccel) return;
     const float revs = m_CarController->Revs();
     const float pitch = std::min(lowPitchMax, CarController::ULerp(lowPitchMin, lowPitchMax, revs));
     const float doppler = useDoppler ? dopplerLevel : 0.0f;
+    const float loudness = Loudness(m_CarController->AccelInput(), revs);
 
     if (engineSoundStyle == EngineAudioOptions::Simple) {
         m_HighAccel->pitch = pitch * pitchMultiplier * highPitchMultiplier;
         m_HighAccel->dopplerLevel = doppler;
-        m_HighAccel->volume = 1.0f;
+        m_HighAccel->volume = loudness;
         return;
     }
     if (!m_LowAccel || !m_LowDecel || !m_HighDecel) return;
@@ -68,10 +74,10 @@ void CarAudio::Update() {
     accFade = shape(accFade);
     decFade = shape(decFade);
 
-    m_LowAccel->volume = lowFade * accFade;
-    m_LowDecel->volume = lowFade * decFade;
-    m_HighAccel->volume = highFade * accFade;
-    m_HighDecel->volume = highFade * decFade;
+    m_LowAccel->volume = lowFade * accFade * loudness;
+    m_LowDecel->volume = lowFade * decFade * loudness;
+    m_HighAccel->volume = highFade * accFade * loudness;
+    m_HighDecel->volume = highFade * decFade * loudness;
 
     m_HighAccel->dopplerLevel = doppler;
     m_LowAccel->dopplerLevel = doppler;

@@ -1,6 +1,6 @@
 #pragma once
 // The engine sound: four looped recordings (low/high revs, on/off throttle) cross-faded by the
-// drive model's revs and accelerator.
+// drive model's revs and accelerator, and louder the harder the engine works.
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -27,6 +27,10 @@ public:
     float maxRolloffDistance = 500.0f;  // metres
     float dopplerLevel = 1.0f;
     bool useDoppler = true;
+    /// Loudness off the throttle and at the bottom of the rev range, against full throttle at
+    /// the top: an idling engine sits under the horn and the music, a revving one over them.
+    float offThrottleLoudness = 0.7f;
+    float lowRevsLoudness = 0.8f;
 
     cp::AudioSource* m_LowAccel = nullptr;
     cp::AudioSource* m_LowDecel = nullptr;
@@ -38,6 +42,9 @@ public:
     /// Starts the engine sound; only the engine-start control calls it.
     void StartSound();
     void Update() override;
+
+    /// 0..1 of the engine's full voice for this accelerator and these revs.
+    float Loudness(float accel, float revs) const;
 
 private:
     cp::AudioSource* SetUpEngineAudioSource(const std::shared_ptr<cp::AudioClip>& clip);

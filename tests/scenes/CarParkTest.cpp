@@ -124,6 +124,21 @@ TEST(CarPark, Level0StartsFrozenBehindPage1AndRunsAfterStartOk) {
     EXPECT_EQ(f.TextOf("CountdownText"), "209");
 }
 
+TEST(CarPark, TheLevelPlaysItsMusicUnderTheMusicSetting) {
+    LevelFixture f;
+    f.Load(kCarParkScene, 3);
+    f.Frames(2);
+    const cp::AudioSource* music = f.Any("BackgroundMusic")->GetComponent<cp::AudioSource>();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(music->bus, cp::AudioBus::Music);
+    EXPECT_EQ(music->clip->name, "music_drive");
+    EXPECT_FLOAT_EQ(music->volume, 0.25f);
+    f.prefs().SetInt(keys::Song, 1);
+    f.Frames(1);
+    EXPECT_EQ(music->volume, 0.0f);
+}
+
 TEST(CarPark, OtherLevelsNeverShowTheTutorial) {
     LevelFixture f;
     f.Load(kCarParkScene, 3);
@@ -162,6 +177,11 @@ TEST(CarPark, ParkingTheLastBayOpensTheCompletePanelWithStarsAndCoins) {
     f.Frames(40);
     EXPECT_EQ(f.prefs().GetInt(keys::Coins), 1300);
     EXPECT_EQ(f.TextOf("TotalXP"), "TOTAL XP : 30");
+    // Its sting played once as it opened, on the path the freeze does not silence.
+    const cp::AudioSource* sting = f.Any("CompleteSting")->GetComponent<cp::AudioSource>();
+    EXPECT_EQ(sting->playCount(), 1);
+    EXPECT_EQ(sting->bus, cp::AudioBus::Interface);
+    EXPECT_EQ(f.engine.audio().gains().interface, 1.0f);
     EXPECT_EQ(f.prefs().GetInt(keys::TotalXP), 30);
 }
 
@@ -229,6 +249,10 @@ TEST(CarPark, RunningOutOfTimeFreezesTheFailedPanelAndReplayRestarts) {
     EXPECT_EQ(f.engine.time().timeScale, 0.0f);
     EXPECT_EQ(f.engine.audio().volume, 0.0f);
     EXPECT_EQ(f.TextOf("CountdownText"), "0");
+    const cp::AudioSource* sting = f.Any("FailedSting")->GetComponent<cp::AudioSource>();
+    f.Frames(30);
+    EXPECT_EQ(sting->playCount(), 1);  // once for the loss, not once a frame
+    EXPECT_EQ(sting->bus, cp::AudioBus::Interface);
 
     ASSERT_TRUE(f.Press("FailedReplayButton"));
     f.Frames(2);

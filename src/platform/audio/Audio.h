@@ -17,6 +17,23 @@ namespace cp {
 
 class AudioSource;
 
+/// The mix: every sound goes down one named path, and each path has a gain a setting can drive.
+enum class AudioBus : uint8_t {
+    World,      ///< the car and the world: the effects setting and the pause volume
+    Interface,  ///< clicks, warnings and stings: the effects setting only, so a panel that
+                ///< pauses the game is still heard opening
+    Music,      ///< the music setting only
+};
+
+/// What each path's gain is now.
+struct BusGains {
+    float world = 1.0f;
+    float interface = 1.0f;
+    float music = 1.0f;
+    float Of(AudioBus b) const { return b == AudioBus::Music ? music : b == AudioBus::Interface ? interface : world; }
+    bool operator==(const BusGains&) const = default;
+};
+
 /// Where sound goes: OpenAL in the window build, nothing in the null back end.
 class AudioBackend {
 public:
@@ -29,7 +46,7 @@ public:
     /// Called once per frame for every playing source after its state was advanced.
     virtual void Update(AudioSource& s) = 0;
     virtual void Forget(AudioSource& s) = 0;
-    virtual void SetListener(Vec3 position, Quat rotation, float globalVolume) = 0;
+    virtual void SetListener(Vec3 position, Quat rotation, const BusGains& gains) = 0;
 };
 
 class NullAudioBackend final : public AudioBackend {
@@ -40,17 +57,21 @@ public:
     void Stop(AudioSource&) override {}
     void Update(AudioSource&) override {}
     void Forget(AudioSource&) override {}
-    void SetListener(Vec3, Quat, float) override {}
+    void SetListener(Vec3, Quat, const BusGains&) override {}
 };
 
-/// The engine's audio service: the global volume (which outlives scene loads), the back end and
-/// the clips.
+/// The engine's audio service: the mix's gains (which outlive scene loads), the back end and the
+/// clips.
 class AudioService {
 public:
     AudioService();
     ~AudioService();
-    /// Global listener volume 0..1; the pause and end-of-level panels set it to 0.
+    /// Global volume of the world's sounds 0..1; the pause and end-of-level panels set it to 0.
     float volume = 1.0f;
+    /// The player's settings 0..1: every sound but the music, and the music.
+    float effectsVolume = 1.0f;
+    float musicVolume = 1.0f;
+    BusGains gains() const { return {effectsVolume * volume, effectsVolume, musicVolume}; }
 
     AudioBackend& backend() { return *backend_; }
     void SetBackend(std::unique_ptr<AudioBackend> b);
@@ -74,10 +95,10 @@ public:
     float dopplerLevel = 1.0f;
     float minDistance = 1.0f;   // metres
     float maxDistance = 500.0f;  // metres
-    /// 0 = plain 2D sound (UI clicks, music), 1 = positioned in the world.
+    /// 0 = plain 2D sound at its own gain (UI clicks, music, the driver's horn and indicator),
+    /// 1 = positioned in the world.
     float spatialBlend = 0.0f;
-    /// Music follows the music setting, not the game's pause volume.
-    bool isMusic = false;
+    AudioBus bus = AudioBus::World;
 
     /// Plays from the start (a playing source restarts).
     void Play();

@@ -246,6 +246,14 @@ void PhysicsWorld::Impl::Report() {
     }
 }
 
+void PhysicsWorld::ContactsOf(const Rigidbody& rb, std::vector<BodyContact>& out) const {
+    out.clear();
+    for (const Impl::ContactInfo& c : impl_->scratch.contactsNow) {
+        if (c.pair.ca->attachedRigidbody() == &rb) out.push_back({c.point, c.normalOnA, c.pair.cb});
+        else if (c.pair.cb->attachedRigidbody() == &rb) out.push_back({c.point, -c.normalOnA, c.pair.ca});
+    }
+}
+
 void PhysicsWorld::Impl::DropPairsOf(Collider& c, bool notify) {
     std::vector<Pair> ended;
     for (const Pair& p : triggerPairs)
@@ -256,6 +264,8 @@ void PhysicsWorld::Impl::DropPairsOf(Collider& c, bool notify) {
     contactPairs.erase(std::remove_if(contactPairs.begin(), contactPairs.end(),
                                       [&](const ContactState& p) { return p.pair.ca == &c || p.pair.cb == &c; }),
                        contactPairs.end());
+    // The last step's touching list is read until the next step (ContactsOf).
+    std::erase_if(scratch.contactsNow, [&](const ContactInfo& p) { return p.pair.ca == &c || p.pair.cb == &c; });
     if (!notify) return;
     for (const Pair& p : ended) {
         DeliverTrigger(*p.ca, *p.cb, 2);

@@ -11,6 +11,7 @@
 // exits, each in scene order; a side switched off or destroyed gets its exit at once. A contact
 // between solid colliders is entered once; a few steps without contact points do not end it.
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
@@ -27,6 +28,13 @@ struct RaycastHit {
     Vec3 normal{};
     float distance = 0.0f;
     Collider* collider = nullptr;
+};
+
+/// A contact between solid colliders that holds after the last step.
+struct BodyContact {
+    Vec3 point{};
+    Vec3 normal{};  ///< pointing towards the body asked about
+    Collider* other = nullptr;
 };
 
 class PhysicsWorld final : public SceneSystem {
@@ -56,6 +64,10 @@ public:
     void RemoveBodyImpl(Rigidbody& rb, bool rehome);
     /// Suspension casts of every wheel, then their tyre forces (part of FixedStep).
     void SimulateWheels(float dt);
+
+    /// What the body's colliders touch after the last step, one contact per pair of colliders
+    /// (the sounds of a car pressed against a wall read it).
+    void ContactsOf(const Rigidbody& rb, std::vector<BodyContact>& out) const;
 
     /// Number of Bullet steps taken (tests).
     long steps() const { return steps_; }

@@ -1,6 +1,7 @@
 #include "platform/services/WheelEffects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/GameObject.h"
@@ -62,6 +63,14 @@ void WheelEffects::EndSkidTrail() {
 }
 
 void WheelEffects::Update() {
+    // The squeal grows with the slip: a wheel just past its grip whimpers, a locked one howls.
+    if (wheel && PlayingAudio()) {
+        WheelHit hit;
+        wheel->GetGroundHit(hit);
+        const float slip = std::max(std::fabs(hit.forwardSlip), std::fabs(hit.sidewaysSlip));
+        skidSound->volume = std::clamp((slip - 0.2f) / 0.6f, 0.35f, 1.0f);
+        skidSound->pitch = 0.9f + 0.2f * std::clamp(slip, 0.0f, 1.0f);
+    }
     float dt = time().deltaTime();
     for (auto& p : puffs_) p.age += dt;
     puffs_.erase(std::remove_if(puffs_.begin(), puffs_.end(), [](const Puff& p) { return p.age >= kPuffLifeSeconds; }),

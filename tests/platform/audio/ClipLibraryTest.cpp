@@ -109,7 +109,7 @@ public:
     void Stop(cp::AudioSource&) override {}
     void Update(cp::AudioSource&) override {}
     void Forget(cp::AudioSource&) override {}
-    void SetListener(cp::Vec3, cp::Quat, float) override {}
+    void SetListener(cp::Vec3, cp::Quat, const cp::BusGains&) override {}
 };
 
 TEST(ClipLibrary, AOneShotPlayedEarlyIsHeardFromItsStartALoopJoinsLater) {

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ unsigned OpenAlBackend::BufferFor(const AudioClip& clip) {
 }
 
 void OpenAlBackend::Apply(AudioSource& s, unsigned src) {
-    float gain = s.isMusic ? s.volume : s.volume * globalVolume_;
+    const float gain = s.volume * gains_.Of(s.bus);
     alSourcef(src, AL_GAIN, std::clamp(gain, 0.0f, 4.0f));
     // AL refuses a pitch of 0; a standing source just goes quiet instead.
     alSourcef(src, AL_PITCH, std::clamp(s.pitch, 0.01f, 4.0f));
@@ -129,15 +130,15 @@ void OpenAlBackend::Forget(AudioSource& s) {
     voices_.erase(it);
 }
 
-void OpenAlBackend::SetListener(Vec3 position, Quat rotation, float globalVolume) {
+void OpenAlBackend::SetListener(Vec3 position, Quat rotation, const BusGains& gains) {
     // Our world is left-handed (z forward); AL's is right-handed, so z flips.
     Vec3 f = rotation * Vec3::Forward();
     Vec3 u = rotation * Vec3::Up();
     ALfloat orient[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
     alListener3f(AL_POSITION, position.x, position.y, -position.z);
     alListenerfv(AL_ORIENTATION, orient);
-    if (globalVolume != globalVolume_) {
-        globalVolume_ = globalVolume;
+    if (!(gains == gains_)) {
+        gains_ = gains;
         for (auto& [src, v] : voices_) Apply(*src, v.source);
     }
 }
@@ -148,6 +149,16 @@ float OpenAlBackend::EffectiveGain(const AudioSource& s) const {
     ALfloat g = 0.0f;
     alGetSourcef(it->second.source, AL_GAIN, &g);
     return g;
+}
+
+double OpenAlBackend::MixedSeconds() const {
+    auto* dev = static_cast<ALCdevice*>(device_);
+    if (!alcIsExtensionPresent(dev, "ALC_SOFT_device_clock")) return -1.0;
+    auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(dev, "alcGetInteger64vSOFT"));
+    if (!get) return -1.0;
+    ALCint64SOFT ns = 0;
+    get(dev, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+    return static_cast<double>(ns) * 1e-9;
 }
 
 }  // namespace cp

@@ -21,12 +21,14 @@ public:
     void Stop(AudioSource& s) override;
     void Update(AudioSource& s) override;
     void Forget(AudioSource& s) override;
-    /// The game's pause volume applies to every sound but the music, which follows its own
-    /// setting (the music source's volume).
-    void SetListener(Vec3 position, Quat rotation, float globalVolume) override;
+    /// A source's gain is its volume times its path's gain.
+    void SetListener(Vec3 position, Quat rotation, const BusGains& gains) override;
 
     /// Gain last given to the AL source of `s` (tests and the mixer read-out); 0 when it has none.
     float EffectiveGain(const AudioSource& s) const;
+    /// Seconds of sound the device has mixed since it opened (its own clock, not the wall's), so a
+    /// recording can be lined up with the game; negative when the device cannot tell.
+    double MixedSeconds() const;
 
 private:
     OpenAlBackend() = default;
@@ -35,7 +37,7 @@ private:
 
     void* device_ = nullptr;
     void* context_ = nullptr;
-    float globalVolume_ = 1.0f;
+    BusGains gains_;
     struct Buffer {
         unsigned id;
         size_t samples;
