@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace carpark {
 
@@ -98,129 +99,157 @@ exit codes: 0 done, 1 a script expectation or step failed, 2 a bad command line,
 )";
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args) {
-    ParseResult r;
-    Options& o = r.options;
+namespace {
 
-    bool ended = false;  // after `--` every word is a command word
-    std::optional<std::string> inlineValue;  // the value of a `--name=value`
-    size_t i = 0;
-    auto need = [&](const std::string& name) -> const std::string* {
-        if (inlineValue) return &*inlineValue;
-        // `--script --dump` is a forgotten value, not a file named "--dump".
-        if (i + 1 >= args.size() || LooksLikeOption(args[i + 1])) {
-            r.error = "option " + name + " needs a value";
-            return nullptr;
-        }
-        return &args[++i];
-    };
-    auto intOpt = [&](const std::string& name, std::optional<int>& slot, IntRange range) {
-        const std::string* v = need(name);
-        if (!v) return false;
-        long long n = 0;
-        if (!ParseNumber(*v, n) || n < range.lo || n > range.hi) {
-            r.error = "option " + name + " needs " + range.what + ", not '" + *v + "'";
-            return false;
-        }
-        slot = static_cast<int>(n);
+/// Walks the words of a command line; one method per kind of option value, each of which sets
+/// `r.error` and returns false when the value is missing or bad.
+class OptionReader {
+public:
+    OptionReader(const std::vector<std::string>& args, ParseResult& r) : args_(args), r_(r), o_(r.options) {}
+
+    /// False once an error is set.
+    bool Run() {
+        for (; i_ < args_.size(); ++i_)
+            if (!Word(args_[i_])) return false;
         return true;
-    };
-
-    for (; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        bool valueOfSet = o.command.size() == 3 && o.command[0] == "prefs" && o.command[1] == "set";
-        // Text that starts with a dash is a value; text that is one of our options needs `--` first.
-        if (ended || (valueOfSet && !IsKnownOption(word)) || !LooksLikeOption(word)) {
-            o.command.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            ended = true;
-            continue;
-        }
-        std::string a = word;
-        inlineValue.reset();
-        if (size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
-            a = word.substr(0, eq);
-            inlineValue = word.substr(eq + 1);
-        }
-        bool isFlag = a == "--help" || a == "-h" || a == "--headless" || a == "--fullscreen" || a == "--dump" ||
-                      a == "--autopilot";
-        if (isFlag && inlineValue) {
-            r.error = "option " + a + " takes no value";
-            return r;
-        }
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--dump") o.dump = true;
-        else if (a == "--autopilot") o.autopilot = true;
-        else if (a == "--scene") {
-            if (!intOpt(a, o.scene, {0, INT_MAX, "a build index of 0 or more"})) return r;
-        } else if (a == "--level") {
-            if (!intOpt(a, o.level, {0, 16, "a level number 0 to 16"})) return r;
-        } else if (a == "--joyride") {
-            if (!intOpt(a, o.joyride, {1, 3, "a joyride choice 1 to 3"})) return r;
-        } else if (a == "--car") {
-            if (!intOpt(a, o.car, {0, 12, "a carousel index 0 to 12"})) return r;
-        } else if (a == "--frames") {
-            const std::string* v = need(a);
-            long n = 0;
-            if (!v) return r;
-            if (!ParseNumber(*v, n) || n < 0) {
-                r.error = "option --frames needs a whole number of 0 or more, not '" + *v + "'";
-                return r;
-            }
-            o.frames = n;
-        } else if (a == "--seed") {
-            const std::string* v = need(a);
-            if (!v) return r;
-            if (!ParseNumber(*v, o.seed)) {
-                r.error = "option --seed needs a whole number of 0 or more, not '" + *v + "'";
-                return r;
-            }
-        } else if (a == "--screen") {
-            const std::string* v = need(a);
-            if (!v) return r;
-            int w = 0, h = 0;
-            if (!ParseSize(*v, w, h)) {
-                r.error = "option --screen needs a size WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + *v + "'";
-                return r;
-            }
-            o.screenWidth = w;
-            o.screenHeight = h;
-        } else if (a == "--dpi" || a == "--diagonal") {
-            const std::string* v = need(a);
-            if (!v) return r;
-            const bool dpi = a == "--dpi";
-            if (!ParsePositive(*v, dpi ? o.dpi : o.diagonal, dpi ? 4000.0f : 200.0f)) {
-                r.error = dpi ? "option --dpi needs pixels per inch above 0, not '" + *v + "'"
-                              : "option --diagonal needs the screen's diagonal in inches above 0, not '" + *v + "'";
-                return r;
-            }
-        } else if (a == "--safe-area") {
-            const std::string* v = need(a);
-            if (!v) return r;
-            std::array<float, 4> insets{};
-            if (!ParseInsets(*v, insets)) {
-                r.error = "option --safe-area needs four pixel counts LEFT,TOP,RIGHT,BOTTOM, not '" + *v + "'";
-                return r;
-            }
-            o.safeArea = insets;
-        } else if (a == "--data-dir" || a == "--script" || a == "--screenshot") {
-            const std::string* v = need(a);
-            if (!v) return r;
-            if (v->empty()) {
-                r.error = "option " + a + " needs a path, not an empty word";
-                return r;
-            }
-            (a == "--data-dir" ? o.dataDir : a == "--script" ? o.script : o.screenshot) = *v;
-        } else {
-            r.error = "unknown option '" + a + "' (see carpark --help)";
-            return r;
-        }
     }
 
+private:
+    bool Word(const std::string& word) {
+        bool valueOfSet = o_.command.size() == 3 && o_.command[0] == "prefs" && o_.command[1] == "set";
+        // Text that starts with a dash is a value; text that is one of our options needs `--` first.
+        if (ended_ || (valueOfSet && !IsKnownOption(word)) || !LooksLikeOption(word)) {
+            o_.command.push_back(word);
+            return true;
+        }
+        if (word == "--") {
+            ended_ = true;
+            return true;
+        }
+        std::string a = word;
+        inlineValue_.reset();
+        if (size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+            a = word.substr(0, eq);
+            inlineValue_ = word.substr(eq + 1);
+        }
+        bool* flag = a == "--help" || a == "-h" ? &o_.help
+                     : a == "--headless"        ? &o_.headless
+                     : a == "--fullscreen"      ? &o_.fullscreen
+                     : a == "--dump"            ? &o_.dump
+                     : a == "--autopilot"       ? &o_.autopilot
+                                                : nullptr;
+        if (flag) {
+            if (inlineValue_) return Fail("option " + a + " takes no value");
+            *flag = true;
+            return true;
+        }
+        return Valued(a);
+    }
+
+    bool Valued(const std::string& a) {
+        if (a == "--scene") return Int(a, o_.scene, {0, INT_MAX, "a build index of 0 or more"});
+        if (a == "--level") return Int(a, o_.level, {0, 16, "a level number 0 to 16"});
+        if (a == "--joyride") return Int(a, o_.joyride, {1, 3, "a joyride choice 1 to 3"});
+        if (a == "--car") return Int(a, o_.car, {0, 12, "a carousel index 0 to 12"});
+        if (a == "--frames" || a == "--seed") return Count(a);
+        if (a == "--screen") return Screen(a);
+        if (a == "--dpi" || a == "--diagonal") return Density(a);
+        if (a == "--safe-area") return SafeArea(a);
+        if (a == "--data-dir" || a == "--script" || a == "--screenshot") return Path(a);
+        return Fail("unknown option '" + a + "' (see carpark --help)");
+    }
+
+    bool Fail(std::string error) {
+        r_.error = std::move(error);
+        return false;
+    }
+
+    const std::string* Need(const std::string& name) {
+        if (inlineValue_) return &*inlineValue_;
+        // `--script --dump` is a forgotten value, not a file named "--dump".
+        if (i_ + 1 >= args_.size() || LooksLikeOption(args_[i_ + 1])) {
+            Fail("option " + name + " needs a value");
+            return nullptr;
+        }
+        return &args_[++i_];
+    }
+
+    bool Int(const std::string& name, std::optional<int>& slot, IntRange range) {
+        const std::string* v = Need(name);
+        if (!v) return false;
+        long long n = 0;
+        if (!ParseNumber(*v, n) || n < range.lo || n > range.hi)
+            return Fail("option " + name + " needs " + range.what + ", not '" + *v + "'");
+        slot = static_cast<int>(n);
+        return true;
+    }
+
+    bool Count(const std::string& a) {
+        const std::string* v = Need(a);
+        if (!v) return false;
+        bool ok = false;
+        if (a == "--frames") {
+            long n = 0;
+            ok = ParseNumber(*v, n) && n >= 0;
+            if (ok) o_.frames = n;
+        } else {
+            ok = ParseNumber(*v, o_.seed);
+        }
+        return ok || Fail("option " + a + " needs a whole number of 0 or more, not '" + *v + "'");
+    }
+
+    bool Screen(const std::string& a) {
+        const std::string* v = Need(a);
+        if (!v) return false;
+        int w = 0, h = 0;
+        if (!ParseSize(*v, w, h))
+            return Fail("option --screen needs a size WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + *v + "'");
+        o_.screenWidth = w;
+        o_.screenHeight = h;
+        return true;
+    }
+
+    bool Density(const std::string& a) {
+        const std::string* v = Need(a);
+        if (!v) return false;
+        const bool dpi = a == "--dpi";
+        if (ParsePositive(*v, dpi ? o_.dpi : o_.diagonal, dpi ? 4000.0f : 200.0f)) return true;
+        return Fail(dpi ? "option --dpi needs pixels per inch above 0, not '" + *v + "'"
+                        : "option --diagonal needs the screen's diagonal in inches above 0, not '" + *v + "'");
+    }
+
+    bool SafeArea(const std::string& a) {
+        const std::string* v = Need(a);
+        if (!v) return false;
+        std::array<float, 4> insets{};
+        if (!ParseInsets(*v, insets))
+            return Fail("option --safe-area needs four pixel counts LEFT,TOP,RIGHT,BOTTOM, not '" + *v + "'");
+        o_.safeArea = insets;
+        return true;
+    }
+
+    bool Path(const std::string& a) {
+        const std::string* v = Need(a);
+        if (!v) return false;
+        if (v->empty()) return Fail("option " + a + " needs a path, not an empty word");
+        (a == "--data-dir" ? o_.dataDir : a == "--script" ? o_.script : o_.screenshot) = *v;
+        return true;
+    }
+
+    const std::vector<std::string>& args_;
+    ParseResult& r_;
+    Options& o_;
+    size_t i_ = 0;
+    bool ended_ = false;                      // after `--` every word is a command word
+    std::optional<std::string> inlineValue_;  // the value of a `--name=value`
+};
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    if (!OptionReader(args, r).Run()) return r;
+    const Options& o = r.options;
     if (o.dpi > 0 && o.diagonal > 0) {
         r.error = "--dpi and --diagonal both give the density: use one";
         return r;
