@@ -360,6 +360,7 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     BuildPassedPanel(rig, panels, passed, replay, options);
     BuildRatingPrompt(rig, passed);
     BuildScreenWatch(scene, &pause);
+    BuildSoundMix(scene);
     return rig;
 }
 

@@ -24,6 +24,8 @@
 // |                 | MusicOffButton           | Settings.MusicOff                       |
 // |                 | SteeringButton           | Settings.Steering                       |
 // |                 | MetricsButton            | Settings.Metrics                        |
+// |                 | MusicVolumeSlider        | VolumeSlider ("MusicVolume")            |
+// |                 | EffectsVolumeSlider      | VolumeSlider ("EffectsVolume")          |
 // |                 | PrivacyButton            | Settings.PrivacyPolicy                  |
 // |                 | SettingsCloseButton      | Settings.SettingsOff                    |
 // | statistics      | StatsBackButton          | Settings.BackToMenu                     |
@@ -85,6 +87,7 @@
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayNext.h"
+#include "menu/VolumeSlider.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
 #include "platform/audio/Audio.h"
@@ -99,6 +102,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
 #include "play/ParkingTimes.h"
@@ -574,28 +578,55 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     }
 }
 
+/// The settings page: three columns of four rows, each a button with its value beside it, all
+/// in the middle. `dx` and `w` place a part inside the cell of that column and row.
+constexpr float kSettingsCellW = 580.0f, kSettingsCellH = 132.0f;
+uikit::Placement SettingsCell(int column, int row, float dx, float w, float h = kSettingsCellH) {
+    return Pin(uikit::kCentre, {60.0f + 610.0f * static_cast<float>(column) + dx,
+                                280.0f + 168.0f * static_cast<float>(row) + (kSettingsCellH - h) * 0.5f, w, h});
+}
+
+/// A volume slider: its caption, a thumb-sized track with a fill and a knob, and the percentage.
+void MakeVolumeSlider(cp::Scene& scene, cp::GameObject& page, const std::string& name, const std::string& caption,
+                      int column, int row, cp::FloatKey key, Audio_Click* tick) {
+    constexpr float kCaptionW = 150.0f, kTrackW = 300.0f, kKnob = 56.0f;
+    auto part = [&](float dx, float w) { return SettingsCell(column, row, dx, w); };
+    MakeText(scene, page, name + "Caption", part(0, kCaptionW), caption, 36, cp::Color::White(), cp::TextAlign::Left)
+        .bold = true;
+    auto& track = MakeImage(scene, page, name, part(kCaptionW + 10.0f, kTrackW), kCardColor);
+    auto& slider = track.gameObject().AddComponent<cp::Slider>();
+    const float y = (kSettingsCellH - 16.0f) * 0.5f;
+    MakeImage(scene, track.gameObject(), name + "Groove", {{kKnob * 0.5f, y}, {kTrackW - kKnob, 16}}, {0.05f, 0.05f, 0.08f, 1})
+        .raycastTarget = false;
+    auto& fill = MakeImage(scene, track.gameObject(), name + "Fill", {{kKnob * 0.5f, y}, {kTrackW - kKnob, 16}}, kGo);
+    fill.fillMethod = cp::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    auto& knob = MakeImage(scene, track.gameObject(), name + "Knob", {{0, (kSettingsCellH - kKnob) * 0.5f}, {kKnob, kKnob}},
+                           cp::Color::White(), "round");
+    knob.raycastTarget = false;
+    auto& value = MakeText(scene, page, name + "Value", part(kCaptionW + kTrackW + 20.0f, kSettingsCellW - kCaptionW - kTrackW - 20.0f),
+                           "", 36, cp::Color::White(), cp::TextAlign::Right);
+    auto& v = track.gameObject().AddComponent<VolumeSlider>();
+    v.key = key;
+    v.slider = &slider;
+    v.fill = &fill;
+    v.knob = knob.gameObject().GetComponent<cp::RectTransform>();
+    v.trackWidth = kTrackW - kKnob;
+    v.valueText = &value;
+    v.tick = tick;
+}
+
 void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     auto& page = MakePage(scene, "SettingsCanvas", 20, "SETTINGS");
     AddTo(s.SettingsBkg, page);
-    // Two columns of three rows, each a button with its value beside it, all in the middle.
-    auto at = [](int column, int row, float dx, float w, float h = 132.0f) {
-        return Pin(uikit::kCentre, {200.0f + 800.0f * static_cast<float>(column) + dx,
-                                    300.0f + 168.0f * static_cast<float>(row) + (132.0f - h) * 0.5f, w, h});
-    };
-    MakeButton(scene, page, "QualityButton", at(0, 0, 0, 420), "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
-    MakeText(scene, page, "Qtext", at(0, 0, 440, 260), "", 44).bold = true;
-    MakeButton(scene, page, "VibrationButton", at(0, 1, 0, 420), "VIBRATION", [&s] { s.VibrationSet(); }, kAccent);
-    MakeText(scene, page, "Vtext", at(0, 1, 440, 260), "", 44).bold = true;
-    MakeButton(scene, page, "MusicOnButton", at(0, 2, 0, 192), "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
-    MakeButton(scene, page, "MusicOffButton", at(0, 2, 228, 192), "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
-    auto& musicOff = MakeImage(scene, page, "MusicOffIndicator", at(0, 2, 460, 90, 90), cp::Color::Red(), "music");
-    musicOff.raycastTarget = false;
-    musicOff.SetEnabled(false);
-    s.Music.push_back(&musicOff);
-    MakeButton(scene, page, "SteeringButton", at(1, 0, 0, 420), "STEERING", [&s] { s.Steering(); }, kAccent);
-    auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", at(1, 0, 460, 90, 90), cp::Color::White(), "wheel");
-    auto& arrows = MakeImage(scene, page, "SteeringArrowsIcon", at(1, 0, 460, 90, 90), cp::Color::White(), "arrow-right");
-    auto& tilt = MakeImage(scene, page, "SteeringTiltIcon", at(1, 0, 460, 90, 90), cp::Color::White(), "replay");
+    MakeButton(scene, page, "QualityButton", SettingsCell(0, 0, 0, 340), "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
+    MakeText(scene, page, "Qtext", SettingsCell(0, 0, 360, 220), "", 44).bold = true;
+    MakeButton(scene, page, "VibrationButton", SettingsCell(1, 0, 0, 340), "VIBRATION", [&s] { s.VibrationSet(); }, kAccent);
+    MakeText(scene, page, "Vtext", SettingsCell(1, 0, 360, 220), "", 44).bold = true;
+    MakeButton(scene, page, "SteeringButton", SettingsCell(2, 0, 0, 340), "STEERING", [&s] { s.Steering(); }, kAccent);
+    auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "wheel");
+    auto& arrows = MakeImage(scene, page, "SteeringArrowsIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "arrow-right");
+    auto& tilt = MakeImage(scene, page, "SteeringTiltIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "replay");
     for (auto* img : {&wheel, &arrows, &tilt}) {
         img->raycastTarget = false;
         img->SetEnabled(false);
@@ -603,9 +634,20 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     s.Steeringw.push_back(&wheel);
     s.Arrows.push_back(&arrows);
     s.Tilt.push_back(&tilt);
-    MakeButton(scene, page, "MetricsButton", at(1, 1, 0, 420), "UNITS", [&s] { s.Metrics(); }, kAccent);
-    MakeText(scene, page, "MetricsText", at(1, 1, 440, 260), "", 44).bold = true;
-    MakeButton(scene, page, "PrivacyButton", at(1, 2, 0, 420), "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); }, kCardColor);
+
+    MakeButton(scene, page, "MusicOnButton", SettingsCell(0, 1, 0, 210), "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
+    MakeButton(scene, page, "MusicOffButton", SettingsCell(0, 1, 246, 210), "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
+    auto& musicOff = MakeImage(scene, page, "MusicOffIndicator", SettingsCell(0, 1, 480, 90, 90), cp::Color::Red(), "music");
+    musicOff.raycastTarget = false;
+    musicOff.SetEnabled(false);
+    s.Music.push_back(&musicOff);
+    MakeButton(scene, page, "MetricsButton", SettingsCell(1, 1, 0, 340), "UNITS", [&s] { s.Metrics(); }, kAccent);
+    MakeText(scene, page, "MetricsText", SettingsCell(1, 1, 360, 220), "", 44).bold = true;
+
+    // The music slider is heard as it moves; the effects slider ticks the click at each tenth.
+    MakeVolumeSlider(scene, page, "MusicVolumeSlider", "MUSIC", 0, 2, keys::MusicVolume, nullptr);
+    MakeVolumeSlider(scene, page, "EffectsVolumeSlider", "EFFECTS", 1, 2, keys::EffectsVolume, s.click);
+    MakeButton(scene, page, "PrivacyButton", SettingsCell(2, 2, 0, kSettingsCellW), "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); }, kCardColor);
     MakeButton(scene, page, "SettingsCloseButton", kBackButton, "", [&s] { s.SettingsOff(); }, kAccent,
                "close");
 }
@@ -834,6 +876,7 @@ void BuildMenuScene(cp::Scene& scene) {
     BuildLevelPages(scene, s);
     BuildLoadingCanvas(scene, s.LoadScreen);
     BuildScreenWatch(scene, nullptr);
+    BuildSoundMix(scene);
 }
 
 }  // namespace carpark

@@ -1,6 +1,7 @@
 #include "scenes/SceneKit.h"
 
 #include "core/LoadScreen.h"
+#include "core/SoundMix.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -44,5 +45,7 @@ ScreenWatch& BuildScreenWatch(cp::Scene& scene, PauseScript* pause) {
     watch.pause = pause;
     return watch;
 }
+
+void BuildSoundMix(cp::Scene& scene) { scene.CreateObject("SoundMix").AddComponent<SoundMix>(); }
 
 }  // namespace carpark

@@ -24,4 +24,7 @@ void BuildLevelLoader(cp::Scene& scene);
 /// screen.
 ScreenWatch& BuildScreenWatch(cp::Scene& scene, PauseScript* pause);
 
+/// The player's music and effects volumes, applied to the mixer (every scene has one).
+void BuildSoundMix(cp::Scene& scene);
+
 }  // namespace carpark

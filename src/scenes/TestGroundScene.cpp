@@ -38,6 +38,7 @@ void BuildTestGroundScene(cp::Scene& scene) {
     BuildLevelLoader(scene);
     // Free driving with nothing to stop: upright shows the prompt, and that is all.
     BuildScreenWatch(scene, nullptr);
+    BuildSoundMix(scene);
 
     cp::GameObject& sun = scene.CreateObject("Sun");
     sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
