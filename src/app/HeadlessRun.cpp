@@ -61,8 +61,10 @@ std::unique_ptr<cp::Leaderboard> MakeLeaderboard(const std::string& dataDir, con
     std::string url = OnlineBoardUrl(config, &log);
     // The queue lives in the data directory; without one there is nothing to keep it in.
     if (url.empty() || dataDir.empty()) return std::make_unique<cp::LocalLeaderboard>(dataDir, log);
+    // The menu's panel reads the board through a sender of its own: the uploader's is its thread's.
     return std::make_unique<cp::OnlineLeaderboard>(dataDir, log, cp::MakeScoreSender(url),
-                                                   config::Value(config, config::kScoresName));
+                                                   config::Value(config, config::kScoresName), cp::UploaderOptions{},
+                                                   cp::MakeScoreSender(url));
 }
 
 std::string AnotherGameUses(const std::filesystem::path& dir) { return "another carpark is using " + dir.string(); }

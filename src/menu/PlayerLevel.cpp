@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "menu/LeaderboardPanel.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -65,7 +66,8 @@ void PlayerLevel::FixedUpdate() {
 
 void PlayerLevel::OpenLeaderB() {
     Submit();
-    engine().leaderboard().Show(kLeaderboard);
+    if (panel) panel->Open();
+    else engine().leaderboard().Show(kLeaderboard);
 }
 
 }  // namespace carpark

@@ -8,6 +8,8 @@ class Image;
 
 namespace carpark {
 
+class LeaderboardPanel;
+
 /// Shows lifetime XP, the player level and the bar toward the next level; starts the cloud
 /// services and submits "TotalXP" to the leaderboard `HighScore`.
 class PlayerLevel : public cp::Component {
@@ -19,6 +21,8 @@ public:
     cp::Text* XPtext = nullptr;  ///< "Xptext"
     cp::Text* lvl = nullptr;     ///< "Leveltext"
     cp::Image* LVLBar = nullptr;
+    /// The menu's panel; without one the board is handed to the service's Show (a log line).
+    LeaderboardPanel* panel = nullptr;
     /// The bar value last shown, 0 .. MAX_LVL.
     float LVL = 0.0f;
 
@@ -27,7 +31,7 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    /// The leaderboard button: submits the current total, then shows the board.
+    /// The leaderboard button: submits the current total, then opens the panel.
     void OpenLeaderB();
     /// Handler of the cloud services' initialisation-complete event.
     void CldOnceInit();

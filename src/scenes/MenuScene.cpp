@@ -17,6 +17,7 @@
 // |                 | FollowOfferButton        | Settings.FollowIGget (offer 0)          |
 // |                 | VideoOfferButton         | Settings.WatchAdGet  (offer 1)          |
 // |                 | LeaderboardButton        | PlayerLevel.OpenLeaderB                 |
+// | leaderboard     | LeaderboardCloseButton   | LeaderboardPanel.Close                  |
 // |                 | PlayButton               | PlayNext.Play                           |
 // | settings        | QualityButton            | Settings.QualitySet                     |
 // |                 | VibrationButton          | Settings.VibrationSet                   |
@@ -84,6 +85,7 @@
 #include "menu/CoinsCount.h"
 #include "menu/CustomPlate.h"
 #include "menu/Goals.h"
+#include "menu/LeaderboardPanel.h"
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayNext.h"
@@ -472,6 +474,37 @@ void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
     s.Gift.push_back(&giftIcon);
 }
 
+/// The leaderboard over the main page: ten lines, the player's rank, and where they come from.
+LeaderboardPanel& BuildLeaderboardPanel(cp::Scene& scene) {
+    auto& canvas = MakeCanvas(scene, "LeaderboardCanvas", 44);
+    uikit::MakeBackdrop(scene, canvas, "LeaderboardDim", palette::kDim);
+    MakeImage(scene, canvas, "LeaderboardBox", Pin(uikit::kCentre, {360, 60, 1200, 960}), kPageColor).raycastTarget = false;
+    MakeText(scene, canvas, "LeaderboardTitle", Pin(uikit::kCentre, {460, 80, 1000, 90}), "LEADERBOARD", 60,
+             cp::Color::White())
+        .bold = true;
+    auto& panel = canvas.AddComponent<LeaderboardPanel>();
+    panel.canvas = CanvasOf(canvas);
+    panel.board = PlayerLevel::kLeaderboard;
+    panel.highlight = kStar;
+    MakeButton(
+        scene, canvas, "LeaderboardCloseButton", Pin(uikit::kCentre, {1400, 80, 132, 132}), "", [&panel] { panel.Close(); },
+        kAccent, "close");
+    panel.status = &MakeText(scene, canvas, "LeaderboardStatus", Pin(uikit::kCentre, {400, 190, 980, 60}), "", 34, kMuted);
+    for (int i = 0; i < 10; ++i) {
+        const float y = 260.0f + 58.0f * static_cast<float>(i);
+        const std::string n = "LeaderboardRow" + std::to_string(i + 1);
+        auto& name = MakeText(scene, canvas, n + "Name", Pin(uikit::kCentre, {420, y, 760, 54}), "", 38, cp::Color::White(),
+                              cp::TextAlign::Left);
+        auto& score = MakeText(scene, canvas, n + "Score", Pin(uikit::kCentre, {1180, y, 320, 54}), "", 38,
+                               cp::Color::White(), cp::TextAlign::Right);
+        panel.rows.push_back({&name, &score});
+    }
+    panel.mine = &MakeText(scene, canvas, "LeaderboardMine", Pin(uikit::kCentre, {400, 880, 1120, 70}), "", 42, kStar);
+    panel.mine->bold = true;
+    panel.canvas->SetEnabled(false);
+    return panel;
+}
+
 void BuildMainPage(cp::Scene& scene, Settings& s) {
     auto& background = MakeCanvas(scene, "BackgroundCanvas", 0);
     // The stage with the selected car shows through; shades at the top and bottom keep the
@@ -560,6 +593,7 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     player.LVLBar = &bar;
     MakeButton(scene, levelPanel.gameObject(), "LeaderboardButton", {{20, 180}, {460, 132}}, "LEADERBOARD",
                [&player] { player.OpenLeaderB(); }, kAccent);
+    player.panel = &BuildLeaderboardPanel(scene);
 
     // Twelve tips; the menu turns one group on for the visit.
     std::vector<cp::Image*>* groups[12] = {&s.Tips1, &s.Tips2, &s.Tips3, &s.Tips4,  &s.Tips5,  &s.Tips6,

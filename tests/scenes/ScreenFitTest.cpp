@@ -74,6 +74,8 @@ const std::vector<View>& Views() {
          {"FacebookButton", "InstagramButton", "RateButton", "PrivacyPolicyButton", "InfoBackButton"}},
         {"coin offers", kMenuScene, 0, [](LevelFixture& f) { Press(f, "ShopButton"); },
          {"CoinsRateButton", "CoinsGoalsButton", "CoinsBackButton", "FreeCoinsButton"}},
+        {"leaderboard", kMenuScene, 0, [](LevelFixture& f) { Press(f, "LeaderboardButton"); }, {"LeaderboardCloseButton"},
+         {"PlayButton", "CoinsPanel", "FreeCoinsButton"}},
         {"career", kMenuScene, 0, [](LevelFixture& f) { Press(f, "CareerButton"); },
          {"Stage1Button", "Stage2Button", "Stage3Button", "CareerBackButton"}},
         {"stage 1 level select", kMenuScene, 0,

@@ -3,12 +3,35 @@
 // recording double.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace cp {
+
+/// One line of a board as the menu's panel shows it.
+struct BoardRow {
+    int64_t rank = 0;
+    std::string name;  ///< printable, "" on the local board (every score there is the player's)
+    int64_t score = 0;
+    bool mine = false;
+};
+
+/// What the menu's leaderboard panel shows, and where it came from.
+struct BoardView {
+    enum class Source {
+        Local,    ///< no online board is set: the scores kept on this device
+        Loading,  ///< the online board is being read; `top` holds its last answer, if any
+        Online,
+        Offline,  ///< the online board could not be read: the scores kept on this device
+    };
+    Source source = Source::Local;
+    std::vector<BoardRow> top;
+    /// The player's own line on the online board, when it has one.
+    std::optional<BoardRow> mine;
+};
 
 class Leaderboard {
 public:
@@ -21,6 +44,10 @@ public:
     virtual void SubmitScore(std::string_view leaderboard, int64_t score) = 0;
     /// Shows the top entries (window build) or logs them (headless).
     virtual void Show(std::string_view leaderboard) = 0;
+    /// Asks the online board again, off the game thread; nothing to do for a local board.
+    virtual void Refresh(std::string_view /*leaderboard*/) {}
+    /// The board as it stands now, for a panel to draw.
+    virtual BoardView View(std::string_view /*leaderboard*/) const { return {}; }
     virtual void Tick() {}
 };
 

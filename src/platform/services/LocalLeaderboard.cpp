@@ -172,6 +172,13 @@ std::vector<LocalLeaderboard::Entry> LocalLeaderboard::Top(std::string_view boar
     return out;
 }
 
+BoardView LocalLeaderboard::View(std::string_view board) const {
+    BoardView v;
+    int64_t rank = 0;
+    for (const auto& e : Top(board)) v.top.push_back({++rank, "", e.score, true});
+    return v;
+}
+
 std::string LocalLeaderboard::Format(std::string_view board, const std::vector<Entry>& top) {
     std::ostringstream ss;
     ss << "Leaderboard " << CleanBoardName(board) << ":";

@@ -35,6 +35,8 @@ public:
     void SubmitScore(std::string_view leaderboard, int64_t score) override;
     /// Hands the top entries to `onShow` (window build) or logs them (headless).
     void Show(std::string_view leaderboard) override;
+    /// The top entries ranked 1, 2, ... (ties share nothing: the board keeps distinct scores).
+    BoardView View(std::string_view leaderboard) const override;
     void Tick() override;
 
     /// Set by the window build to draw the board; unset, Show logs it.
