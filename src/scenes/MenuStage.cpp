@@ -62,7 +62,8 @@ cp::GameObject& BuildMenuStage(cp::Scene& scene) {
     Shape(studio, cp::MeshKind::Plane, {60.0f, 1.0f, 60.0f}, {}, {0.12f, 0.13f, 0.16f, 1});
     // Walls and ceiling: the inside of a wide drum, seen from within.
     auto& walls = scene.CreateObject("StageWalls", &studio);
-    auto& wall = Shape(walls, cp::MeshKind::Cylinder, {34.0f, 12.0f, 34.0f}, {0.0f, 6.0f, 0.0f}, {0.2f, 0.24f, 0.33f, 1});
+    // Its floor a little under the studio's floor: the two in one plane would flicker in stripes.
+    auto& wall = Shape(walls, cp::MeshKind::Cylinder, {34.0f, 12.0f, 34.0f}, {0.0f, 5.95f, 0.0f}, {0.2f, 0.24f, 0.33f, 1});
     // A little light of their own: the walls are a soft blue behind the car, never black.
     wall.material->emission = {0.05f, 0.07f, 0.11f, 1};
     wall.material->EnableKeyword("_EMISSION");
@@ -81,6 +82,8 @@ cp::GameObject& BuildMenuStage(cp::Scene& scene) {
          {0.15f, 0.5f, 0.95f, 1});
 
     auto& turntable = scene.CreateObject("GarageTurntable");
+    // The car's face first: its front three-quarters, lamps, grille and wheels, toward the camera.
+    turntable.transform().SetLocalRotation(cp::Quat::Euler(0.0f, 144.0f, 0.0f));
     auto& disc =
         Shape(turntable, cp::MeshKind::Cylinder, {7.0f, 0.15f, 7.0f}, {0.0f, 0.075f, 0.0f}, {0.3f, 0.31f, 0.35f, 1});
     disc.variant = 2;
