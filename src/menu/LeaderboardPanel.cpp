@@ -1,6 +1,7 @@
 #include "menu/LeaderboardPanel.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
@@ -28,6 +29,11 @@ std::string LeaderboardPanel::StatusLine(cp::BoardView::Source source) {
 
 void LeaderboardPanel::Open() {
     if (canvas) canvas->SetEnabled(true);
+    engine().leaderboard().Refresh(board);
+    Fill(engine().leaderboard().View(board));
+}
+
+void LeaderboardPanel::Retry() {
     engine().leaderboard().Refresh(board);
     Fill(engine().leaderboard().View(board));
 }
@@ -65,6 +71,8 @@ void LeaderboardPanel::Fill(const cp::BoardView& view) {
     if (view.mine) me = "YOUR RANK: " + std::to_string(view.mine->rank) + "  (" + Xp(view.mine->score) + ")";
     else if (view.source == cp::BoardView::Source::Online) me = "YOUR SCORE IS NOT ON THE BOARD YET";
     Put(mine, me);
+    const bool offline = view.source == cp::BoardView::Source::Offline;
+    if (retry && retry->activeSelf() != offline) retry->SetActive(offline);
 }
 
 }  // namespace carpark

@@ -11,6 +11,7 @@
 
 namespace cp {
 class Canvas;
+class GameObject;
 class Text;
 }  // namespace cp
 
@@ -26,13 +27,16 @@ public:
     cp::Canvas* canvas = nullptr;
     cp::Text* status = nullptr;  ///< where the lines come from
     std::vector<Row> rows;
-    cp::Text* mine = nullptr;  ///< the player's own rank
+    cp::Text* mine = nullptr;         ///< the player's own rank
+    cp::GameObject* retry = nullptr;  ///< TRY AGAIN, shown while the online board cannot be reached
     std::string board = "HighScore";
     cp::Color highlight = cp::Color::White();  ///< the player's own lines on the online board
 
     /// Shows the panel and asks the online board again.
     void Open();
     void Close();
+    /// TRY AGAIN: reads the online board once more.
+    void Retry();
     bool shown() const;
     /// While shown, the lines follow the board (an online answer arrives some frames later).
     void Update() override;

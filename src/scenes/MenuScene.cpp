@@ -18,6 +18,7 @@
 // |                 | VideoOfferButton         | Settings.WatchAdGet  (offer 1)          |
 // |                 | LeaderboardButton        | PlayerLevel.OpenLeaderB                 |
 // | leaderboard     | LeaderboardCloseButton   | LeaderboardPanel.Close                  |
+// |                 | LeaderboardRetryButton   | LeaderboardPanel.Retry (while offline)  |
 // |                 | PlayButton               | PlayNext.Play                           |
 // | settings        | QualityButton            | Settings.QualitySet                     |
 // |                 | VibrationButton          | Settings.VibrationSet                   |
@@ -501,6 +502,12 @@ LeaderboardPanel& BuildLeaderboardPanel(cp::Scene& scene) {
     }
     panel.mine = &MakeText(scene, canvas, "LeaderboardMine", Pin(uikit::kCentre, {400, 880, 1120, 70}), "", 42, kStar);
     panel.mine->bold = true;
+    // Where the rank would be: offline there is none to show.
+    panel.retry = &MakeButton(
+                       scene, canvas, "LeaderboardRetryButton", Pin(uikit::kCentre, {760, 866, 400, 132}), "TRY AGAIN",
+                       [&panel] { panel.Retry(); }, kAccent)
+                       .gameObject();
+    panel.retry->SetActive(false);
     panel.canvas->SetEnabled(false);
     return panel;
 }

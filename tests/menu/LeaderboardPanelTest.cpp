@@ -232,6 +232,15 @@ TEST(LeaderboardPanel, OfflineAndLocalBoardsShowTheScoresOnThisDevice) {
         EXPECT_EQ(m.Line(1, "Score"), "450 XP");
         EXPECT_EQ(m.Line(2, "Name"), "");
         EXPECT_EQ(m.TextOf("LeaderboardMine").text, "");
+        EXPECT_EQ(m.Shown("LeaderboardRetryButton"), c.online);  // nothing to try again without a service
+        if (!c.online) continue;
+
+        fake.reachable = true;  // the network is back
+        ASSERT_TRUE(m.Press("LeaderboardRetryButton"));
+        WaitForAnswer(engine.leaderboard(), [&m] { m.Frames(1); });
+        m.Frames(1);
+        EXPECT_EQ(m.TextOf("LeaderboardStatus").text, "ONLINE: THE BEST DRIVERS");
+        EXPECT_FALSE(m.Shown("LeaderboardRetryButton"));
     }
 }
 

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/CarTable.h"
+#include "platform/services/Leaderboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasFrame.h"
 #include "platform/ui/Graphic.h"
@@ -51,6 +53,18 @@ struct View {
     std::vector<const char*> covered = {};
 };
 
+/// An online board that cannot be reached: the leaderboard panel offers TRY AGAIN.
+struct UnreachableBoard final : cp::Leaderboard {
+    int SubscribeInitComplete(Handler) override { return 1; }
+    void UnsubscribeInitComplete(int) override {}
+    void Initialise(bool, bool, bool) override {}
+    void SubmitScore(std::string_view, int64_t) override {}
+    void Show(std::string_view) override {}
+    cp::BoardView View(std::string_view) const override {
+        return {cp::BoardView::Source::Offline, {{1, "", 450, true}}, {}};
+    }
+};
+
 void PrintTo(const View& v, std::ostream* os) { *os << v.name; }
 
 void Press(LevelFixture& f, const char* name) {
@@ -76,6 +90,12 @@ const std::vector<View>& Views() {
          {"CoinsRateButton", "CoinsGoalsButton", "CoinsBackButton", "FreeCoinsButton"}},
         {"leaderboard", kMenuScene, 0, [](LevelFixture& f) { Press(f, "LeaderboardButton"); }, {"LeaderboardCloseButton"},
          {"PlayButton", "CoinsPanel", "FreeCoinsButton"}},
+        {"leaderboard offline", kMenuScene, 0,
+         [](LevelFixture& f) {
+             f.engine.SetLeaderboard(std::make_unique<UnreachableBoard>());
+             Press(f, "LeaderboardButton");
+         },
+         {"LeaderboardCloseButton", "LeaderboardRetryButton"}, {"PlayButton"}},
         {"career", kMenuScene, 0, [](LevelFixture& f) { Press(f, "CareerButton"); },
          {"Stage1Button", "Stage2Button", "Stage3Button", "CareerBackButton"}},
         {"stage 1 level select", kMenuScene, 0,
