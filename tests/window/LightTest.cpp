@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "WindowFixture.h"
+#include "LitSceneFixture.h"
 #include "platform/render/CarBody.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/Mat4.h"
@@ -13,51 +13,7 @@ namespace {
 
 using cp::Vec3;
 
-class LightTest : public WindowFixture {
-protected:
-    cp::Camera* camera = nullptr;
-
-    void AddCamera(cp::Scene& s, Vec3 at, Vec3 lookAt) {
-        auto& o = s.CreateObject("Camera");
-        o.transform().SetPosition(at);
-        o.transform().LookAt(lookAt);
-        camera = &o.AddComponent<cp::Camera>();
-    }
-    static cp::MeshRenderer& AddMesh(cp::Scene& s, const char* name, cp::MeshKind kind, Vec3 at, Vec3 size, cp::Color c) {
-        auto& o = s.CreateObject(name);
-        o.transform().SetPosition(at);
-        auto& m = o.AddComponent<cp::MeshRenderer>();
-        m.mesh = kind;
-        m.size = size;
-        m.material->color = c;
-        return m;
-    }
-    static void AddGround(cp::Scene& s) {
-        AddMesh(s, "Ground", cp::MeshKind::Plane, {0, 0, 0}, {200, 0, 200}, {0.5f, 0.5f, 0.5f, 1});
-    }
-    static void AddSun(cp::Scene& s, Vec3 travel) {
-        auto& sun = s.CreateObject("Sun");
-        sun.transform().LookAt(travel);
-        sun.AddComponent<cp::Light>().type = cp::LightType::Directional;
-    }
-    /// Where a world point lands in the picture, as the renderer projects it.
-    void PixelOf(Vec3 p, int& x, int& y) const {
-        const cp::Transform& t = camera->gameObject().transform();
-        const auto m = cp::gl::Mat4::Perspective(camera->fieldOfView, static_cast<float>(width) / static_cast<float>(height),
-                                                 0.1f, 100.0f) *
-                       cp::gl::Mat4::View(t.position(), t.rotation());
-        const float cx = m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3);
-        const float cy = m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3);
-        const float cw = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
-        x = static_cast<int>(std::lround((cx / cw * 0.5f + 0.5f) * static_cast<float>(width)));
-        y = static_cast<int>(std::lround((0.5f - cy / cw * 0.5f) * static_cast<float>(height)));
-    }
-    double GroundBrightness(Vec3 p, int half = 2) const {
-        int x = 0, y = 0;
-        PixelOf(p, x, y);
-        return Brightness(x, y, half);
-    }
-};
+class LightTest : public LitSceneFixture {};
 
 TEST_F(LightTest, ShadowsComeFromWhatCastsThemInSightOrNot) {
     struct Case {
@@ -121,6 +77,37 @@ TEST_F(LightTest, ShadowsAreWholeAndTouchTheFootOfTheirCaster) {
         }
     EXPECT_GT(lo, unshaded * 0.95);
     EXPECT_LT(hi - lo, 8.0);
+}
+
+TEST_F(LightTest, AWallTheSunGrazesFromHighUpIsLitEvenly) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([&](cp::Scene& s) {
+        // The levels' sun (50° up), a little over 70° off the wall's face: the shadow map's
+        // texels fall on it as tall strips, where acne shows as stripes.
+        AddCamera(s, {7, 2, -3}, {0.25f, 2, 2});
+        AddGround(s);
+        AddSun(s, cp::Quat::Euler(50.0f, -30.0f, 0.0f) * Vec3::Forward());
+        AddMesh(s, "Wall", cp::MeshKind::Box, {0, 2, 0}, {0.5f, 4, 14}, {0.8f, 0.8f, 0.8f, 1});
+    });
+    auto spread = [&](double& lo, double& hi) {
+        lo = 1e9, hi = 0;
+        for (float y = 0.8f; y <= 3.6f; y += 0.35f)
+            for (float z = -2.0f; z <= 5.0f; z += 0.5f) {
+                const double b = GroundBrightness({0.25f, y, z}, 1);
+                lo = std::min(lo, b);
+                hi = std::max(hi, b);
+            }
+    };
+    double lo = 0, hi = 0;
+    engine.quality().SetQualityLevel(2);
+    Frames(1);
+    spread(lo, hi);
+    const double unshadedLo = lo;
+    engine.quality().SetQualityLevel(6);
+    Frames(1);
+    spread(lo, hi);
+    EXPECT_GT(lo, unshadedLo * 0.95);
+    EXPECT_LT(hi - lo, 12.0);
 }
 
 TEST_F(LightTest, CarsStandOnAContactShadowAtEveryQuality) {

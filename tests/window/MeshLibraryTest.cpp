@@ -25,7 +25,7 @@ struct KindCase {
 
 const KindCase kEveryMesh[] = {
     {MeshKind::Box, 0},      {MeshKind::Box, 1},      {MeshKind::Box, 2},      {MeshKind::Box, 3},    {MeshKind::Box, 4},
-    {MeshKind::Cylinder, 0}, {MeshKind::Cylinder, 1}, {MeshKind::Cylinder, 2}, {MeshKind::Sphere, 0}, {MeshKind::Plane, 0},
+    {MeshKind::Cylinder, 0}, {MeshKind::Cylinder, 1}, {MeshKind::Cylinder, 2}, {MeshKind::Cylinder, 3}, {MeshKind::Sphere, 0}, {MeshKind::Plane, 0},
     {MeshKind::Plane, 1},    {MeshKind::Wedge, 0},    {MeshKind::Ring, 0},     {MeshKind::Arrow, 0},  {MeshKind::Arrow, 1},
     {MeshKind::Wheel, 0},    {MeshKind::Text3D, 0},
 };

@@ -16,12 +16,28 @@ class Engine;
 class Light;
 struct CarBodyShape;
 
+/// A texture the renderer paints on a surface from its position, in metres (no image files).
+enum class SurfacePattern {
+    None,
+    Asphalt,      ///< grain, blotches and cracks, by world position
+    Concrete,     ///< grain and stains, formwork joints every 1.2 m up a wall
+    Paint,        ///< road paint in the material's colour, worn through in places
+    Kerb,         ///< stripes of the material's colour and white along the longer side, `patternScale` long
+    Facade,       ///< a street front of buildings: floors `patternScale` high, windows, shops, a parapet
+    Paving,       ///< square slabs `patternScale` wide, a kerbstone edge round the border
+    Road,         ///< asphalt of a street segment along z: dashed centre line, edge lines, zebra crossings at both ends
+    BayOutline,   ///< a glowing outline round the plane, in the material's colour (drawn unlit)
+    BayChevrons,  ///< chevrons gliding along +z, in the material's colour (drawn unlit)
+};
+
 /// Surface look of a mesh. Shared between renderers: changing it changes every user.
 struct Material {
     Color color = Color::White();
     Color emission = Color::Black();
     float metallic = 0.0f;
     float smoothness = 0.3f;
+    SurfacePattern pattern = SurfacePattern::None;
+    float patternScale = 1.0f;  ///< metres of one repeat of the pattern, where it has one
     bool IsKeywordEnabled(std::string_view k) const { return keywords.find(std::string(k)) != keywords.end(); }
     void EnableKeyword(std::string_view k) { keywords.insert(std::string(k)); }
     void DisableKeyword(std::string_view k) { keywords.erase(std::string(k)); }

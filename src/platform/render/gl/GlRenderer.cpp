@@ -12,6 +12,7 @@
 #include "platform/render/Render.h"
 #include "platform/render/gl/Gl.h"
 #include "platform/render/gl/Shaders.h"
+#include "platform/render/gl/SurfaceNoise.h"
 #include "platform/services/WheelEffects.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Graphic.h"
@@ -153,6 +154,7 @@ GlRenderer::~GlRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (fontTex_) glDeleteTextures(1, &fontTex_);
+    if (noiseTex_) glDeleteTextures(1, &noiseTex_);
 }
 
 bool GlRenderer::Init(std::string& error) {
@@ -168,6 +170,19 @@ bool GlRenderer::Init(std::string& error) {
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
     ReadCapabilities();
+
+    const int noiseSize = 256;
+    const std::vector<unsigned char> noise = MakeSurfaceNoise(noiseSize);
+    glGenTextures(1, &noiseTex_);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, noiseSize, noiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Mipmapped, so far-off asphalt is an even grey instead of a shimmer.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     glGenVertexArrays(1, &fxVao_);
     glGenBuffers(1, &fxVbo_);
@@ -247,7 +262,7 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshRenderer& mr) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, paint)));
     glEnableVertexAttribArray(10);
     glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, surface)));
-    for (GLuint i = 4; i <= 9; ++i) {
+    for (GLuint i : {4u, 5u, 6u, 7u, 8u, 9u, 11u}) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -423,6 +438,7 @@ void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
             glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, model) + i * 4 * sizeof(float)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, color)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, emission)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, pattern)));
         glDrawElementsInstanced(GL_TRIANGLES, b->mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<long long>(b->mesh->indexCount / 3) * static_cast<long long>(count);
@@ -479,6 +495,7 @@ bool GlRenderer::SetUpView(Engine& engine, Scene& scene, int w, int h, View& v) 
     v.up = camRot * Vec3::Up();
     v.aspect = static_cast<float>(w) / static_cast<float>(h);
     v.fieldOfView = cam->fieldOfView;
+    v.time = static_cast<float>(std::fmod(engine.time().time(), 3600.0));
     v.farClip = std::min(cam->farClip, v.tier.drawDistance);
     float nearClip = std::max(0.01f, cam->nearClip);
     v.viewProj = Mat4::Perspective(cam->fieldOfView, v.aspect, nearClip, v.farClip) * Mat4::View(v.camPos, camRot);
@@ -650,6 +667,9 @@ GlRenderer::Instance GlRenderer::MakeInstance(const MeshRenderer& mr, const Mat4
     inst.emission[1] = glow ? m.emission.g : 0;
     inst.emission[2] = glow ? m.emission.b : 0;
     inst.emission[3] = std::clamp(m.smoothness, 0.0f, 1.0f);
+    inst.pattern[0] = static_cast<float>(m.pattern);
+    inst.pattern[1] = std::max(0.05f, m.patternScale);
+    inst.pattern[2] = inst.pattern[3] = 0;
     return inst;
 }
 
@@ -753,6 +773,10 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, v.tier.shadows ? shadowTex_ : 0);
     glUniform1i(U(p, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glUniform1i(U(p, "uNoise"), 2);
+    glUniform1f(U(p, "uTime"), v.time);
     glUniform1f(U(p, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     // Against acne: each point is looked up up to a texel and a half off its surface, and two
     // centimetres nearer the sun (a small bias, so shadows stay attached to what casts them).

@@ -94,6 +94,7 @@ private:
         float model[16];
         float color[4];
         float emission[4];  // rgb, smoothness
+        float pattern[4];   // SurfacePattern, its scale, 0, 0
     };
     struct Lamp {
         Vec3 position, direction, color;
@@ -105,6 +106,7 @@ private:
         QualityTier tier{};
         Vec3 camPos, fwd, right, up;
         float aspect = 1, fieldOfView = 60, farClip = 1000;
+        float time = 0;  // seconds of game time, for what moves on its own (the bay marks)
         Mat4 viewProj;
         Plane planes[6]{};
         Vec3 sunTravel;  // the way the sunlight goes
@@ -171,6 +173,7 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     unsigned fontTex_ = 0;
+    unsigned noiseTex_ = 0;  // the surface patterns' noise (SurfaceNoise.h)
     FontAtlas font_;
     UiPainter painter_{&font_};
     /// Kind, variant and car body shape: what a built mesh depends on.

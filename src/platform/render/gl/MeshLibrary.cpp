@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/render/gl/CarMeshes.h"
 #include "platform/render/gl/MeshBuilder.h"
@@ -101,6 +103,68 @@ void BuildTree(Builder& b) {
     b.Cylinder({0, 0.05f, 0}, {0, 0.5f, 0}, 0.38f, 9, {0.24f, 0.58f, 0.22f}, 0, 0.0f);
 }
 
+// A faceted clump of leaves: an icosahedron, its faces split once for the big clumps, each
+// corner pushed in or out a little; darker underneath, where the crown shades itself.
+void Clump(Builder& b, Vec3 centre, Vec3 radius, int splits, Rgb leaf, uint32_t salt) {
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    std::vector<Vec3> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                                             {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                                             {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    auto unit = [](Vec3 v) { return v * (1.0f / std::sqrt(Dot(v, v))); };
+    for (Vec3& c : corners) c = unit(c);
+    for (int s = 0; s < splits; ++s) {
+        std::vector<std::array<int, 3>> next;
+        for (const auto& f : faces) {
+            int mid[3];
+            for (int e = 0; e < 3; ++e) {
+                corners.push_back(unit(corners[static_cast<size_t>(f[static_cast<size_t>(e)])] +
+                                       corners[static_cast<size_t>(f[static_cast<size_t>((e + 1) % 3)])]));
+                mid[e] = static_cast<int>(corners.size()) - 1;
+            }
+            next.push_back({f[0], mid[0], mid[2]});
+            next.push_back({f[1], mid[1], mid[0]});
+            next.push_back({f[2], mid[2], mid[1]});
+            next.push_back({mid[0], mid[1], mid[2]});
+        }
+        faces = std::move(next);
+    }
+    // The same corner gets the same push wherever it is shared, so the clump stays closed.
+    auto bump = [&](Vec3 c) {
+        auto h = static_cast<uint32_t>(std::lround(c.x * 1000.0f)) * 73856093u ^
+                 static_cast<uint32_t>(std::lround(c.y * 1000.0f)) * 19349663u ^
+                 static_cast<uint32_t>(std::lround(c.z * 1000.0f)) * 83492791u ^ salt;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        return 0.85f + 0.3f * static_cast<float>(h % 1000u) / 1000.0f;
+    };
+    auto at = [&](int i) {
+        Vec3 c = corners[static_cast<size_t>(i)] * bump(corners[static_cast<size_t>(i)]);
+        return centre + Vec3{c.x * radius.x, c.y * radius.y, c.z * radius.z};
+    };
+    for (const auto& f : faces) {
+        Vec3 p0 = at(f[0]), p1 = at(f[1]), p2 = at(f[2]);
+        const float up = ((p0.y + p1.y + p2.y) / 3.0f - centre.y) / radius.y;  // −1 under to 1 on top
+        const float k = 0.72f + 0.28f * (up * 0.5f + 0.5f);
+        b.Tri(p0, p1, p2, {leaf.r * k, leaf.g * k, leaf.b * k}, 0);
+    }
+}
+
+void BuildBroadleaf(Builder& b) {
+    b.Cylinder({0, -0.5f, 0}, {0, -0.02f, 0}, 0.05f, 7, kBark, 0, 0.032f);
+    // Two boughs into the crown.
+    b.Cylinder({0, -0.2f, 0}, {0.14f, 0.02f, 0.05f}, 0.025f, 5, kBark, 0, 0.015f);
+    b.Cylinder({0, -0.15f, 0}, {-0.12f, 0.05f, -0.08f}, 0.022f, 5, kBark, 0, 0.014f);
+    b.SetSurface(MeshSurface::Foliage);
+    Clump(b, {0, 0.16f, 0}, {0.34f, 0.3f, 0.34f}, 1, {0.23f, 0.47f, 0.17f}, 1);
+    Clump(b, {0.2f, 0.02f, 0.12f}, {0.24f, 0.2f, 0.24f}, 0, {0.27f, 0.52f, 0.19f}, 2);
+    Clump(b, {-0.2f, 0.06f, -0.1f}, {0.25f, 0.22f, 0.25f}, 0, {0.2f, 0.43f, 0.16f}, 3);
+    Clump(b, {-0.06f, 0.0f, 0.24f}, {0.22f, 0.2f, 0.22f}, 0, {0.25f, 0.5f, 0.2f}, 4);
+    Clump(b, {0.08f, 0.32f, -0.12f}, {0.2f, 0.17f, 0.2f}, 0, {0.3f, 0.55f, 0.21f}, 5);
+    b.SetSurface(MeshSurface::Matte);
+}
+
 void BuildBayOutline(Builder& b) {
     const float w = 0.04f, y = 0.01f;
     auto strip = [&](float x0, float z0, float x1, float z1) { b.Quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, kWhite, 1); };
@@ -125,6 +189,7 @@ MeshData BuildMesh(MeshKind kind, int variant, const CarBodyShape* carBody) {
             break;
         case MeshKind::Cylinder:
             if (variant == 1) BuildTree(b);
+            else if (variant == 3) BuildBroadleaf(b);
             else b.Cylinder({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, variant == 2 ? 48 : 16, kWhite, 1);
             break;
         case MeshKind::Sphere: BuildSphere(b); break;

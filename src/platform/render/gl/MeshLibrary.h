@@ -6,8 +6,9 @@
 //   Box        unit cube. Variants: 1 building (walls in the material colour, rows of windows),
 //              2 fuel pump, 3 striped barrier along x (gate arm), 4 kerb (red and white blocks
 //              along z).
-//   Cylinder   along y. Variant 1: tree (trunk and cone crown); 2: round to the eye (a
-//              turntable seen close).
+//   Cylinder   along y. Variants: 1 conifer (trunk and cone crown); 2 round to the eye (a
+//              turntable seen close); 3 broadleaf tree (a tapered trunk under a crown of
+//              faceted clumps of leaves).
 //   Sphere     diameter 1.
 //   Plane      the square y = 0, facing up. Variant 1: a painted bay outline (white lines, open
 //              at +z, where a car drives in).
@@ -34,8 +35,8 @@
 namespace cp::gl {
 
 /// How a surface takes the light: matte things only by their colour; glass, chrome and a car's
-/// clear-coated paint also mirror the sky.
-enum class MeshSurface { Matte = 0, Glass = 1, Chrome = 2, ClearCoat = 3 };
+/// clear-coated paint also mirror the sky; foliage lets the light wrap round and through it.
+enum class MeshSurface { Matte = 0, Glass = 1, Chrome = 2, ClearCoat = 3, Foliage = 4 };
 
 struct MeshVertex {
     float px, py, pz;
