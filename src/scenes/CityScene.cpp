@@ -40,7 +40,17 @@ void BuildStreets(Rig& rig) {
             scenery::MakePaint(scene, &pavements, "Pavement" + std::to_string(i) + "_" + std::to_string(j),
                                {layout::kStreetPitch * (static_cast<float>(i) + 0.5f),
                                 layout::kStreetPitch * (static_cast<float>(j) + 0.5f), 0},
-                               block, block, pal.wall);
+                               block, block, pal.pavement);
+    // Each street between two crossings: its markings, and the zebra crossings at its ends.
+    auto& roads = scene.CreateObject("Roads", rig.world);
+    for (int line = 0; line < layout::kStreetLines; ++line)
+        for (int i = 0; i + 1 < layout::kStreetLines; ++i) {
+            const float along = layout::kStreetPitch * (static_cast<float>(i) + 0.5f);
+            const float at = layout::kStreetPitch * static_cast<float>(line);
+            const std::string id = std::to_string(line) + "_" + std::to_string(i);
+            scenery::MakePaint(scene, &roads, "RoadX" + id, {along, at, 90.0f}, layout::kCarriageway, block, pal.road);
+            scenery::MakePaint(scene, &roads, "RoadZ" + id, {at, along, 0.0f}, layout::kCarriageway, block, pal.road);
+        }
     int n = 0;
     for (const auto& b : layout::CityBuildings()) scenery::MakeBlock(scene, rig.world, "Building" + std::to_string(++n), b, pal.building);
     n = 0;

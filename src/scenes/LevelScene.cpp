@@ -388,20 +388,24 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     spot.b3 = &sensor(2).AddComponent<B3>();
     spot.b4 = &sensor(3).AddComponent<B4>();
 
+    // The target glows on the ground: chevrons gliding into the bay (its guide arrow), inside a
+    // glowing outline round the marker, where standing is always enough (its line is drawn 30 cm
+    // in from the plane's edge).
+    const layout::BaySize marker = layout::MarkerOf(kind);
     auto& arrow = scene.CreateObject(name + "Arrow", &bay);
-    arrow.transform().SetLocalPosition({0, 3.0f, 0});
+    arrow.transform().SetLocalPosition({0, 0.03f, 0});
     auto& ar = arrow.AddComponent<cp::MeshRenderer>();
-    ar.mesh = cp::MeshKind::Arrow;
-    ar.size = {1.2f, 1.5f, 1.2f};
+    ar.mesh = cp::MeshKind::Plane;
+    ar.size = {marker.width * 0.75f, 0.0f, marker.length * 0.9f};
     ar.material = pal.arrow;
+    ar.castShadows = false;
     spot.Arrow = &arrow;
 
     auto& cube = scene.CreateObject(name + "Cube", &bay);
     cube.transform().SetLocalPosition({0, 0.02f, 0});
     auto& cr = cube.AddComponent<cp::MeshRenderer>();
-    cr.mesh = cp::MeshKind::Box;
-    const layout::BaySize marker = layout::MarkerOf(kind);
-    cr.size = {marker.width, 0.02f, marker.length};
+    cr.mesh = cp::MeshKind::Plane;
+    cr.size = {marker.width + 0.6f, 0.0f, marker.length + 0.6f};
     cr.material = pal.marker;
     cr.castShadows = false;
     spot.Cube = &cube;

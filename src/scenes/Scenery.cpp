@@ -1,5 +1,7 @@
 #include "scenes/Scenery.h"
 
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
@@ -11,10 +13,20 @@ namespace carpark::scenery {
 
 namespace {
 
-std::shared_ptr<cp::Material> Mat(cp::Color c, float smooth = 0.3f) {
+std::shared_ptr<cp::Material> Mat(cp::Color c, float smooth = 0.3f, cp::SurfacePattern pattern = cp::SurfacePattern::None,
+                                  float patternScale = 1.0f) {
     auto m = std::make_shared<cp::Material>();
     m->color = c;
     m->smoothness = smooth;
+    m->pattern = pattern;
+    m->patternScale = patternScale;
+    return m;
+}
+
+// The bay's glowing marks: unlit, so their colour is the glow.
+std::shared_ptr<cp::Material> Glow(cp::Color c, cp::SurfacePattern pattern) {
+    auto m = Mat(c, 0.0f, pattern);
+    m->color.a = 0.95f;  // drawn over the ground, after it
     return m;
 }
 
@@ -35,25 +47,24 @@ void Place(cp::GameObject& o, float x, float y, float z, float yaw) {
 }  // namespace
 
 Palette::Palette()
-    : ground(Mat({0.32f, 0.34f, 0.30f, 1})),
-      asphalt(Mat({0.18f, 0.18f, 0.2f, 1})),
-      paint(Mat({0.95f, 0.95f, 0.9f, 1})),
-      wall(Mat({0.72f, 0.7f, 0.66f, 1})),
-      kerb(Mat({0.85f, 0.8f, 0.2f, 1})),
-      pillar(Mat({0.6f, 0.6f, 0.62f, 1})),
-      building(Mat({0.55f, 0.5f, 0.48f, 1})),
-      trunk(Mat({0.35f, 0.24f, 0.15f, 1})),
-      leaves(Mat({0.2f, 0.45f, 0.18f, 1})),
+    : ground(Mat({0.32f, 0.34f, 0.30f, 1}, 0.1f, cp::SurfacePattern::Asphalt)),
+      asphalt(Mat({0.2f, 0.2f, 0.22f, 1}, 0.15f, cp::SurfacePattern::Asphalt)),
+      paint(Mat({0.95f, 0.95f, 0.9f, 1}, 0.2f, cp::SurfacePattern::Paint)),
+      wall(Mat({0.72f, 0.7f, 0.66f, 1}, 0.1f, cp::SurfacePattern::Concrete)),
+      kerb(Mat({0.78f, 0.12f, 0.1f, 1}, 0.2f, cp::SurfacePattern::Kerb, 1.0f)),
+      pillar(Mat({0.6f, 0.6f, 0.62f, 1}, 0.1f, cp::SurfacePattern::Concrete)),
+      building(Mat({0.55f, 0.5f, 0.48f, 1}, 0.15f, cp::SurfacePattern::Facade, 3.2f)),
+      pavement(Mat({0.6f, 0.59f, 0.56f, 1}, 0.1f, cp::SurfacePattern::Paving, 0.6f)),
+      road(Mat({0.2f, 0.2f, 0.22f, 1}, 0.15f, cp::SurfacePattern::Road)),
+      leaves(Mat({0.2f, 0.45f, 0.18f, 1}, 0.05f)),
       cone(Mat({1.0f, 0.45f, 0.05f, 1})),
       pump(Mat({0.8f, 0.1f, 0.1f, 1}, 0.6f)),
       truck{Mat({0.9f, 0.9f, 0.92f, 1}), Mat({0.2f, 0.35f, 0.7f, 1}), Mat({0.75f, 0.55f, 0.15f, 1})},
       glass(Mat({0.1f, 0.12f, 0.15f, 1}, 0.9f)),
       hazard(Mat({1.0f, 0.6f, 0.0f, 1}, 0.8f)),
-      arrow(Mat({0.2f, 0.95f, 0.3f, 1}, 0.5f)),
-      marker(Mat({0.2f, 0.8f, 0.3f, 0.35f})),
+      arrow(Glow({0.25f, 1.0f, 0.4f, 1}, cp::SurfacePattern::BayChevrons)),
+      marker(Glow({0.2f, 0.95f, 0.35f, 1}, cp::SurfacePattern::BayOutline)),
       ring(Mat({0.1f, 0.7f, 1.0f, 0.8f}, 0.5f)) {
-    arrow->emission = {0.1f, 0.6f, 0.15f, 1};
-    arrow->EnableKeyword("_EMISSION");
     ring->emission = {0.05f, 0.4f, 0.7f, 1};
     ring->EnableKeyword("_EMISSION");
 }
@@ -96,8 +107,13 @@ cp::GameObject& MakeTree(cp::Scene& scene, cp::GameObject* parent, const std::st
     auto& c = o.AddComponent<cp::BoxCollider>();
     c.size = {0.4f, 3.0f, 0.4f};
     c.center = {0, 1.5f, 0};
-    Draw(o, cp::MeshKind::Cylinder, {0.35f, 3.0f, 0.35f}, pal.trunk, {0, 1.5f, 0});
-    Draw(o, cp::MeshKind::Sphere, {3.2f, 3.0f, 3.2f}, pal.leaves, {0, 4.0f, 0});
+    // No two street trees quite alike: each turned and sized by where it stands.
+    const float h = std::fabs(std::sin(at.x * 12.9898f + at.z * 78.233f) * 43758.5453f);
+    const float k = h - std::floor(h);
+    auto& crown = scene.CreateObject(name + "Crown", &o);
+    crown.transform().SetLocalRotation(layout::YawRotation(k * 360.0f));
+    const float s = 0.88f + 0.24f * std::fmod(k * 7.0f, 1.0f);
+    Draw(crown, cp::MeshKind::Cylinder, {4.2f * s, 6.4f * s, 4.2f * s}, pal.leaves, {0, 3.2f * s, 0}).variant = 3;
     return o;
 }
 

@@ -20,8 +20,8 @@ namespace carpark::scenery {
 
 /// Materials shared by every piece of one scene, so the renderer can batch them.
 struct Palette {
-    std::shared_ptr<cp::Material> ground, asphalt, paint, wall, kerb, pillar, building, trunk, leaves, cone,
-        pump, truck[3], glass, hazard, arrow, marker, ring;
+    std::shared_ptr<cp::Material> ground, asphalt, paint, wall, kerb, pillar, building, pavement, road, leaves,
+        cone, pump, truck[3], glass, hazard, arrow, marker, ring;
     Palette();
 };
 
