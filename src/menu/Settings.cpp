@@ -47,6 +47,7 @@ void Settings::Start() {
     LoadText = FindText(scene(), "LoadText");
     QualityText = FindText(scene(), "Qtext");
     VibrationText = FindText(scene(), "Vtext");
+    SensorsText = FindText(scene(), "SensorsText");
     Show(LoadScreen, false);
     time().timeScale = 1.0f;
     engine().audio().volume = 1.0f;
@@ -167,6 +168,11 @@ void Settings::Update() {
     switch (p.GetInt(keys::Vibration)) {
         case 0: SetText(VibrationText, "Vtext", "ON", cp::Color::Green()); break;
         case 1: SetText(VibrationText, "Vtext", "OFF", cp::Color::Red()); break;
+        default: break;
+    }
+    switch (p.GetInt(keys::Sensors)) {
+        case 0: SetText(SensorsText, "SensorsText", "ON", cp::Color::Green()); break;
+        case 1: SetText(SensorsText, "SensorsText", "OFF", cp::Color::Red()); break;
         default: break;
     }
     // 8
@@ -381,6 +387,11 @@ void Settings::VibrationSet() {
         case 1: prefs().SetInt(keys::Vibration, 0); break;
         default: break;
     }
+}
+
+void Settings::SensorsSet() {
+    PlayClick();
+    prefs().SetInt(keys::Sensors, prefs().GetInt(keys::Sensors) == 0 ? 1 : 0);
 }
 
 void Settings::OpenWeb(std::string_view configKey) {

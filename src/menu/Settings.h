@@ -67,6 +67,7 @@ public:
     cp::Text* LoadText = nullptr;       ///< "LoadText"
     cp::Text* QualityText = nullptr;    ///< "Qtext"
     cp::Text* VibrationText = nullptr;  ///< "Vtext"
+    cp::Text* SensorsText = nullptr;    ///< "SensorsText"
     /// Labels of the rate buttons: they offer the reward only while it is still to be had.
     std::vector<cp::Text*> RateLabels;
     static constexpr std::string_view kRateOffer = "RATE US  +3500";
@@ -96,6 +97,8 @@ public:
     void MusicOn();
     void QualitySet();
     void VibrationSet();
+    /// The parking sensors on or off.
+    void SensorsSet();
     void FB();
     void INSTA();
     void PrivacyPolicy();

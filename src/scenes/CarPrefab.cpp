@@ -27,6 +27,7 @@
 #include "scenes/CarLook.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarAudioHits.h"
+#include "vehicle/ParkingSensors.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/FuelFamily.h"
@@ -243,6 +244,9 @@ void AddSounds(cp::Scene& scene, cp::GameObject& root, CarUserControl& controls,
     auto& hits = root.AddComponent<CarAudioHits>();
     hits.impact = &AddCarSource(scene, scene.CreateObject("ImpactSound", &root), "impact", false, CarSound::World);
     hits.scrape = &AddCarSource(scene, scene.CreateObject("ScrapeSound", &root), "scrape", true, CarSound::World);
+    auto& sensors = root.AddComponent<ParkingSensors>();
+    sensors.beep = &AddCarSource(scene, scene.CreateObject("SensorBeepSound", &root), "sensor_beep", false, CarSound::Cabin);
+    sensors.tone = &AddCarSource(scene, scene.CreateObject("SensorToneSound", &root), "sensor_tone", true, CarSound::Cabin);
     controls.enginesound = &audio;
     auto& clips = scene.engine().audio().clips();
     audio.lowAccelClip = clips.Get("engine_low_accel");

@@ -17,6 +17,7 @@
 #include "vehicle/CarFuel.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/ForwardButton.h"
+#include "vehicle/ParkingSensors.h"
 #include "vehicle/GasRefill.h"
 #include "vehicle/TouchTrigger.h"
 
@@ -71,6 +72,7 @@ struct Builder {
     CarLink link;
     DrivingScreen& ui;
     Lamps lamps;
+    decltype(ParkingSensors::bars) sensorBars{};
 };
 
 cp::Image& Lamp(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at, cp::Color c,
@@ -229,6 +231,35 @@ void BuildReadouts(Builder& b) {
     b.ui.speedometer->bold = true;
 }
 
+/// The parking sensors' read-out: a car seen from above with an arc of bars off each end, the
+/// outer bar green and the inner red. Under the pause button, clear of the right thumb, and
+/// taking no touches (the camera's drag area lies under it).
+void BuildSensorPanel(Builder& b) {
+    cp::GameObject& panel = uikit::MakeNode(b.scene, b.canvas, "SensorPanel", Pin(uikit::kTopRight, {1745, 190, 145, 330}));
+    auto part = [&](const std::string& name, cp::Rect r, cp::Color c) -> cp::Image& {
+        cp::Image& img = uikit::MakeImage(b.scene, panel, name, {{r.x, r.y}, {r.w, r.h}}, c);
+        img.raycastTarget = false;
+        return img;
+    };
+    // A dark card behind it keeps the bars readable over a bright sky.
+    part("SensorBack", {0, 0, 145, 330}, {0.05f, 0.06f, 0.08f, 0.45f});
+    part("SensorCar", {45, 115, 55, 100}, {0.9f, 0.9f, 0.95f, 0.9f});
+    constexpr float kBarW = 41, kBarH = 14, kPitch = 22, kArc = 10;
+    const char* ends[2] = {"Front", "Rear"};
+    for (int end = 0; end < 2; ++end)
+        for (int s = 0; s < 3; ++s)
+            for (int k = 0; k < sensors::kBars; ++k) {
+                const float out = kPitch * static_cast<float>(sensors::kBars - 1 - k);  // outer bars further out
+                const float arc = s == 1 ? 0.0f : kArc;                                 // corners drawn nearer
+                const float y = end == 0 ? 92.0f - out + arc : 226.0f + out - arc;
+                const std::string name = std::string("Sensor") + ends[end] + std::to_string(s) + std::to_string(k);
+                b.sensorBars[static_cast<size_t>(end)][static_cast<size_t>(s)][static_cast<size_t>(k)] =
+                    &part(name, {5.0f + 47.0f * static_cast<float>(s), y, kBarW, kBarH}, cp::Color::White());
+            }
+    panel.SetActive(false);
+    b.ui.sensorPanel = &panel;
+}
+
 void BuildRefill(Builder& b) {
     cp::Button& refill = uikit::MakeButton(b.scene, b.canvas, names::RefillButton, Pin(uikit::kCentre, {820, 474, 280, kSwitch}),
                                            "REFILL", nullptr, {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
@@ -273,6 +304,10 @@ void WireCars(const Builder& b) {
         if (c.m_Car) c.m_Car->SportRed = {l.sport};
         else if (auto* cc = c.gameObject().GetComponent<CarController>()) cc->SportRed = {l.sport};
         if (auto* tank = c.gameObject().GetComponent<CarFuel>()) tank->BarImage = fuel;
+        if (auto* sensors = c.gameObject().GetComponent<ParkingSensors>()) {
+            sensors->panel = ui.sensorPanel;
+            sensors->bars = b.sensorBars;
+        }
     }
 }
 
@@ -293,6 +328,7 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     BuildLightSwitches(b);
     BuildReadouts(b);
     BuildRefill(b);
+    BuildSensorPanel(b);
     WireCars(b);
     return ui;
 }

@@ -34,6 +34,8 @@ struct DrivingScreen {
     cp::Image* healthBar = nullptr;
     cp::Text* speedometer = nullptr;
     cp::Text* xpText = nullptr;
+    /// The parking sensors' car and bars, under the pause button; shown while something is near.
+    cp::GameObject* sensorPanel = nullptr;
     /// The cars the controls drive; the first active one is driven.
     std::shared_ptr<std::vector<CarUserControl*>> cars;
     CarUserControl* ActiveCar() const;

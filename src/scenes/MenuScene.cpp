@@ -22,6 +22,7 @@
 // |                 | PlayButton               | PlayNext.Play                           |
 // | settings        | QualityButton            | Settings.QualitySet                     |
 // |                 | VibrationButton          | Settings.VibrationSet                   |
+// |                 | SensorsButton            | Settings.SensorsSet                     |
 // |                 | MusicOnButton            | Settings.MusicOn                        |
 // |                 | MusicOffButton           | Settings.MusicOff                       |
 // |                 | SteeringButton           | Settings.Steering                       |
@@ -684,6 +685,8 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     s.Music.push_back(&musicOff);
     MakeButton(scene, page, "MetricsButton", SettingsCell(1, 1, 0, 340), "UNITS", [&s] { s.Metrics(); }, kAccent);
     MakeText(scene, page, "MetricsText", SettingsCell(1, 1, 360, 220), "", 44).bold = true;
+    MakeButton(scene, page, "SensorsButton", SettingsCell(2, 1, 0, 340), "SENSORS", [&s] { s.SensorsSet(); }, kAccent);
+    MakeText(scene, page, "SensorsText", SettingsCell(2, 1, 360, 220), "", 44).bold = true;
 
     // The music slider is heard as it moves; the effects slider ticks the click at each tenth.
     MakeVolumeSlider(scene, page, "MusicVolumeSlider", "MUSIC", 0, 2, keys::MusicVolume, nullptr);

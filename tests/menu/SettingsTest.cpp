@@ -57,6 +57,7 @@ TEST_F(SettingsTest, EverySettingCyclesBackAfterItsRound) {
         {"QualityButton", keys::Qlevel, {1, 2, 0}},
         {"SteeringButton", keys::Steeringmode, {1, 2, 0}},
         {"VibrationButton", keys::Vibration, {1, 0}},
+        {"SensorsButton", keys::Sensors, {1, 0}},
         {"MetricsButton", keys::Speedmeasure, {1, 0}},
     };
     Press("SettingsButton");

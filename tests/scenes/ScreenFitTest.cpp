@@ -81,7 +81,7 @@ const std::vector<View>& Views() {
           "ShopButton", "FreeCoinsButton", "LeaderboardButton", "FollowOfferButton", "VideoOfferButton", "PlayButton"}},
         {"settings", kMenuScene, 0, [](LevelFixture& f) { Press(f, "SettingsButton"); },
          {"QualityButton", "VibrationButton", "MusicOnButton", "MusicOffButton", "SteeringButton", "MetricsButton",
-          "PrivacyButton", "SettingsCloseButton", "MusicVolumeSlider", "EffectsVolumeSlider"}},
+          "PrivacyButton", "SettingsCloseButton", "MusicVolumeSlider", "EffectsVolumeSlider", "SensorsButton"}},
         {"statistics", kMenuScene, 0, [](LevelFixture& f) { Press(f, "StatsButton"); }, {"StatsBackButton"}},
         {"goals", kMenuScene, 0, [](LevelFixture& f) { Press(f, "GoalsButton"); }, {"GoalsBackButton"}},
         {"information", kMenuScene, 0, [](LevelFixture& f) { Press(f, "InfoButton"); },

@@ -39,7 +39,7 @@ TEST(Clips, OnThrottleTheEngineIsLouderAndBrighter) {
 
 TEST(Clips, TheCuesSitWhereAPhoneSpeakerPlays) {
     for (const char* n : {"horn", "indicator_tick", "click", "coin", "gear_shift", "countdown_warning", "skid", "impact",
-                          "scrape", "level_complete", "level_failed", "engine_start"}) {
+                          "scrape", "level_complete", "level_failed", "engine_start", "sensor_beep", "sensor_tone"}) {
         EXPECT_GE(SpectrumOf(Samples(n), 22050).Share(300, 5000), 0.7) << n;
     }
 }

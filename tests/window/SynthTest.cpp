@@ -27,7 +27,7 @@ TEST(Synth, EveryGameClipIsMadeAndAudible) {
     const char* names[] = {"engine_low_accel", "engine_low_decel", "engine_high_accel", "engine_high_decel",
                            "engine_start", "horn", "indicator_tick", "click", "coin", "gear_shift",
                            "countdown_warning", "skid", "impact", "scrape", "level_complete", "level_failed",
-                           "music", "music_drive"};
+                           "sensor_beep", "sensor_tone", "music", "music_drive"};
     for (const char* n : names) {
         cp::AudioClip c = cp::SynthesizeClip(n, true);
         EXPECT_EQ(c.name, n);
@@ -43,7 +43,7 @@ TEST(Synth, EveryGameClipIsMadeAndAudible) {
 }
 
 TEST(Synth, LoopsJoinWithoutAClick) {
-    for (const char* n : {"engine_low_accel", "engine_low_decel", "engine_high_accel", "engine_high_decel", "horn", "skid", "scrape"}) {
+    for (const char* n : {"engine_low_accel", "engine_low_decel", "engine_high_accel", "engine_high_decel", "horn", "skid", "scrape", "sensor_tone"}) {
         cp::AudioClip c = cp::SynthesizeClip(n, true);
         ASSERT_GT(c.samples.size(), 2u);
         // The jump from the last sample to the first is no bigger than a typical step inside.

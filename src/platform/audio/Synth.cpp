@@ -36,6 +36,8 @@ constexpr Recipe kRecipes[] = {
     {"scrape", 1.0f, Scrape},
     {"level_complete", 1.6f, LevelComplete},
     {"level_failed", 1.6f, LevelFailed},
+    {"sensor_beep", 0.08f, SensorBeep},
+    {"sensor_tone", 0.5f, SensorTone},
     {"music", 16.0f, MenuMusic},
     {"music_drive", 16.0f, DriveMusic},
 };

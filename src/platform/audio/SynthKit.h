@@ -164,6 +164,8 @@ void Coin(std::vector<float>& s);
 void CountdownWarning(std::vector<float>& s);
 void LevelComplete(std::vector<float>& s);
 void LevelFailed(std::vector<float>& s);
+void SensorBeep(std::vector<float>& s);
+void SensorTone(std::vector<float>& s);
 // SynthMusic.cpp
 void MenuMusic(std::vector<float>& s);
 void DriveMusic(std::vector<float>& s);

@@ -86,4 +86,24 @@ void LevelFailed(std::vector<float>& s) {
     ScaleToPeak(s, -3.0);
 }
 
+// The parking sensors' cue: a clean 2 kHz tone, where a phone speaker is loudest and where it
+// stands apart from the engine. The beep is one short blip; the tone the same pitch held (a whole
+// number of cycles in the loop, so its seam is silent).
+void SensorBeep(std::vector<float>& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = T(i);
+        s[i] = static_cast<float>((Sine(2000.0 * t) + 0.2 * Sine(4000.0 * t)) * std::min(1.0, t / 0.004));
+    }
+    FadeEnds(s, 0.0, 0.02);
+    ScaleToPeak(s, -4.0);
+}
+
+void SensorTone(std::vector<float>& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = T(i);
+        s[i] = static_cast<float>(Sine(2000.0 * t) + 0.2 * Sine(4000.0 * t));
+    }
+    ScaleToPeak(s, -4.0);
+}
+
 }  // namespace cp::synth

@@ -1,0 +1,171 @@
+#include "vehicle/ParkingSensors.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Keys.h"
+#include "platform/audio/Audio.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Image.h"
+#include "vehicle/CarUserControl.h"
+
+namespace carpark {
+
+namespace sensors {
+
+int Bars(float gap) {
+    if (!(gap < kRange)) return 0;
+    if (gap < kSteady) return kBars;
+    // The rest of the range in equal steps, the far one green.
+    const float step = (kRange - kSteady) / static_cast<float>(kBars - 1);
+    return kBars - 1 - static_cast<int>((gap - kSteady) / step);
+}
+
+float BeepPeriod(float gap) {
+    if (!(gap < kRange)) return kNone;
+    if (gap < kSteady) return 0.0f;
+    const float t = (gap - kSteady) / (kRange - kSteady);
+    return kFastestBeep + (kSlowestBeep - kFastestBeep) * t;
+}
+
+}  // namespace sensors
+
+namespace {
+
+// Corner casts fan out so a pillar off the corner is seen before the wing meets it.
+constexpr float kFan = 0.42f;  // radians, about 24 degrees
+// Two heights: one at the middle of the body (a ray under a parked car's sill would miss it), one
+// under a kerb's top.
+constexpr float kKerbHeight = 0.1f;
+// Casts start this far inside the bumper, so a wall already touching it still counts.
+constexpr float kInset = 0.1f;
+// A hit this steep is the ground or a ramp under the car, not something in its way.
+constexpr float kGroundNormal = 0.7f;
+
+const cp::Color kBarColours[sensors::kBars] = {
+    {0.25f, 0.85f, 0.3f, 1.0f}, {0.95f, 0.85f, 0.2f, 1.0f}, {1.0f, 0.55f, 0.1f, 1.0f}, {0.95f, 0.15f, 0.1f, 1.0f}};
+const cp::Color kBarUnlit{0.1f, 0.1f, 0.12f, 0.45f};
+
+}  // namespace
+
+float ParkingSensors::Nearest() const {
+    const int gear = prefs().GetInt(keys::Drivesel);
+    float n = sensors::kNone;
+    if (gear >= 0) n = std::min(n, *std::min_element(front.begin(), front.end()));
+    if (gear <= 0) n = std::min(n, *std::min_element(rear.begin(), rear.end()));
+    return n;
+}
+
+bool ParkingSensors::Working() const {
+    if (prefs().GetInt(keys::Sensors) != 0) return false;
+    if (controls_ && (controls_->EngineON != 1 || std::fabs(controls_->speed) > sensors::kParkingSpeed)) return false;
+    return true;
+}
+
+void ParkingSensors::Start() {
+    controls_ = gameObject().GetComponent<CarUserControl>();
+    if (const auto* shell = gameObject().GetComponent<cp::BoxCollider>()) {
+        half_ = shell->size() * 0.5f;
+        centre_ = shell->center();
+    }
+    Clear();
+}
+
+void ParkingSensors::FixedUpdate() {
+    if (Working()) Sense();
+    else {
+        front.fill(sensors::kNone);
+        rear.fill(sensors::kNone);
+    }
+}
+
+void ParkingSensors::Sense() {
+    const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
+    const cp::Rigidbody* body = gameObject().GetComponent<cp::Rigidbody>();
+    const cp::Transform& t = transform();
+    for (int end = 0; end < 2; ++end) {
+        const float dir = end == 0 ? 1.0f : -1.0f;
+        Gaps& gaps = end == 0 ? front : rear;
+        for (int s = 0; s < 3; ++s) {
+            const float side = static_cast<float>(s - 1);  // -1 left, 0 middle, 1 right
+            const cp::Vec3 local{side * std::sin(kFan), 0.0f, dir * (side == 0.0f ? 1.0f : std::cos(kFan))};
+            const cp::Vec3 ray = t.TransformDirection(local);
+            const cp::Vec3 high = t.TransformPoint({centre_.x + side * half_.x * 0.8f, centre_.y, centre_.z + dir * (half_.z - kInset)});
+            float best = sensors::kNone;
+            auto cast = [&](cp::Vec3 from) {
+                cp::RaycastHit hit;
+                if (!physics.Raycast(from, ray, sensors::kRange + kInset, hit, body)) return;
+                if (hit.normal.y > kGroundNormal) return;
+                best = std::min(best, std::max(0.0f, hit.distance - kInset));
+            };
+            cast(high);
+            // The low cast runs just over the ground under the bumper, wherever the springs hold it.
+            cp::RaycastHit ground;
+            if (physics.Raycast(high, -t.up(), centre_.y + 1.0f, ground, body) && ground.distance > kKerbHeight)
+                cast(ground.point + t.up() * kKerbHeight);
+            gaps[static_cast<size_t>(s)] = best < sensors::kRange ? best : sensors::kNone;
+        }
+    }
+}
+
+void ParkingSensors::Update() {
+    if (!Working()) {
+        Clear();
+        return;
+    }
+    Sound(Nearest());
+    Show();
+}
+
+void ParkingSensors::OnDisable() { Clear(); }
+
+void ParkingSensors::Sound(float gap) {
+    const float period = sensors::BeepPeriod(gap);
+    if (tone && period == 0.0f) {
+        if (!tone->isPlaying()) tone->Play();
+        sinceBeep_ = 0.0f;
+        return;
+    }
+    if (tone && tone->isPlaying()) tone->Stop();
+    if (period == sensors::kNone) {
+        // The first beep of a new approach comes at once.
+        sinceBeep_ = sensors::kSlowestBeep;
+        return;
+    }
+    sinceBeep_ += time().deltaTime();
+    if (sinceBeep_ >= period) {
+        sinceBeep_ = 0.0f;
+        if (beep) beep->Play();
+    }
+}
+
+void ParkingSensors::Show() {
+    bool any = false;
+    for (int end = 0; end < 2; ++end) {
+        const Gaps& gaps = end == 0 ? front : rear;
+        for (size_t s = 0; s < 3; ++s) {
+            const int lit = sensors::Bars(gaps[s]);
+            any = any || lit > 0;
+            for (int k = 0; k < sensors::kBars; ++k)
+                if (cp::Image* bar = bars[static_cast<size_t>(end)][s][static_cast<size_t>(k)])
+                    bar->color = k < lit ? kBarColours[k] : kBarUnlit;
+        }
+    }
+    if (panel && panel->activeSelf() != any) panel->SetActive(any);
+}
+
+void ParkingSensors::Clear() {
+    front.fill(sensors::kNone);
+    rear.fill(sensors::kNone);
+    if (tone && tone->isPlaying()) tone->Stop();
+    sinceBeep_ = sensors::kSlowestBeep;
+    if (panel && panel->activeSelf()) panel->SetActive(false);
+}
+
+}  // namespace carpark
