@@ -10,7 +10,7 @@
 
 namespace carpark::keys {
 
-inline constexpr int kKeyCount = 109;
+inline constexpr int kKeyCount = 110;
 inline constexpr int kFamilyKeyCount = 62;
 
 /// The registry the store is made with; a key's slot is its index here.
@@ -126,6 +126,8 @@ inline constexpr std::array<cp::KeyDef, kKeyCount> kRegistry = {{
     {"CameraView", cp::PrefType::Int},
     {"RearView", cp::PrefType::Int},
     {"TopView", cp::PrefType::Int},
+    // Where the player put the driving controls.
+    {"ControlLayout", cp::PrefType::Text},
 }};
 
 inline constexpr cp::IntKey Coins{0, "Coins"};
@@ -184,6 +186,9 @@ inline constexpr cp::IntKey CameraView{106, "CameraView"};
 inline constexpr cp::IntKey RearView{107, "RearView"};
 /// The view from above: 0 turns with the car (the first-run choice), 1 keeps north up.
 inline constexpr cp::IntKey TopView{108, "TopView"};
+/// The driving controls as the layout editor left them: "id x y scale cornerX cornerY" for each
+/// moved control, parted by ';' (see ControlLayout); empty: the first-run layout.
+inline constexpr cp::TextKey ControlLayout{109, "ControlLayout"};
 
 /// "C2buy" … "C13buy": CBuy[i] is the buy key of carousel index i + 1 (index 0 = "C2buy").
 inline constexpr std::array<cp::IntKey, 12> CBuy = {{

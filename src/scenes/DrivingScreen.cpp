@@ -16,6 +16,7 @@
 #include "vehicle/CarController.h"
 #include "vehicle/CarFuel.h"
 #include "vehicle/CarUserControl.h"
+#include "vehicle/ControlLayout.h"
 #include "vehicle/ForwardButton.h"
 #include "vehicle/ParkingSensors.h"
 #include "vehicle/GasRefill.h"
@@ -73,6 +74,8 @@ struct Builder {
     DrivingScreen& ui;
     Lamps lamps;
     decltype(ParkingSensors::bars) sensorBars{};
+    /// Controls that stay where they are built; a moved control keeps clear of them.
+    std::vector<cp::GameObject*> fixed;
 };
 
 cp::Image& Lamp(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at, cp::Color c,
@@ -88,6 +91,7 @@ cp::Button& Switch(Builder& b, const char* name, const Placement& at, const char
                    std::function<void()> down, std::function<void()> up = nullptr) {
     cp::Button& button = up ? uikit::MakeHoldButton(b.scene, b.canvas, name, at, "", std::move(down), std::move(up), kPanel)
                             : uikit::MakeButton(b.scene, b.canvas, name, at, "", std::move(down), kPanel);
+    b.fixed.push_back(&button.gameObject());
     cp::Image& own = *button.gameObject().GetComponent<cp::Image>();
     const float w = at.size.x;
     cp::Image& glyph = uikit::MakeImage(b.scene, button.gameObject(), std::string(name) + "Icon",
@@ -274,6 +278,22 @@ void BuildRefill(Builder& b) {
     refillImage->SetEnabled(false);
     b.ui.refillButton = &refill.gameObject();
     b.ui.refillButtonImages = {refillImage};
+    b.fixed.push_back(&refill.gameObject());
+}
+
+/// The controls the player may move and resize in the layout editor, each with its parts.
+void BuildLayout(Builder& b) {
+    auto& layout = b.canvas.AddComponent<ControlLayout>();
+    const DrivingScreen& ui = b.ui;
+    layout.items = {
+        ControlLayout::Gather("steering", {ui.steeringWheel, ui.arrowLeft, ui.arrowRight}),
+        ControlLayout::Gather("gas", {ui.gasPedal}),
+        ControlLayout::Gather("brake", {ui.brakePedal}),
+        ControlLayout::Gather("selector", {ui.driveButton, ui.reverseButton, &b.lamps.d->gameObject(), &b.lamps.r->gameObject()}),
+        ControlLayout::Gather("start", {ui.startEngineButton}),
+    };
+    layout.fixed = b.fixed;
+    b.ui.layout = &layout;
 }
 
 /// Every car's controls drive the same widgets; only the active car's act.
@@ -320,7 +340,7 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     ui.cars = std::make_shared<std::vector<CarUserControl*>>(carList.begin(), carList.end());
     cp::GameObject& canvas = uikit::MakeCanvas(scene, "DrivingCanvas", 10);
     ui.canvas = &canvas;
-    Builder b{scene, canvas, CarLink{ui.cars}, ui, {}};
+    Builder b{scene, canvas, CarLink{ui.cars}, ui, {}, {}, {}};
     BuildCameraArea(b);
     BuildPedals(b);
     BuildSelector(b);
@@ -329,6 +349,7 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     BuildReadouts(b);
     BuildRefill(b);
     BuildSensorPanel(b);
+    BuildLayout(b);
     WireCars(b);
     return ui;
 }

@@ -15,6 +15,7 @@ class Text;
 namespace carpark {
 
 class CarUserControl;
+class ControlLayout;
 
 struct DrivingScreen {
     cp::GameObject* canvas = nullptr;  ///< "DrivingCanvas"; level scenes may add their own widgets
@@ -36,6 +37,8 @@ struct DrivingScreen {
     cp::Text* xpText = nullptr;
     /// The parking sensors' car and bars, under the pause button; shown while something is near.
     cp::GameObject* sensorPanel = nullptr;
+    /// Where the player has put the driving controls; a scene adds its own controls to `fixed`.
+    ControlLayout* layout = nullptr;
     /// The cars the controls drive; the first active one is driven.
     std::shared_ptr<std::vector<CarUserControl*>> cars;
     CarUserControl* ActiveCar() const;

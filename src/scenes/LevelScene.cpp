@@ -46,10 +46,12 @@
 #include "play/resetCar.h"
 #include "scenes/CarPrefab.h"
 #include "scenes/DrivingScreen.h"
+#include "scenes/HudPlaces.h"
 #include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
+#include "vehicle/ControlLayout.h"
 #include "vehicle/GasRefill.h"
 #include "vehicle/PropVehicleCollision.h"
 
@@ -126,7 +128,7 @@ void BuildPlayerCars(Rig& rig, const Options& options) {
 void BuildCameraButton(Rig& rig, cp::GameObject& hud) {
     cp::Scene& scene = *rig.scene;
     std::vector<CameraViews*> views = rig.views;
-    cp::Button& b = uikit::MakeButton(scene, hud, names::CameraButton, Pin(uikit::kTopLeft, {30, 418, 170, 132}), "",
+    cp::Button& b = uikit::MakeButton(scene, hud, names::CameraButton, places::kCamera, "",
                                       [views] {
                                           for (CameraViews* v : views)
                                               if (v && v->gameObject().activeInHierarchy()) v->Next();
@@ -154,15 +156,13 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     auto& progress = rig.logic->AddComponent<LevelProgress>();
     progress.text = &uikit::MakeText(scene, hud, "ProgressText", Pin(uikit::kTop, {660, 240, 600, 50}), "", 38.0f);
     progress.text->bold = true;
-    // Pause in the top right corner; RESET in the other top corner, so a reach for one never
-    // lands on the other.
-    cp::Button& pb = uikit::MakeButton(scene, hud, names::PauseButton, Pin(uikit::kTopRight, {1758, 30, 132, 132}), "",
+    cp::Button& pb = uikit::MakeButton(scene, hud, names::PauseButton, places::kPause, "",
                                        [&pause] { pause.PauseOn(); }, kGrey);
     cp::Image& pauseIcon = uikit::MakeImage(scene, pb.gameObject(), "PauseButtonIcon", {{36, 36}, {60, 60}},
                                             cp::Color::White(), "pause");
     pauseIcon.raycastTarget = false;
     uikit::FollowImage(pauseIcon, *pb.gameObject().GetComponent<cp::Image>());
-    cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", Pin(uikit::kTopLeft, {30, 250, 170, 132}), "RESET",
+    cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", places::kReset, "RESET",
                                        [&reset] { reset.ResCar(); }, kGrey);
     reset.Button = &rb.gameObject();
     BuildCameraButton(rig, hud);
@@ -354,6 +354,9 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     rig.logic->AddComponent<AdTimer>();
 
     BuildHud(rig, timer, pause, reset);
+    // A moved driving control keeps clear of the level's own buttons too.
+    for (const char* name : {names::PauseButton, "ResetCarButton", names::CameraButton})
+        if (cp::GameObject* o = scene.FindIncludingInactive(name)) ds.layout->fixed.push_back(o);
     auto& panels = uikit::MakeCanvas(scene, "LevelPanels", 30);
     BuildPausePanel(rig, panels, pause, replay);
     BuildFailedPanel(rig, panels, failed, replay);

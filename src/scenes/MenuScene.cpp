@@ -30,6 +30,7 @@
 // |                 | MusicVolumeSlider        | VolumeSlider ("MusicVolume")            |
 // |                 | EffectsVolumeSlider      | VolumeSlider ("EffectsVolume")          |
 // |                 | PrivacyButton            | Settings.PrivacyPolicy                  |
+// |                 | ControlLayoutButton      | LayoutEditor.Open                       |
 // |                 | SettingsCloseButton      | Settings.SettingsOff                    |
 // | statistics      | StatsBackButton          | Settings.BackToMenu                     |
 // | goals           | GoalsBackButton          | Settings.BackToMenu                     |
@@ -113,11 +114,13 @@
 #include "play/PlayedGameTime.h"
 #include "scenes/Builders.h"
 #include "scenes/CarLook.h"
+#include "scenes/LayoutEditorPage.h"
 #include "scenes/MenuStage.h"
 #include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SceneList.h"
 #include "scenes/UiKit.h"
+#include "vehicle/LayoutEditor.h"
 #include "vehicle/TouchTrigger.h"
 
 namespace carpark {
@@ -692,6 +695,9 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     MakeVolumeSlider(scene, page, "MusicVolumeSlider", "MUSIC", 0, 2, keys::MusicVolume, nullptr);
     MakeVolumeSlider(scene, page, "EffectsVolumeSlider", "EFFECTS", 1, 2, keys::EffectsVolume, s.click);
     MakeButton(scene, page, "PrivacyButton", SettingsCell(2, 2, 0, kSettingsCellW), "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); }, kCardColor);
+    LayoutEditor& layout = BuildLayoutEditor(scene);
+    MakeButton(scene, page, "ControlLayoutButton", SettingsCell(1, 3, 0, kSettingsCellW), "CONTROL LAYOUT",
+               [&layout] { layout.Open(); }, kAccent);
     MakeButton(scene, page, "SettingsCloseButton", kBackButton, "", [&s] { s.SettingsOff(); }, kAccent,
                "close");
 }

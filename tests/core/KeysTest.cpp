@@ -47,6 +47,7 @@ const std::map<std::string, PrefType>& OptionKeys() {
         {"CameraView", PrefType::Int},
         {"RearView", PrefType::Int},
         {"TopView", PrefType::Int},
+        {"ControlLayout", PrefType::Text},
     };
     return k;
 }
@@ -112,6 +113,7 @@ TEST(KeyRegistry, TypedConstantsPointAtTheirOwnSlot) {
     for (auto k : {MusicVolume, EffectsVolume}) ExpectSlot(k, PrefType::Float);
     for (auto k : {CameraView, RearView, TopView}) ExpectSlot(k, PrefType::Int);
     ExpectSlot(CustomPlate, PrefType::Text);
+    ExpectSlot(ControlLayout, PrefType::Text);
 
     // Family arrays are indexed by the family's own number.
     for (size_t i = 0; i < CBuy.size(); ++i) {

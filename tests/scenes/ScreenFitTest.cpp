@@ -81,7 +81,13 @@ const std::vector<View>& Views() {
           "ShopButton", "FreeCoinsButton", "LeaderboardButton", "FollowOfferButton", "VideoOfferButton", "PlayButton"}},
         {"settings", kMenuScene, 0, [](LevelFixture& f) { Press(f, "SettingsButton"); },
          {"QualityButton", "VibrationButton", "MusicOnButton", "MusicOffButton", "SteeringButton", "MetricsButton",
-          "PrivacyButton", "SettingsCloseButton", "MusicVolumeSlider", "EffectsVolumeSlider", "SensorsButton"}},
+          "PrivacyButton", "SettingsCloseButton", "MusicVolumeSlider", "EffectsVolumeSlider", "SensorsButton", "ControlLayoutButton"}},
+        {"control layout editor", kMenuScene, 0,
+         [](LevelFixture& f) {
+             Press(f, "SettingsButton");
+             Press(f, "ControlLayoutButton");
+         },
+         {"LayoutSizeSlider", "LayoutResetButton", "LayoutDoneButton"}},
         {"statistics", kMenuScene, 0, [](LevelFixture& f) { Press(f, "StatsButton"); }, {"StatsBackButton"}},
         {"goals", kMenuScene, 0, [](LevelFixture& f) { Press(f, "GoalsButton"); }, {"GoalsBackButton"}},
         {"information", kMenuScene, 0, [](LevelFixture& f) { Press(f, "InfoButton"); },
@@ -148,6 +154,13 @@ const std::vector<View>& Views() {
         {"car park before START", kCarParkScene, 1, nullptr,
          {"StartEngineButton", "PauseButton", "ResetCarButton", "CameraButton"}},
         {"car park after START", kCarParkScene, 1, StartEngine,
+         {"GasPedal", "BrakePedal", "DriveButton", "ReverseButton", "SteeringWheel", "HornButton", "PauseButton"}},
+        {"car park, controls moved by the player", kCarParkScene, 1,
+         [](LevelFixture& f) {
+             // Read again on the first screen of the table, as a level does on any new screen.
+             f.prefs().SetString(keys::ControlLayout, "steering 210 620 1 0 1;start 1663 383 0.8 1 0");
+             StartEngine(f);
+         },
          {"GasPedal", "BrakePedal", "DriveButton", "ReverseButton", "SteeringWheel", "HornButton", "PauseButton"}},
         {"car park tutorial", kCarParkScene, 0, nullptr, {"TutorialNext1Button", "TutorialCloseButton"},
          {"StartEngineButton", "PauseButton"}},
