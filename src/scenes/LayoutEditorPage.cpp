@@ -54,6 +54,8 @@ DrivingScreen BuildPreview(cp::Scene& scene) {
     ds.canvas->GetComponent<cp::Canvas>()->sortingOrder = kOrder + 1;
     ControlLayout& layout = *ds.layout;
     layout.fromStore = false;
+    // The garage has a refill button of that name; the menu looks its own up by name.
+    ds.refillButton->SetName("LayoutRefillShown");
     for (cp::GameObject* o : {ds.gasPedal, ds.driveButton, ds.reverseButton})
         if (auto* img = o->GetComponent<cp::Image>()) img->SetEnabled(true);
     return ds;
