@@ -9,7 +9,7 @@
 
 namespace {
 
-void BM_SynthesizeClip(benchmark::State& state, std::string name) {
+void BM_SynthesizeClip(benchmark::State& state, const std::string& name) {
     size_t samples = 0;
     for (auto _ : state) {
         cp::AudioClip c = cp::SynthesizeClip(name, true);

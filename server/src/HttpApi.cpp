@@ -64,7 +64,7 @@ void Mount(httplib::Server& server, ScoreService& service, const HttpOptions& op
                                                   : "the request was refused";
         res.set_content(ScoreService::ErrorBody(code, message), "application/json");
     });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
         res.status = 500;
         res.set_content(ScoreService::ErrorBody("internal", "the service failed on this request"), "application/json");
     });

@@ -121,10 +121,8 @@ Command Follower::Step(const CarState& s) {
     if (std::fabs(c.steer) > 0.85f) vTarget = std::min(vTarget, 2.5f);
 
     float v = s.speed * dirSign;  // speed in the wanted direction
-    if (v < -0.3f) {
-        c.brake = true;  // rolling the wrong way: stop first
-    } else if (v > vTarget + 0.8f) {
-        c.brake = true;
+    if (v < -0.3f || v > vTarget + 0.8f) {
+        c.brake = true;  // rolling the wrong way (stop first) or too fast
     } else if (v < vTarget - 0.15f) {
         c.throttle = true;
     }

@@ -58,7 +58,7 @@ void LevelStars3::Start() {
 void LevelStars3::Level(int k) {
     const int stars = prefs().GetInt(StageLevel(3, k).starKey);
     if (stars < 0 || stars > 3) return;
-    const size_t first = static_cast<size_t>(3 * (k - 1));
+    const size_t first = 3 * static_cast<size_t>(k - 1);
     if (Stars.size() < first + 3) {
         log().ErrorOnce("LevelStars3.Stars", "LevelStars3: fewer than 21 star objects");
         return;

@@ -24,7 +24,7 @@ struct AppRun {
     std::string out, err;
 };
 
-AppRun App(std::vector<std::string> args) {
+AppRun App(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     int code = RunApp(args, out, err);
     return {code, out.str(), err.str()};

@@ -29,7 +29,7 @@ struct RigFixture {
     cp::GameObject* car = nullptr;
     cp::Rigidbody* body = nullptr;
     CarCam* cam = nullptr;
-    explicit RigFixture(std::function<void(cp::Scene&, RigFixture&)> extra = {}) {
+    explicit RigFixture(const std::function<void(cp::Scene&, RigFixture&)>& extra = {}) {
         engine.log().SetEcho(false);
         engine.scenes().Register(0, "Rig", [this, extra](cp::Scene& s) {
             car = &s.CreateObject("Car");
@@ -44,7 +44,7 @@ struct RigFixture {
         engine.Frame(1.0f / 60.0f);
     }
     void Seconds(float s) {
-        const long target = engine.time().fixedStepCount() + static_cast<long>(s / 0.02f + 0.5f);
+        const long target = engine.time().fixedStepCount() + std::lround(s / 0.02f);
         while (engine.time().fixedStepCount() < target) engine.Frame(0.02f);
     }
     void Touch(int v) { engine.prefs().SetInt(keys::Touch, v); }

@@ -164,8 +164,9 @@ TEST(FreshStore, EveryKeyReadsItsMissingDefault) {
     ASSERT_TRUE(store.durable);
     EXPECT_TRUE(log.lines().empty());
     cp::Prefs& p = *store.prefs;
-    for (uint16_t slot = 0; slot < keys::kRegistry.size(); ++slot) {
-        const cp::KeyDef& d = keys::kRegistry[slot];
+    for (size_t i = 0; i < keys::kRegistry.size(); ++i) {
+        const cp::KeyDef& d = keys::kRegistry[i];
+        const auto slot = static_cast<uint16_t>(i);
         SCOPED_TRACE(std::string(d.name));
         EXPECT_FALSE(p.HasKey(d.name));
         EXPECT_FALSE(p.Get(d.name).has_value());

@@ -18,7 +18,7 @@ struct GoalsFixture : BareFixture {
     Settings* settings = nullptr;
     Goals* goals = nullptr;
     std::vector<cp::GameObject*> ticks;
-    explicit GoalsFixture(std::function<void(cp::Prefs&)> before = {})
+    explicit GoalsFixture(const std::function<void(cp::Prefs&)>& before = {})
         : BareFixture([this](cp::Scene& s) {
               settings = &s.CreateObject("Menu").AddComponent<Settings>();
               goals = &s.CreateObject("GoalsPage").AddComponent<Goals>();

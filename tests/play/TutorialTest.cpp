@@ -22,7 +22,7 @@ public:
     }
 };
 
-struct Overlay {
+struct Overlay {  // NOLINT(bugprone-reserved-identifier): the array member's implicit copy, not our name
     Tutorial* tutorial = nullptr;
     cp::GameObject* root = nullptr;
     std::vector<cp::Image*> menu;

@@ -92,7 +92,7 @@ struct ResetFixture : PlayFixture {
     std::vector<cp::GameObject*> cars;
     cp::GameObject* button = nullptr;
     /// `onButton`: the component sits on its own button (a scene fault).
-    explicit ResetFixture(bool onButton = false, std::function<void(cp::Scene&)> more = {}) {
+    explicit ResetFixture(bool onButton = false, const std::function<void(cp::Scene&)>& more = {}) {
         prefs().SetInt(keys::Character, 1);
         Load([this, onButton, more](cp::Scene& s) {
             auto& ground = s.CreateObject("Ground");

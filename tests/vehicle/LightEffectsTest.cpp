@@ -1,6 +1,8 @@
 // The light demonstration: its on-screen buttons and the blinking indicators.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -43,7 +45,7 @@ struct DemoFixture {
         engine.Frame(0.02f);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s / 0.02f + 0.5f); ++i) engine.Frame(0.02f);
+        for (long i = 0; i < std::lround(s / 0.02f); ++i) engine.Frame(0.02f);
     }
 };
 

@@ -80,7 +80,7 @@ void ClipLibrary::MakeInBackground(const std::vector<std::string_view>& names) {
     }
 }
 
-void ClipLibrary::Work(Synth synth) {
+void ClipLibrary::Work(const Synth& synth) {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_) return;

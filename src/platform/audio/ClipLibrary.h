@@ -53,7 +53,7 @@ private:
         enum class State { Queued, Making, Done } state = State::Queued;
         AudioClip result;
     };
-    void Work(Synth synth);
+    void Work(const Synth& synth);
     Job* JobOf(std::string_view name);  // under the lock
     std::shared_ptr<AudioClip>& Slot(std::string_view name);
     void TakeResult(Job& job);  // under the lock; removes the job

@@ -4,7 +4,7 @@
 
 namespace cp {
 
-OnlineLeaderboard::OnlineLeaderboard(std::string dataDir, Log& log, std::unique_ptr<ScoreSender> sender,
+OnlineLeaderboard::OnlineLeaderboard(const std::string& dataDir, Log& log, std::unique_ptr<ScoreSender> sender,
                                      std::string playerName, UploaderOptions options, std::unique_ptr<ScoreSender> reader)
     : log_(log),
       local_(dataDir, log),

@@ -13,7 +13,7 @@ namespace cp {
 
 class OnlineLeaderboard final : public Leaderboard {
 public:
-    OnlineLeaderboard(std::string dataDir, Log& log, std::unique_ptr<ScoreSender> sender, std::string playerName,
+    OnlineLeaderboard(const std::string& dataDir, Log& log, std::unique_ptr<ScoreSender> sender, std::string playerName,
                       UploaderOptions options = {}, std::unique_ptr<ScoreSender> reader = nullptr);
     /// Lines of the board the panel shows.
     static constexpr int kShown = 10;

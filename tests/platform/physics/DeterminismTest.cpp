@@ -62,7 +62,8 @@ TEST(Determinism, TwoFreshWorldsGiveBitIdenticalPoses) {
     EXPECT_GT(pushed, 0.5f);
     for (size_t i = 0; i < a.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(std::memcmp(&a[i].p, &b[i].p, sizeof(Vec3)), 0);
-        EXPECT_EQ(std::memcmp(&a[i].q, &b[i].q, sizeof(Quat)), 0);
+        // Bit for bit, on purpose: -0 against 0 or two NaNs would be a difference in the run.
+        EXPECT_EQ(std::memcmp(&a[i].p, &b[i].p, sizeof(Vec3)), 0);  // NOLINT(bugprone-suspicious-memory-comparison)
+        EXPECT_EQ(std::memcmp(&a[i].q, &b[i].q, sizeof(Quat)), 0);  // NOLINT(bugprone-suspicious-memory-comparison)
     }
 }

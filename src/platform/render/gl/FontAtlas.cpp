@@ -49,7 +49,7 @@ bool FontAtlas::Load(const std::string& regularPath, const std::string& boldPath
     if (!ReadFile(boldPath, bold)) bold = reg;  // bold text falls back to the regular face
     width_ = 1024;
     height_ = 1024;
-    pixels_.assign(static_cast<size_t>(width_ * height_), 0);
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
     pixelHeight_ = pixelHeight;
 
     stbtt_pack_context pc;
