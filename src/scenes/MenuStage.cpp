@@ -78,8 +78,9 @@ cp::GameObject& BuildMenuStage(cp::Scene& scene) {
     }
     auto& band = scene.CreateObject("StageBand", &studio);
     band.transform().SetLocalPosition({0.0f, 0.0f, 15.5f});
-    Glow(Shape(band, cp::MeshKind::Box, {30.0f, 0.12f, 0.1f}, {0.0f, 0.35f, 0.0f}, {0.2f, 0.6f, 1.0f, 1}),
-         {0.15f, 0.5f, 0.95f, 1});
+    // Faint: it lies where the main page's tip is read, and must not strike through its text.
+    Glow(Shape(band, cp::MeshKind::Box, {30.0f, 0.12f, 0.1f}, {0.0f, 0.35f, 0.0f}, {0.1f, 0.2f, 0.35f, 1}),
+         {0.05f, 0.16f, 0.3f, 1});
 
     auto& turntable = scene.CreateObject("GarageTurntable");
     // The car's face first: its front three-quarters, lamps, grille and wheels, toward the camera.
