@@ -1,7 +1,6 @@
 #include "platform/render/gl/GlRenderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -11,20 +10,13 @@
 #include "platform/engine/Scene.h"
 #include "platform/render/Render.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/gl/GlPasses.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/render/gl/SurfaceNoise.h"
-#include "platform/services/WheelEffects.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImmediateGui.h"
-#include "platform/ui/Rect.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/TextMesh.h"
-#include "platform/ui/UiSystem.h"
 
 namespace cp::gl {
+
+using namespace passes;
 
 QualityTier TierOf(int q) {
     // A phone's screen has more pixels than its GPU can light at 60 Hz: the lower levels draw the
@@ -85,46 +77,6 @@ unsigned LinkProgram(const char* header, const char* vs, const char* fs, std::st
 namespace {
 
 unsigned Link(const char* vs, const char* fs, std::string& error) { return LinkProgram(shaders::kHeader, vs, fs, error); }
-
-GLint U(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
-void Set3(unsigned p, const char* n, Vec3 v) { glUniform3f(U(p, n), v.x, v.y, v.z); }
-void Set3(unsigned p, const char* n, Color c) { glUniform3f(U(p, n), c.r, c.g, c.b); }
-
-// See-through things blend their colour over the scene but leave its alpha at 1: a picture read
-// back (or a browser canvas) would otherwise show what lies behind it through them.
-void BlendOverOpaque() {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-}
-
-Vec3 Normalized(Vec3 v) {
-    float l = std::sqrt(Dot(v, v));
-    return l > 1e-9f ? v * (1.0f / l) : Vec3{0, 1, 0};
-}
-
-const Vec3 kDefaultSunTravel = Normalized({-0.35f, -0.8f, 0.45f});
-const Color kHorizon{0.78f, 0.86f, 0.95f, 1};
-const Color kZenith{0.32f, 0.55f, 0.88f, 1};
-const Color kFog{0.72f, 0.8f, 0.88f, 1};
-constexpr float kShadowDepth = 219.0f;        // metres between the shadow map's near and far planes
-constexpr float kContactShadowReach = 60.0f;  // metres from the eye
-
-// Frustum planes from a view-projection matrix (points inside have a·p + d ≥ 0).
-void FrustumPlanes(const Mat4& m, GlRenderer::Plane out[6]) {
-    auto row = [&](int r) { return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
-    auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    auto mk = [&](const std::array<float, 4>& a, float s) {
-        GlRenderer::Plane p{r3[0] + s * a[0], r3[1] + s * a[1], r3[2] + s * a[2], r3[3] + s * a[3]};
-        float l = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-        return GlRenderer::Plane{p.a / l, p.b / l, p.c / l, p.d / l};
-    };
-    out[0] = mk(r0, 1);
-    out[1] = mk(r0, -1);
-    out[2] = mk(r1, 1);
-    out[3] = mk(r1, -1);
-    out[4] = mk(r2, 1);
-    out[5] = mk(r2, -1);
-}
 
 }  // namespace
 
@@ -328,30 +280,6 @@ void GlRenderer::Discard(unsigned fbo, bool colour) {
     ++stats_.discards;
 }
 
-void GlRenderer::EnsureShadowMap(int size) {
-    if (shadowTex_ && shadowSize_ == size) return;
-    if (!shadowTex_) {
-        glGenTextures(1, &shadowTex_);
-        glGenFramebuffers(1, &shadowFbo_);
-    }
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    // GL ES 3.0 takes a 24-bit depth texture only as unsigned ints.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    // Depth only; glDrawBuffers is the form both GL 3.3 and GL ES 3.0 have.
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    shadowSize_ = size;
-}
-
 void GlRenderer::Render(Engine& engine, Scene* scene) {
     if (!ready_) return;
     stats_ = {};
@@ -503,64 +431,6 @@ bool GlRenderer::SetUpView(Engine& engine, Scene& scene, int w, int h, View& v) 
     return true;
 }
 
-void GlRenderer::GatherLights(Scene& scene, View& v) {
-    // The sun: the first directional light, or a default afternoon sun.
-    Vec3 sunTravel = kDefaultSunTravel;
-    Color sunColor{1.0f, 0.96f, 0.88f, 1};
-    float sunIntensity = 1.0f;
-    bool sunFound = false;
-    v.lamps.clear();
-    for (Light* l : scene.Registered<Light>()) {
-        GameObject* o = &l->gameObject();
-        if (!o->activeInHierarchy() || o->destroyed() || !l->enabled()) continue;
-        Transform& t = o->transform();
-        if (l->type == LightType::Directional) {
-            if (!sunFound) {
-                sunFound = true;
-                sunTravel = Normalized(t.forward());
-                sunColor = l->color;
-                sunIntensity = l->intensity;
-            }
-            continue;
-        }
-        Lamp lamp;
-        Quat lampRot;
-        t.GetDrawnPose(lamp.position, lampRot);
-        lamp.direction = Normalized(lampRot * Vec3::Forward());
-        float k = l->intensity * 2.0f;
-        lamp.color = {l->color.r * k, l->color.g * k, l->color.b * k};
-        lamp.range = std::max(0.1f, l->range);
-        float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-        lamp.cosOuter = std::cos(half);
-        lamp.cosInner = std::cos(half * 0.75f);
-        lamp.spot = l->type == LightType::Spot ? 1.0f : 0.0f;
-        Vec3 d = lamp.position - v.camPos;
-        lamp.distance = std::sqrt(Dot(d, d));
-        if (lamp.distance - lamp.range < v.farClip) v.lamps.push_back(lamp);
-    }
-    std::sort(v.lamps.begin(), v.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-    if (static_cast<int>(v.lamps.size()) > v.tier.lamps) v.lamps.resize(static_cast<size_t>(v.tier.lamps));
-    v.sunTravel = sunTravel;
-    v.sunLight = {sunColor.r * sunIntensity, sunColor.g * sunIntensity, sunColor.b * sunIntensity, 1};
-}
-
-void GlRenderer::FitShadowMap(View& v) const {
-    // Cover the ground in front of the camera, where the eye looks.
-    const Vec3 focus = v.camPos + Vec3{v.fwd.x, 0, v.fwd.z} * 18.0f;
-    const float extent = 45.0f, back = 120.0f;
-    const Quat sunRot = Quat::LookRotation(v.sunTravel, std::fabs(v.sunTravel.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
-    // The map moves in whole texels as the camera moves, so shadow edges stand still instead of
-    // crawling.
-    const float texel = 2.0f * extent / static_cast<float>(v.tier.shadowMapSize);
-    const Vec3 ax = sunRot * Vec3::Right(), ay = sunRot * Vec3::Up();
-    const float fx = Dot(ax, focus), fy = Dot(ay, focus);
-    const Vec3 snapped = focus + ax * (std::round(fx / texel) * texel - fx) + ay * (std::round(fy / texel) * texel - fy);
-    const Mat4 lightView = Mat4::View(snapped - v.sunTravel * back, sunRot);
-    v.shadowMat = Mat4::Ortho(-extent, extent, -extent, extent, 1.0f, 1.0f + kShadowDepth) * lightView;
-    v.shadowTexel = texel;
-    FrustumPlanes(v.shadowMat, v.shadowPlanes);
-}
-
 void GlRenderer::GatherInstances(Scene& scene, const View& v) {
     for (auto& [k, b] : batches_) {
         b.opaque.clear();
@@ -627,21 +497,6 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::AddContactShadow(const Mat4& model, const View& v) {
-    ContactShadow c;
-    c.centre = model.TransformPoint({0, -0.5f, 0});  // the bottom of the mesh's box
-    const Vec3 z{model.at(0, 2), 0, model.at(2, 2)}, x{model.at(0, 0), 0, model.at(2, 0)};
-    const float lz = std::sqrt(Dot(z, z)), lx = std::sqrt(Dot(x, x));
-    if (lz < 1e-4f || lx < 1e-4f) return;  // on its side or nose: no footprint to speak of
-    c.along = z * (1.0f / lz);
-    c.side = {c.along.z, 0, -c.along.x};
-    c.halfLength = lz * 0.5f;
-    c.halfWidth = lx * 0.5f;
-    Vec3 d = c.centre - v.camPos;
-    if (Dot(d, d) > kContactShadowReach * kContactShadowReach) return;
-    contactShadows_.push_back(c);
-}
-
 bool GlRenderer::InFrustum(const Plane (&planes)[6], const Mat4& model, const GpuMesh& mesh) {
     Vec3 centre = model.TransformPoint(mesh.centre);
     auto axisScale = [&](int col) {
@@ -671,82 +526,6 @@ GlRenderer::Instance GlRenderer::MakeInstance(const MeshRenderer& mr, const Mat4
     inst.pattern[1] = std::max(0.05f, m.patternScale);
     inst.pattern[2] = inst.pattern[3] = 0;
     return inst;
-}
-
-void GlRenderer::DrawShadowPass(View& v, int w, int h) {
-    EnsureShadowMap(v.tier.shadowMapSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    // Slope-scaled: a face the sun grazes is pushed back further than one it meets square on.
-    glPolygonOffset(2.0f, 2.0f);
-    glUseProgram(depthProgram_);
-    glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, v.shadowMat.m);
-    DrawBatches(true, false);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    ++stats_.passes;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glViewport(0, 0, w, h);
-}
-
-void GlRenderer::DrawSky(const View& v) {
-    // At the far plane: it fills what the depth buffer left clear.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    float ty = std::tan(v.fieldOfView * kDeg2Rad * 0.5f), tx = ty * v.aspect;
-    Set3(skyProgram_, "uForward", v.fwd);
-    Set3(skyProgram_, "uRight", v.right * tx);
-    Set3(skyProgram_, "uUp", v.up * ty);
-    Set3(skyProgram_, "uSunDir", v.sunTravel * -1.0f);
-    Set3(skyProgram_, "uHorizon", kHorizon);
-    Set3(skyProgram_, "uZenith", kZenith);
-    Set3(skyProgram_, "uFogColor", kFog);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    ++stats_.triangles;
-    glDepthFunc(GL_LESS);
-}
-
-void GlRenderer::DrawContactShadows(const View& v) {
-    if (contactShadows_.empty()) return;
-    std::vector<float> verts;
-    verts.reserve(contactShadows_.size() * 54);
-    const float margin = 0.8f;  // metres of soft edge outside the footprint
-    for (const ContactShadow& c : contactShadows_) {
-        const Vec3 d = c.centre - v.camPos;
-        // Faded with distance, so a far one does not darken the fog.
-        const float fade = std::clamp(1.0f - std::sqrt(Dot(d, d)) / kContactShadowReach, 0.0f, 1.0f);
-        const float a = 0.6f * std::min(1.0f, fade * 2.0f);
-        const Vec3 lift = c.centre + Vec3{0, 0.02f, 0};
-        const float u = c.halfWidth + margin, w = c.halfLength + margin;
-        const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int k : {0, 1, 2, 0, 2, 3}) {
-            const float su = corner[k][0] * u, sw = corner[k][1] * w;
-            const Vec3 p = lift + c.side * su + c.along * sw;
-            // The colour carries the footprint's half sizes and the strength, the UV the metres.
-            verts.insert(verts.end(), {p.x, p.y, p.z, c.halfWidth, c.halfLength, 0.0f, a, su, sw});
-        }
-    }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    BlendOverOpaque();
-    glUseProgram(contactProgram_);
-    glUniformMatrix4fv(U(contactProgram_, "uViewProj"), 1, GL_FALSE, v.viewProj.m);
-    glBindVertexArray(fxVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() / 9));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<long long>(verts.size() / 27);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawOpaquePass(const View& v) {
@@ -787,26 +566,6 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     DrawBatches(false, false);
 }
 
-void GlRenderer::SetLampUniforms(const std::vector<Lamp>& lamps) {
-    const unsigned p = meshProgram_;
-    float lp[32] = {}, lc[32] = {}, ld[32] = {}, li[8] = {};
-    for (size_t i = 0; i < lamps.size(); ++i) {
-        const Lamp& l = lamps[i];
-        float* a = lp + i * 4;
-        a[0] = l.position.x, a[1] = l.position.y, a[2] = l.position.z, a[3] = l.range;
-        float* b = lc + i * 4;
-        b[0] = l.color.x, b[1] = l.color.y, b[2] = l.color.z, b[3] = l.spot;
-        float* d = ld + i * 4;
-        d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z, d[3] = l.cosOuter;
-        li[i] = l.cosInner;
-    }
-    glUniform1i(U(p, "uLampCount"), static_cast<int>(lamps.size()));
-    glUniform4fv(U(p, "uLampPos"), 8, lp);
-    glUniform4fv(U(p, "uLampColor"), 8, lc);
-    glUniform4fv(U(p, "uLampDir"), 8, ld);
-    glUniform1fv(U(p, "uLampInner"), 8, li);
-}
-
 void GlRenderer::DrawSeeThroughPass(Scene& scene, const View& v) {
     BlendOverOpaque();
     glDepthMask(GL_FALSE);
@@ -817,152 +576,6 @@ void GlRenderer::DrawSeeThroughPass(Scene& scene, const View& v) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-}
-
-void GlRenderer::DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, Vec3 camUp, bool smoke) {
-    std::vector<float> v;
-    auto vert = [&](Vec3 p, Color c, float u, float w) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, w}); };
-    for (auto* fx : scene.FindObjectsOfType<WheelEffects>()) {
-        // Skid marks: a dark ribbon just above the road, fading after the skid ends.
-        for (const auto& trail : fx->trails()) {
-            float fade = trail.age < 0 ? 1.0f : std::clamp(1.0f - trail.age / WheelEffects::kTrailFadeSeconds, 0.0f, 1.0f);
-            if (fade <= 0 || trail.points.size() < 2) continue;
-            Color c{0.05f, 0.05f, 0.05f, 0.55f * fade};
-            for (size_t i = 0; i + 1 < trail.points.size(); ++i) {
-                Vec3 a = trail.points[i], b = trail.points[i + 1];
-                Vec3 d = b - a;
-                Vec3 side = Normalized(Vec3{-d.z, 0, d.x}) * 0.11f;
-                Vec3 lift{0, 0.02f, 0};
-                Vec3 q[4] = {a - side + lift, a + side + lift, b + side + lift, b - side + lift};
-                for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], c, -10, -10);
-            }
-        }
-        if (!smoke) continue;
-        for (const auto& puff : fx->puffs()) {
-            float life = std::clamp(puff.age / WheelEffects::kPuffLifeSeconds, 0.0f, 1.0f);
-            float size = 0.3f + 1.2f * life;
-            Color c{0.85f, 0.85f, 0.85f, 0.45f * (1.0f - life)};
-            Vec3 ctr = puff.position + Vec3{0, 0.3f + 0.8f * puff.age, 0};
-            Vec3 r = camRight * size, u = camUp * size;
-            Vec3 q[4] = {ctr - r - u, ctr + r - u, ctr + r + u, ctr - r + u};
-            float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-            for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], c, uv[k][0], uv[k][1]);
-        }
-    }
-    for (const Halo& halo : haloes_) {
-        Vec3 r = camRight * halo.radius, u = camUp * halo.radius;
-        Vec3 q[4] = {halo.centre - r - u, halo.centre + r - u, halo.centre + r + u, halo.centre - r + u};
-        float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int k : {0, 1, 2, 0, 2, 3}) vert(q[k], halo.color, uv[k][0], uv[k][1]);
-    }
-    if (v.empty()) return;
-    glUseProgram(fxProgram_);
-    glUniformMatrix4fv(U(fxProgram_, "uViewProj"), 1, GL_FALSE, viewProj.m);
-    glBindVertexArray(fxVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<long long>(v.size() / 27);
-    glBindVertexArray(0);
-}
-
-void GlRenderer::DrawWorldText(Scene& scene, const Mat4& viewProj) {
-    if (!font_.loaded()) return;
-    std::vector<float> plates, glyphs;
-    auto vert = [](std::vector<float>& v, Vec3 p, Color c, float u, float w) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, w}); };
-    for (auto* tm : scene.FindObjectsOfType<TextMesh>()) {
-        if (!tm->enabled() || tm->text.empty()) continue;
-        Transform& t = tm->gameObject().transform();
-        Vec3 pos;
-        Quat rot;
-        t.GetDrawnPose(pos, rot);
-        Mat4 m = Mat4::TRS(pos, rot, t.lossyScale());
-        const float h = tm->characterSize;  // letter height, metres
-        const float k = h / font_.pixelHeight();
-        const float width = font_.Measure(tm->text, h, true);
-        // The text faces its object's forward: seen from there, the line runs along local −x.
-        auto local = [&](float x, float y, float z) { return m.TransformPoint({-x, y, z}); };
-        const float padX = h * 0.35f, padY = h * 0.3f;
-        Vec3 q[4] = {local(-width * 0.5f - padX, -h * 0.5f - padY, 0.004f), local(width * 0.5f + padX, -h * 0.5f - padY, 0.004f),
-                     local(width * 0.5f + padX, h * 0.5f + padY, 0.004f), local(-width * 0.5f - padX, h * 0.5f + padY, 0.004f)};
-        for (int i : {0, 1, 2, 0, 2, 3}) vert(plates, q[i], {0.95f, 0.95f, 0.92f, 1}, -10, -10);
-        float x = -width * 0.5f;
-        const float baseline = h * 0.5f - font_.ascent() * h;
-        for (size_t i = 0; i < tm->text.size();) {
-            const FontAtlas::Glyph& g = font_.Find(FontAtlas::NextCodepoint(tm->text, i), true);
-            float x0 = x + g.x0 * k, x1 = x + g.x1 * k;
-            float y0 = baseline - g.y0 * k, y1 = baseline - g.y1 * k;
-            Vec3 a = local(x0, y0, 0.008f), b = local(x1, y0, 0.008f), c = local(x1, y1, 0.008f), d = local(x0, y1, 0.008f);
-            vert(glyphs, a, tm->color, g.s0, g.t0);
-            vert(glyphs, b, tm->color, g.s1, g.t0);
-            vert(glyphs, c, tm->color, g.s1, g.t1);
-            vert(glyphs, a, tm->color, g.s0, g.t0);
-            vert(glyphs, c, tm->color, g.s1, g.t1);
-            vert(glyphs, d, tm->color, g.s0, g.t1);
-            x += g.advance * k;
-        }
-    }
-    if (plates.empty()) return;
-    glBindVertexArray(fxVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
-    glUseProgram(fxProgram_);
-    glUniformMatrix4fv(U(fxProgram_, "uViewProj"), 1, GL_FALSE, viewProj.m);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plates.size() * sizeof(float)), plates.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(plates.size() / 9));
-    glUseProgram(textProgram_);
-    glUniformMatrix4fv(U(textProgram_, "uViewProj"), 1, GL_FALSE, viewProj.m);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTex_);
-    glUniform1i(U(textProgram_, "uFont"), 0);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(glyphs.size() * sizeof(float)), glyphs.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(glyphs.size() / 9));
-    stats_.drawCalls += 2;
-    stats_.triangles += static_cast<long long>((plates.size() + glyphs.size()) / 27);
-    glBindVertexArray(0);
-}
-
-void GlRenderer::DrawUi(Engine& engine, Scene* scene, int w, int h) {
-    const CanvasFrame frame = CanvasFrame::Of(w, h, engine.screen().safeArea);
-    painter_.Begin(frame.size);
-    if (scene) {
-        if (auto* ui = scene->FindSystem<UiSystem>()) {
-            for (Graphic* g : ui->DrawList()) {
-                auto* rt = g->gameObject().GetComponent<RectTransform>();
-                if (!rt) continue;
-                Rect r = rt->WorldRect(frame);
-                if (rt->rotation != 0) painter_.SetRotation(rt->rotation, {r.x + rt->pivot.x * r.w, r.y + rt->pivot.y * r.h});
-                if (auto* img = dynamic_cast<Image*>(g)) painter_.DrawImage(*img, r);
-                else if (auto* txt = dynamic_cast<Text*>(g)) painter_.DrawText(r, txt->text, txt->fontSize, txt->color, txt->align, txt->bold);
-                painter_.SetRotation(0, {});
-            }
-        }
-        for (const auto& item : engine.gui().items()) {
-            painter_.RoundRect(item.rect, 10, {0.1f, 0.12f, 0.16f, 0.85f});
-            painter_.RoundRect(item.rect, 10, {1, 1, 1, 0.6f}, 2);
-            painter_.DrawText(item.rect, item.label, std::min(36.0f, item.rect.h * 0.5f), Color::White(), TextAlign::Center, false);
-        }
-        if (overlay_) overlay_(painter_, *scene);
-    }
-    const auto& verts = painter_.vertices();
-    stats_.uiVertices = static_cast<int>(verts.size());
-    if (verts.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram_);
-    glUniform2f(U(uiProgram_, "uCanvas"), frame.size.x, frame.size.y);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTex_);
-    glUniform1i(U(uiProgram_, "uFont"), 0);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<long long>(verts.size() / 3);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels(int& width, int& height) {
