@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/prefs/Prefs.h"
 #include "play/PlayKit.h"
+#include "play/Replay.h"
 
 namespace carpark {
 
@@ -20,7 +21,10 @@ void LevelFailed::Update() {
     } else if (lost == 1) {
         play::SetRunning(engine(), false);
         ui::Enable(Menu, true);
-        if (!stung_ && sting) sting->Play();
+        if (!stung_) {
+            if (sting) sting->Play();
+            Replays::Of(engine()).AttemptEnded();
+        }
         stung_ = true;
     }
 }

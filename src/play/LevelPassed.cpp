@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/PlayKit.h"
+#include "play/Replay.h"
 
 namespace carpark {
 
@@ -106,6 +107,7 @@ void LevelPassed::Update() {
             xpAtCompletion_ = p.GetInt(keys::CurrXP);
             barAtCompletion_ = p.GetFloat(keys::CurrXPbar);
             if (sting) sting->Play();
+            Replays::Of(engine()).AttemptEnded();
         }
         Rate();
 

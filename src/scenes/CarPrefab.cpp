@@ -29,6 +29,7 @@
 #include "vehicle/CarAudioHits.h"
 #include "vehicle/ParkingSensors.h"
 #include "vehicle/CarController.h"
+#include "play/Replay.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/FuelFamily.h"
 #include "vehicle/Speedometer.h"
@@ -128,6 +129,9 @@ void AddBody(cp::GameObject& root, const CarInfo& car, CarParts& parts) {
 
     parts.controller = &root.AddComponent<CarController>();
     parts.controls = &root.AddComponent<CarUserControl>();
+    // The steering of each step goes on the attempt's recording, and comes from it in a replay.
+    Replays& replays = Replays::Of(root.scene().engine());
+    parts.controls->steeringTap = [&replays](float s) { return replays.Steering(s); };
     parts.audio = &root.AddComponent<CarAudio>();
     parts.speedometer = &root.AddComponent<Speedometer>();
     parts.fuel = AddFuelComponent(root, car.fuelNumber);

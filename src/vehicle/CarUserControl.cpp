@@ -150,6 +150,7 @@ void CarUserControl::FixedUpdate() {
         if (std::fabs(x) > 0.04f) steering = speed < 12.0f ? x * 1.6f : x * 1.3f;
         else steering = 0.0f;
     }
+    if (steeringTap) steering = steeringTap(steering);
     const float pedal = static_cast<float>(input);
     m_Car->Move(steering, pedal, pedal, handbrake);
 

@@ -2,6 +2,7 @@
 // The driver controls of the player's car: turns the driving screen into the drive model's inputs
 // once per physics step, keeps the dashboard in step, and carries the car's health, fuel display,
 // lights and horn.
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -39,6 +40,9 @@ public:
     CarAudio* enginesound = nullptr;
     AudioEngineStart* enginestart = nullptr;
     Audio_Gearshift* gearsound = nullptr;
+    /// Sees, and may replace, the steering fed to the drive model each step (a replay records it
+    /// and plays it back); wired by the scene.
+    std::function<float(float)> steeringTap;
 
     // ---- condition ----
     float Healthammount = 100.0f;

@@ -53,6 +53,23 @@ void Engine::SetCameraShake(std::unique_ptr<CameraShake> c) { cameraShake_ = std
 Scene* Engine::activeScene() const { return scenes_->activeScene(); }
 
 void Engine::Frame(float unscaledDt) {
+    const int paced = pacer_ ? pacer_->FramesFor(unscaledDt) : 0;
+    if (paced <= 0) {
+        RunFrame(unscaledDt, true);
+        return;
+    }
+    for (int i = 0; i < paced; ++i) {
+        const bool last = i + 1 == paced;
+        RunFrame(pacer_->BeginPacedFrame(), last);
+        if (!pacer_ && !last) {
+            // The pacer let go part way (its recording ended): this display frame still shows.
+            if (Scene* scene = scenes_->activeScene()) renderer_->Render(*this, scene);
+            break;
+        }
+    }
+}
+
+void Engine::RunFrame(float unscaledDt, bool draw) {
     time_.BeginFrame(unscaledDt);
     if (scenes_->ProcessPending()) {
         // Every scene gets its UI events.
@@ -77,7 +94,7 @@ void Engine::Frame(float unscaledDt) {
         leaderboard_->Tick();
         cameraShake_->Tick(unscaledDt);
         scene->LateFrame();
-        renderer_->Render(*this, scene);
+        if (draw) renderer_->Render(*this, scene);
         scene->FlushDestroyed();
     } else {
         ads_->Tick(unscaledDt);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -35,6 +36,17 @@ public:
 
 private:
     std::map<std::string, std::string, std::less<>> values_;
+};
+
+/// Takes the clock over from the front end, a display frame at a time: a replay runs the frame
+/// times it recorded, one or more of them per display frame.
+class FramePacer {
+public:
+    virtual ~FramePacer() = default;
+    /// Frames to run for this display frame; 0 runs one frame of `unscaledDt` as usual.
+    virtual int FramesFor(float unscaledDt) = 0;
+    /// Before each of them: its frame time. Only the last of a display frame is drawn.
+    virtual float BeginPacedFrame() = 0;
 };
 
 /// Owns every service the game reaches (no hidden globals) and runs the frame loop.
@@ -77,11 +89,26 @@ public:
     /// One rendered frame: scene switch, Awake/Start, UI events, fixed steps, Update, routines,
     /// LateUpdate, OnGUI, effects, draw, destruction. `unscaledDt` in seconds.
     void Frame(float unscaledDt);
+    /// Null gives the clock back to the front end. The pacer must outlive its turn.
+    void SetFramePacer(FramePacer* pacer) { pacer_ = pacer; }
+    FramePacer* framePacer() const { return pacer_; }
+
+    /// The game's state that outlives scene loads (one object per type, made on first use, freed
+    /// with the engine): what a level hands to the next, such as the recording of the last attempt.
+    template <class T>
+    T& Keep() {
+        auto& slot = kept_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     /// Flushes the store and unloads the scene.
     void Shutdown();
     bool quitRequested = false;
 
 private:
+    void RunFrame(float unscaledDt, bool draw);
+
     Time time_;
     Log log_;
     Random random_;
@@ -100,6 +127,9 @@ private:
     std::unique_ptr<ImmediateGui> gui_;
     std::unique_ptr<SceneManager> scenes_;
     bool shutDown_ = false;
+    FramePacer* pacer_ = nullptr;
+    // Last: freed first, while the services it may point at still stand.
+    std::map<std::type_index, std::shared_ptr<void>> kept_;
 };
 
 }  // namespace cp

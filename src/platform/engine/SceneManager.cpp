@@ -39,6 +39,17 @@ void SceneManager::LoadScene(int buildIndex) {
     pending_->buildIndex = buildIndex;
 }
 
+void SceneManager::LoadSceneBeside(int buildIndex) {
+    LoadScene(buildIndex);
+    if (pending_) pending_->beside = true;
+}
+
+void SceneManager::ReturnToSetAside() {
+    if (!setAside_) return;
+    pending_ = std::make_unique<Pending>();
+    pending_->returning = true;
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (!HasScene(buildIndex)) {
         engine_.log().Error("no scene has build index " + std::to_string(buildIndex));
@@ -57,10 +68,19 @@ std::unique_ptr<Scene> SceneManager::Build(int buildIndex) {
     return scene;
 }
 
-void SceneManager::SwitchTo(std::unique_ptr<Scene> next) {
-    if (active_) {
-        active_->Teardown();
-        active_.reset();
+void SceneManager::SwitchTo(std::unique_ptr<Scene> next, bool keepActive) {
+    if (active_ && keepActive && !setAside_) {
+        setAside_ = std::move(active_);
+    } else {
+        if (active_) {
+            active_->Teardown();
+            active_.reset();
+        }
+        // An ordinary switch leaves nothing to come back to.
+        if (!keepActive && setAside_) {
+            setAside_->Teardown();
+            setAside_.reset();
+        }
     }
     active_ = std::move(next);
     if (onSceneSwitched) onSceneSwitched(active_->buildIndex());
@@ -69,10 +89,20 @@ void SceneManager::SwitchTo(std::unique_ptr<Scene> next) {
 
 bool SceneManager::ProcessPending() {
     if (!pending_) return false;
+    if (pending_->returning) {
+        pending_.reset();
+        if (active_) {
+            active_->Teardown();
+            active_.reset();
+        }
+        active_ = std::move(setAside_);
+        return active_ != nullptr;
+    }
     if (!pending_->async) {
         int index = pending_->buildIndex;
+        bool beside = pending_->beside;
         pending_.reset();
-        SwitchTo(Build(index));
+        SwitchTo(Build(index), beside);
         return true;
     }
     // Asynchronous: build in the first frame after the request, switch in the next.
@@ -93,6 +123,10 @@ void SceneManager::UnloadAll() {
     if (active_) {
         active_->Teardown();
         active_.reset();
+    }
+    if (setAside_) {
+        setAside_->Teardown();
+        setAside_.reset();
     }
 }
 

@@ -35,6 +35,14 @@ public:
     /// Returns null (and logs) when no scene has that build index.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
 
+    /// Like LoadScene, but the active scene is set aside as it stands (no teardown, no hook runs in
+    /// it) until ReturnToSetAside: a replay plays beside the finished level, then gives it back.
+    void LoadSceneBeside(int buildIndex);
+    /// At the start of the next frame the active scene is torn down and the one set aside comes
+    /// back as it was left. Nothing happens when none is set aside.
+    void ReturnToSetAside();
+    Scene* setAside() const { return setAside_.get(); }
+
     Scene* activeScene() const { return active_.get(); }
     /// -1 before any scene is loaded.
     int activeBuildIndex() const;
@@ -53,14 +61,17 @@ private:
         Builder builder;
     };
     std::unique_ptr<Scene> Build(int buildIndex);
-    void SwitchTo(std::unique_ptr<Scene> next);
+    void SwitchTo(std::unique_ptr<Scene> next, bool keepActive = false);
 
     Engine& engine_;
     std::vector<Entry> table_;
     std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> setAside_;
     struct Pending {
         int buildIndex = -1;
         bool async = false;
+        bool beside = false;
+        bool returning = false;
         int framesWaited = 0;
         std::shared_ptr<AsyncOperation> op;
         std::unique_ptr<Scene> built;

@@ -24,6 +24,20 @@ public:
     /// How far the clock is past the last fixed step, in steps (0..1): where a frame falls
     /// between the last two physics states.
     float stepFraction() const;
+    /// The scaled clocks: game time, fixed-step time and the time not yet taken by a step (with
+    /// the time scale, what decides where the next steps fall). A replay starts from an attempt's
+    /// and gives the player's back, so a level set aside meanwhile finds its waits as it left them.
+    struct Clocks {
+        double time = 0.0;
+        double fixedTime = 0.0;
+        double accumulator = 0.0;
+    };
+    Clocks clocks() const { return {time_, fixedTime_, accumulator_}; }
+    void SetClocks(const Clocks& c) {
+        time_ = c.time;
+        fixedTime_ = c.fixedTime;
+        accumulator_ = c.accumulator;
+    }
 
     // Driven by the engine.
     void BeginFrame(float unscaledDt);

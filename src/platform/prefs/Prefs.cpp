@@ -274,7 +274,53 @@ void Prefs::Tick(double now) {
 
 void Prefs::Flush() { HandOver(true); }
 
+struct Prefs::Snapshot {
+    std::vector<Slot> slots;
+    std::unordered_map<std::string, PrefValue, NameHash, std::equal_to<>> extra;
+};
+
+std::shared_ptr<const Prefs::Snapshot> Prefs::TakeSnapshot() const {
+    auto snap = std::make_shared<Snapshot>();
+    snap->slots = slots_;
+    snap->extra = extra_;
+    return snap;
+}
+
+void Prefs::Restore(const Snapshot& snapshot) {
+    for (size_t i = 0; i < slots_.size() && i < snapshot.slots.size(); ++i) {
+        Slot& s = slots_[i];
+        const Slot& was = snapshot.slots[i];
+        if (s.present == was.present && s.i == was.i && std::bit_cast<uint32_t>(s.f) == std::bit_cast<uint32_t>(was.f) &&
+            s.s == was.s)
+            continue;
+        s.present = was.present;
+        s.i = was.i;
+        s.f = was.f;
+        s.s = was.s;
+        MarkDirty(static_cast<uint16_t>(i));
+    }
+    std::erase_if(extra_, [&](const auto& kv) { return !snapshot.extra.contains(kv.first); });
+    for (const auto& [name, value] : snapshot.extra) SetExtra(name, value);
+}
+
+void Prefs::BeginSandbox() {
+    if (sandbox_) return;
+    HandOver(true);
+    sandbox_ = TakeSnapshot();
+}
+
+void Prefs::EndSandbox() {
+    if (!sandbox_) return;
+    auto back = std::move(sandbox_);
+    Restore(*back);
+    // Every mark now belongs to the sandbox: the store on disk already holds the state it went back to.
+    for (uint16_t slot : dirtySlots_) slots_[slot].dirty = false;
+    dirtySlots_.clear();
+    dirtyExtra_.clear();
+}
+
 void Prefs::HandOver(bool withSlow) {
+    if (sandbox_) return;
     if (!writer_) {
         // Memory only: nothing to hand over, but the dirty marks must not grow without bound.
         for (uint16_t slot : dirtySlots_) slots_[slot].dirty = false;

@@ -147,6 +147,20 @@ public:
     /// commit.
     void HoldLock(std::unique_ptr<DataDirLock> lock);
 
+    // ---- a copy of the player's state to play on ----
+    /// Every value in memory, registered or not.
+    struct Snapshot;
+    std::shared_ptr<const Snapshot> TakeSnapshot() const;
+    /// Puts the values of a snapshot back in memory (keys written since it was taken go back to
+    /// it, names it did not know are dropped); changed keys are written as any write is.
+    void Restore(const Snapshot& snapshot);
+    /// From here every write stays in memory and EndSandbox takes all of them back, and nothing is
+    /// handed to the writer meanwhile: a replay plays on the player's state without changing it.
+    /// Writes made before are handed over first.
+    void BeginSandbox();
+    void EndSandbox();
+    bool sandboxed() const { return sandbox_ != nullptr; }
+
     // ---- is progress being saved ----
     /// Marks a store that has no file to write: why, in a few words for the player.
     void SetMemoryOnly(std::string reason);
@@ -188,6 +202,7 @@ private:
     std::string memoryOnly_;
     std::atomic<uint32_t> saveVersion_{0};
 
+    std::shared_ptr<const Snapshot> sandbox_;  // the state to return to, while sandboxed
     std::unique_ptr<DataDirLock> lock_;  // declared before the writer: let go after it closes
     class Writer;
     std::unique_ptr<Writer> writer_;

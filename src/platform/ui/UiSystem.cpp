@@ -133,38 +133,58 @@ GameObject* UiSystem::PressedBy(int fingerId) const {
     return nullptr;
 }
 
+bool UiSystem::Reachable(const GameObject& o) const {
+    return !fingersOnlyUnder || o.transform().IsChildOf(fingersOnlyUnder->transform());
+}
+
 bool UiSystem::Press(GameObject& o) {
-    if (!IsShown(o)) return false;
+    if (!IsShown(o) || !Reachable(o)) return false;
     PointerHandler* h = HandlerOf(o);
     if (!h) return false;
     PointerEvent e = CentreEvent(o);
-    h->OnPointerDown(e);
+    Send(o, *h, EventKind::Down, e);
     // The down handler may have switched the scene or hidden the object; the release still goes out.
-    h->OnPointerUp(e);
-    h->OnPointerClick(e);
+    Send(o, *h, EventKind::Up, e);
+    Send(o, *h, EventKind::Click, e);
     // A field pressed by a script takes the typing, as one tapped does.
     if (auto* field = o.GetComponent<InputField>(); field && field->focused && !o.destroyed()) focused_ = field;
     return true;
 }
 
 bool UiSystem::Down(GameObject& o) {
-    if (!IsShown(o)) return false;
+    if (!IsShown(o) || !Reachable(o)) return false;
     PointerHandler* h = HandlerOf(o);
     if (!h) return false;
-    PointerEvent e = CentreEvent(o);
-    h->OnPointerDown(e);
+    Send(o, *h, EventKind::Down, CentreEvent(o));
     return true;
 }
 
 bool UiSystem::Up(GameObject& o) {
     PointerHandler* h = HandlerOf(o);
     if (!h || o.destroyed()) return false;
-    PointerEvent e = CentreEvent(o);
-    h->OnPointerUp(e);
+    Send(o, *h, EventKind::Up, CentreEvent(o));
     return true;
 }
 
+bool UiSystem::Deliver(GameObject& o, EventKind kind, const PointerEvent& e) {
+    PointerHandler* h = o.destroyed() ? nullptr : HandlerOf(o);
+    if (!h) return false;
+    Send(o, *h, kind, e);
+    return true;
+}
+
+void UiSystem::Send(GameObject& target, PointerHandler& h, EventKind kind, const PointerEvent& e) {
+    if (onEvent) onEvent(target, kind, e);
+    switch (kind) {
+        case EventKind::Down: h.OnPointerDown(e); break;
+        case EventKind::Drag: h.OnDrag(e); break;
+        case EventKind::Up: h.OnPointerUp(e); break;
+        case EventKind::Click: h.OnPointerClick(e); break;
+    }
+}
+
 void UiSystem::OnObjectDestroyed(GameObject& o) {
+    if (fingersOnlyUnder == &o) fingersOnlyUnder = nullptr;
     std::erase_if(presses_, [&](const Press_& pr) { return pr.target == &o; });
     if (focused_ && &focused_->gameObject() == &o) focused_ = nullptr;
 }
@@ -184,6 +204,7 @@ void UiSystem::EarlyFrame() {
         if (t.phase == TouchPhase::Began) {
             GameObject* hit = HitTest(p);
             GameObject* target = EventTarget(hit);
+            if (target && !Reachable(*target)) target = nullptr;
             if (focused_ && (!target || target->GetComponent<InputField>() != focused_)) {
                 InputField* f = focused_;
                 focused_ = nullptr;
@@ -191,21 +212,21 @@ void UiSystem::EarlyFrame() {
             }
             if (!target) continue;
             presses_.push_back({t.fingerId, target, p});
-            if (PointerHandler* h = HandlerOf(*target)) h->OnPointerDown({t.fingerId, p, p});
+            if (PointerHandler* h = HandlerOf(*target)) Send(*target, *h, EventKind::Down, {t.fingerId, p, p});
         } else {
             auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press_& pr) { return pr.fingerId == t.fingerId; });
             if (it == presses_.end()) continue;
             GameObject* target = it->target;
             Vec2 start = it->start;
             if (t.phase == TouchPhase::Moved) {
-                if (PointerHandler* h = HandlerOf(*target)) h->OnDrag({t.fingerId, p, start});
+                if (PointerHandler* h = HandlerOf(*target)) Send(*target, *h, EventKind::Drag, {t.fingerId, p, start});
             } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
                 presses_.erase(it);
                 PointerHandler* h = HandlerOf(*target);
                 if (!h) continue;
-                h->OnPointerUp({t.fingerId, p, start});
+                Send(*target, *h, EventKind::Up, {t.fingerId, p, start});
                 if (t.phase == TouchPhase::Ended && EventTarget(HitTest(p)) == target) {
-                    h->OnPointerClick({t.fingerId, p, start});
+                    Send(*target, *h, EventKind::Click, {t.fingerId, p, start});
                     if (auto* f = target->GetComponent<InputField>(); f && f->focused) focused_ = f;
                 }
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -30,6 +31,17 @@ public:
     bool Press(GameObject& o);
     bool Down(GameObject& o);
     bool Up(GameObject& o);
+    enum class EventKind : int { Down, Drag, Up, Click };
+    /// Sees every pointer event handed to an element, from a finger or a scripted press
+    /// (a replay records them).
+    std::function<void(GameObject& target, EventKind kind, const PointerEvent& e)> onEvent;
+    /// Hands an event to the element's handler as it was first handed, shown or not (a replay
+    /// drives controls that are hidden from the player). False when it takes no events.
+    bool Deliver(GameObject& o, EventKind kind, const PointerEvent& e);
+    /// While set, fingers and scripted presses reach only the elements under this object (a
+    /// replay's bar: the rest of the screen plays by itself).
+    GameObject* fingersOnlyUnder = nullptr;
+
     /// What a finger put down on the middle of the element would press: the element itself, or
     /// whatever covers it there (null when nothing there takes presses).
     GameObject* TapTarget(const GameObject& o) const;
@@ -44,6 +56,8 @@ public:
 
 private:
     PointerEvent CentreEvent(const GameObject& o) const;
+    bool Reachable(const GameObject& o) const;
+    void Send(GameObject& target, PointerHandler& h, EventKind kind, const PointerEvent& e);
     struct Press_ {
         int fingerId;
         GameObject* target;

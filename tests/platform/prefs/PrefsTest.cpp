@@ -221,6 +221,36 @@ TEST_F(StoreWithFake, LoadedRowsOfTheWrongTypeAreIgnoredAndEarlierWritesWin) {
     EXPECT_THAT(p.UnregisteredNames(), ElementsAre("OldKey"));
 }
 
+TEST_F(StoreWithFake, ASandboxHandsOverWhatCameBeforeItAndTakesBackEverythingWrittenInIt) {
+    cp::Prefs& p = *prefs;
+    p.SetInt(keys::Coins, 500);
+    p.SetString("Plate", "AB 123");
+    p.BeginSandbox();
+    p.FlushAndWait();
+    ASSERT_EQ(Commits().size(), 1u) << "the write made before the sandbox goes out as it begins";
+    const auto start = p.TakeSnapshot();
+    p.SetInt(keys::Coins, 900);
+    p.SetFloat(keys::Health, 12.0f);
+    p.SetInt("NotAKey", 7);
+    p.Restore(*start);
+    EXPECT_EQ(p.GetInt(keys::Coins), 500) << "a snapshot puts its values back";
+    EXPECT_FALSE(p.HasKey("NotAKey")) << "and drops a name it did not know";
+    p.SetInt(keys::Coins, 1000);
+    p.SetInt(keys::Coins, 1001);
+    p.Tick(10.0);
+    p.Flush();
+    p.EndSandbox();
+    EXPECT_EQ(p.GetInt(keys::Coins), 500);
+    EXPECT_EQ(p.GetFloat(keys::Health), 0.0f);
+    EXPECT_EQ(p.GetString("Plate"), "AB 123");
+    EXPECT_EQ(p.dirtyCount(), 0u);
+    p.FlushAndWait();
+    EXPECT_EQ(Commits().size(), 1u) << "nothing written in the sandbox reaches the disk";
+    p.SetInt(keys::Coins, 40);
+    p.FlushAndWait();
+    EXPECT_EQ(Commits().size(), 2u) << "after it, writes go out again";
+}
+
 TEST(PrefsByName, KnowsTheRegistryTypeAndRefusesAnotherOne) {
     cp::Prefs p(keys::kRegistry);
     EXPECT_FALSE(p.Lookup("coins").has_value());  // names are case-sensitive
