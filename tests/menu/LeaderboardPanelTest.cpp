@@ -202,7 +202,6 @@ TEST_F(LeaderboardPanelTest, TheButtonOpensTheOnlineBoardOverTheMenuAndCloseShut
     EXPECT_EQ(TapReaches("PlayButton"), "PlayButton");
     ASSERT_TRUE(Press("LeaderboardButton"));  // each opening reads the board again
     WaitForAnswer(engine.leaderboard(), [this] { Frames(1); });
-    for (int i = 0; i < 5000 && fake.reads < 2; ++i) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(fake.reads, 2);
 }
 
