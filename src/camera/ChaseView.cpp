@@ -1,6 +1,10 @@
 #include "camera/ChaseView.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <span>
+#include <utility>
 
 #include "camera/CarCam.h"
 #include "platform/engine/GameObject.h"
@@ -42,28 +46,38 @@ void ChaseView::Place(float dt) {
     float reach = 1.0f;
     if (length > 1e-3f) {
         const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
-        // The shortest share of the view's line (look point to camera) that stays clear.
-        float free = 1.0f;
-        auto cast = [&](cp::Vec3 from, cp::Vec3 to) {
-            const cp::Vec3 ray = to - from;
-            const float len = ray.Length();
-            cp::RaycastHit hit;
-            if (len > 1e-3f && physics.Raycast(from, ray, len + clearance, hit, rig->carPhysics))
-                free = std::min(free, (hit.distance - clearance) / len);
-        };
         // The line of sight, a little thicker than the near plane, so no corner of it pokes into
-        // a wall the camera passes.
+        // a wall the camera passes. And the ground between, seen from above: a wall the camera
+        // looks down over still stands between it and the car and fills the bottom of the screen.
+        // The low line runs level from over the car's middle, like the line of sight, so a share
+        // of one is as far from the car as the same share of the other.
         const cp::Vec3 right = rotation * cp::Vec3::Right() * kHalfWidth;
         const cp::Vec3 up = rotation * cp::Vec3::Up() * kHalfHeight;
-        for (const cp::Vec3& o : {cp::Vec3{}, right + up, right - up, -right + up, -right - up}) cast(look + o, wanted + o);
-        // And the ground between, seen from above: a wall the camera looks down over still stands
-        // between it and the car and fills the bottom of the screen. The line runs level from
-        // over the car's middle, like the line of sight, so a share of one is as far from the
-        // car as the same share of the other.
         const cp::Vec3 low = ground + cp::Vec3::Up() * kLowLine;
         const cp::Vec3 under{wanted.x, low.y, wanted.z};
         const cp::Vec3 aside = cp::Cross(cp::Vec3::Up(), (under - low).Normalized()) * kHalfWidth;
-        for (const cp::Vec3& o : {cp::Vec3{}, aside, -aside}) cast(low + o, under + o);
+        const cp::Vec3 sight[] = {cp::Vec3{}, right + up, right - up, -right + up, -right - up};
+        const cp::Vec3 below[] = {cp::Vec3{}, aside, -aside};
+        std::array<std::pair<cp::Vec3, cp::Vec3>, std::size(sight) + std::size(below)> lines;
+        size_t k = 0;
+        for (const cp::Vec3& o : sight) lines[k++] = {look + o, wanted + o};
+        for (const cp::Vec3& o : below) lines[k++] = {low + o, under + o};
+        // All eight in one look-up of the world: they lie within a few metres of one another.
+        std::array<cp::PhysicsWorld::Ray, lines.size()> rays{};
+        std::array<float, lines.size()> lengths{};
+        size_t n = 0;
+        for (const auto& [from, to] : lines) {
+            const cp::Vec3 ray = to - from;
+            lengths[n] = ray.Length();
+            rays[n] = {from, ray, lengths[n] + clearance};
+            if (lengths[n] > 1e-3f) ++n;
+        }
+        std::array<cp::RaycastHit, lines.size()> hits;
+        const uint32_t hit = physics.Raycasts(std::span(rays.data(), n), std::span(hits.data(), n), rig->carPhysics);
+        // The shortest share of the view's line (look point to camera) that stays clear.
+        float free = 1.0f;
+        for (size_t i = 0; i < n; ++i)
+            if (hit & (1u << i)) free = std::min(free, (hits[i].distance - clearance) / lengths[i]);
         const float least = std::min(1.0f, minDistance / length);
         const float allowed = std::clamp(free, least, 1.0f);
         // In at once (a wall must never fill a frame); out again gently, so the view does not

@@ -3,9 +3,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Assert.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WorldImpl.h"
 
@@ -284,29 +286,108 @@ struct RayCandidates : btBroadphaseRayCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                           const Rigidbody* ignore) const {
-    hit = RaycastHit{};
-    Vec3 dir = direction.Normalized();
+namespace {
+
+// A ray as Raycast takes it: the segment Bullet tests and the filters of the closest hit.
+struct RaySetup {
+    float maxDistance = 0.0f;
+    btVector3 from, to;
+};
+
+bool SetUp(Vec3 origin, Vec3 direction, float maxDistance, RaySetup& r) {
+    const Vec3 dir = direction.Normalized();
     if (dir.SqrLength() == 0.0f || !(maxDistance > 0.0f) || !Finite(origin)) return false;
-    maxDistance = std::min(maxDistance, 1e6f);
-    Impl& m = *impl_;
-    btVector3 from = ToBt(origin);
-    btVector3 to = ToBt(origin + dir * maxDistance);
-    ClosestHit cb(from, to);
+    r.maxDistance = std::min(maxDistance, 1e6f);
+    r.from = ToBt(origin);
+    r.to = ToBt(origin + dir * r.maxDistance);
+    return true;
+}
+
+void Filter(ClosestHit& cb, const Rigidbody* ignore) {
     cb.skip = ignore && ignore->handle ? static_cast<btRigidBody*>(ignore->handle) : nullptr;
     // Rays look like a body to the filters, so static scenery answers them.
     cb.m_collisionFilterGroup = kGroupDynamic;
     cb.m_collisionFilterMask = kGroupStatic | kGroupDynamic;
-    RayCandidates candidates(from, to, cb);
-    m.broadphase->rayTest(from, to, candidates);
-    if (!cb.hasHit()) return false;
+}
+
+void Answer(const ClosestHit& cb, float maxDistance, RaycastHit& hit) {
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
     hit.distance = cb.m_closestHitFraction * maxDistance;
     bool compound = cb.m_collisionObject->getCollisionShape()->isCompound();
-    hit.collider = m.ColliderOf(cb.m_collisionObject, compound ? cb.childIndex : -1);
+    hit.collider = PhysicsWorld::Impl::ColliderOf(cb.m_collisionObject, compound ? cb.childIndex : -1);
+}
+
+// The broadphase's leaves in a box, in the order its ray test walks them.
+struct LeavesInBox : btBroadphaseAabbCallback {
+    std::vector<const btDbvtProxy*>& out;
+    explicit LeavesInBox(std::vector<const btDbvtProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<const btDbvtProxy*>(proxy));
+        return true;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                           const Rigidbody* ignore) const {
+    hit = RaycastHit{};
+    RaySetup r;
+    if (!SetUp(origin, direction, maxDistance, r)) return false;
+    ClosestHit cb(r.from, r.to);
+    Filter(cb, ignore);
+    RayCandidates candidates(r.from, r.to, cb);
+    impl_->broadphase->rayTest(r.from, r.to, candidates);
+    if (!cb.hasHit()) return false;
+    Answer(cb, r.maxDistance, hit);
     return true;
+}
+
+uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, const Rigidbody* ignore) const {
+    CP_ASSERT(rays.size() <= kMaxRays && hits.size() == rays.size());
+    std::array<RaySetup, kMaxRays> setups;
+    uint32_t valid = 0;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        hits[i] = RaycastHit{};
+        if (!SetUp(rays[i].origin, rays[i].direction, rays[i].maxDistance, setups[i])) continue;
+        valid |= 1u << i;
+        for (const btVector3& p : {setups[i].from, setups[i].to}) {
+            lo.setMin(p);
+            hi.setMax(p);
+        }
+    }
+    if (!valid) return 0;
+    // A little more than the rays' own box, so no rounding leaves out a leaf a ray would meet.
+    const btVector3 pad(0.01f, 0.01f, 0.01f);
+    std::vector<const btDbvtProxy*>& leaves = impl_->rayLeaves;
+    leaves.clear();
+    LeavesInBox inBox(leaves);
+    impl_->broadphase->aabbTest(lo - pad, hi + pad, inBox);
+    uint32_t found = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        if (!(valid & (1u << i))) continue;
+        const RaySetup& r = setups[i];
+        ClosestHit cb(r.from, r.to);
+        Filter(cb, ignore);
+        RayCandidates candidates(r.from, r.to, cb);
+        // The broadphase's own test of a leaf against the ray.
+        btVector3 bounds[2];
+        for (const btDbvtProxy* leaf : leaves) {
+            bounds[0] = leaf->leaf->volume.Mins();
+            bounds[1] = leaf->leaf->volume.Maxs();
+            btScalar tmin = 1, lambdaMin = 0;
+            if (!btRayAabb2(r.from, candidates.m_rayDirectionInverse, candidates.m_signs, bounds, tmin, lambdaMin,
+                            candidates.m_lambda_max))
+                continue;
+            if (!candidates.process(leaf)) break;
+        }
+        if (!cb.hasHit()) continue;
+        Answer(cb, r.maxDistance, hits[i]);
+        found |= 1u << i;
+    }
+    return found;
 }
 
 void PhysicsWorld::AddWheel(WheelCollider& w) {

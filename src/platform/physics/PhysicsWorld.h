@@ -10,7 +10,9 @@
 // Triggers report overlaps with solid colliders of bodies: enters, then stays (every step), then
 // exits, each in scene order; a side switched off or destroyed gets its exit at once. A contact
 // between solid colliders is entered once; a few steps without contact points do not end it.
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -49,6 +51,17 @@ public:
     void SetGravity(Vec3 g);
     /// Closest hit along a ray; triggers and `ignore` (a body and its colliders) are skipped.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const Rigidbody* ignore = nullptr) const;
+    struct Ray {
+        Vec3 origin{};
+        Vec3 direction{};
+        float maxDistance = 0.0f;
+    };
+    static constexpr size_t kMaxRays = 32;
+    /// Raycast for each of up to kMaxRays rays lying close together (a bundle round one line of
+    /// sight): what stands in the box round them all is looked up once, then each ray meets only
+    /// that, in the order Raycast meets it, so every answer is Raycast's own. Bit i of the result
+    /// is set when ray i hits; `hits` holds one entry per ray.
+    uint32_t Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, const Rigidbody* ignore = nullptr) const;
 
     // ---- registration by components ----
     void AddBody(Rigidbody& rb);

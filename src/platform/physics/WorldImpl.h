@@ -132,6 +132,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColRec>> colliders;  // registration order
     std::vector<WheelCollider*> wheels;              // registration order
     std::vector<WheelCollider*> wheelGroup;          // one body's wheels, kept to spare allocations
+    std::vector<const btDbvtProxy*> rayLeaves;       // what a bundle of rays may meet, kept likewise
     std::vector<Pair> triggerPairs;                  // sorted
     std::vector<ContactState> contactPairs;          // sorted by pair
     Scratch scratch;

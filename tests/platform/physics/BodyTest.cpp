@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/physics/PhysicsFixture.h"
 
@@ -261,6 +263,91 @@ TEST(Raycast, MeetsBoxesAndSpheresWhereTheirSurfacesAre) {
         else EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
         EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
         EXPECT_NEAR(Dot(hit.normal, c.normal), 1.0f, 1e-3f);
+    }
+}
+
+TEST(Raycast, ABundleGetsEachRaysOwnAnswer) {
+    // Scenery of turned boxes and balls, a trigger, a falling crate (its bounds move every step),
+    // a body of two boxes and a body to ignore with a wall behind it; bundles of rays through all of it.
+    Rigidbody* ignored = nullptr;
+    EngineFixture f([&](Scene& s) {
+        Ground(s);
+        for (int i = 0; i < 36; ++i) {
+            const Vec3 at{static_cast<float>(i % 6) * 3.0f - 7.5f, 0.5f + static_cast<float>(i % 4) * 0.6f,
+                          static_cast<float>(i / 6) * 3.0f - 7.5f};
+            if (i % 5 == 0) {
+                auto& b = s.CreateObject("Ball");
+                b.transform().SetPosition(at);
+                b.AddComponent<SphereCollider>();
+            } else {
+                StaticBox(s, "Box", at, {1.0f + static_cast<float>(i % 3) * 0.5f, 1.0f, 0.8f},
+                          Quat::AngleAxis(static_cast<float>(i) * 17.0f, {0, 1, 0}));
+            }
+        }
+        auto& t = s.CreateObject("Zone");
+        t.transform().SetPosition({0, 2, 0});
+        t.AddComponent<BoxCollider>().isTrigger = true;
+        DynamicBox(s, "Crate", {1.5f, 6.0f, 1.5f}, {1, 1, 1});
+        auto& c = s.CreateObject("Pair");
+        c.transform().SetPosition({-3.0f, 4.0f, 3.0f});
+        c.AddComponent<Rigidbody>().useGravity = false;
+        c.AddComponent<BoxCollider>();
+        auto& r = s.CreateObject("Top", &c);
+        r.transform().SetLocalPosition({0, 1, 0});
+        r.AddComponent<BoxCollider>();
+        auto& ig = s.CreateObject("Ignored");
+        ig.transform().SetPosition({0, 1.5f, -4.5f});
+        ignored = &ig.AddComponent<Rigidbody>();
+        ignored->useGravity = false;
+        ig.AddComponent<BoxCollider>();
+        StaticBox(s, "Wall", {0, 1.5f, -1.0f}, {2, 2, 0.5f});
+    });
+    Steps(f, 20);
+    auto& world = PhysicsOf(f.scene());
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+    };
+    const Case cases[] = {
+        {"level through the rows", {-9, 1.2f, -9}, {9, 1.2f, 9}},
+        {"down from above onto the crate and the pair", {2, 12, 2}, {-4, 0.2f, 4}},
+        {"starting inside a box", {-4.5f, 0.6f, -7.5f}, {4, 0.6f, -7.5f}},
+        {"short, between boxes", {-6, 2.5f, -6}, {-5, 2.5f, -5}},
+        {"past the ignored body", {0, 1.5f, -9}, {0, 1.5f, 0}},
+        {"up into the sky", {0, 3, 0}, {1, 30, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vec3 line = c.to - c.from;
+        std::vector<PhysicsWorld::Ray> rays;
+        for (Vec3 o : {Vec3{}, Vec3{0.3f, 0.2f, 0}, Vec3{-0.3f, -0.2f, 0.1f}, Vec3{0, 0.5f, -0.3f}})
+            rays.push_back({c.from + o, line, line.Length()});
+        rays.push_back({c.from, line, line.Length() * 0.25f});
+        rays.push_back({c.from, Vec3{}, 5.0f});  // no direction: no answer
+        rays.push_back({c.from, line, 0.0f});    // no length: no answer
+        for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(ignored)}) {
+            std::vector<RaycastHit> hits(rays.size());
+            const uint32_t found = world.Raycasts(rays, hits, ignore);
+            int met = 0;
+            for (size_t i = 0; i < rays.size(); ++i) {
+                SCOPED_TRACE(i);
+                RaycastHit one;
+                const bool hit = world.Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, one, ignore);
+                met += hit;
+                ASSERT_EQ((found >> i) & 1u, hit ? 1u : 0u);
+                EXPECT_EQ(hits[i].collider, one.collider);
+                EXPECT_EQ(hits[i].distance, one.distance);
+                EXPECT_EQ(hits[i].point.x, one.point.x);
+                EXPECT_EQ(hits[i].point.y, one.point.y);
+                EXPECT_EQ(hits[i].point.z, one.point.z);
+                EXPECT_EQ(hits[i].normal.x, one.normal.x);
+                EXPECT_EQ(hits[i].normal.y, one.normal.y);
+                EXPECT_EQ(hits[i].normal.z, one.normal.z);
+            }
+            if (std::string(c.what) != "up into the sky") {
+                EXPECT_GT(met, 0) << "the case meets something";
+            }
+        }
     }
 }
 
