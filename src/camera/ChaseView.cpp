@@ -63,7 +63,7 @@ void ChaseView::Place(float dt) {
         for (const cp::Vec3& o : sight) lines[k++] = {look + o, wanted + o};
         for (const cp::Vec3& o : below) lines[k++] = {low + o, under + o};
         // All eight in one look-up of the world: they lie within a few metres of one another.
-        std::array<cp::PhysicsWorld::Ray, lines.size()> rays{};
+        std::array<cp::Ray, lines.size()> rays{};
         std::array<float, lines.size()> lengths{};
         size_t n = 0;
         for (const auto& [from, to] : lines) {

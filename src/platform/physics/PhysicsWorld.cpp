@@ -177,7 +177,28 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::SimulateWheels(float dt) {
     Impl& m = *impl_;
     if (m.wheels.empty()) return;
-    for (WheelCollider* w : m.wheels) w->CastSuspension();
+    // The suspensions' rays, a car's wheels cast together: they lie within its length of one another.
+    std::vector<WheelCollider*>& cast = m.wheelCast;
+    std::vector<Ray>& rays = m.wheelRays;
+    cast.clear();
+    rays.clear();
+    for (WheelCollider* w : m.wheels) {
+        Ray ray;
+        if (w->SuspensionRay(ray)) {
+            cast.push_back(w);
+            rays.push_back(ray);
+        }
+    }
+    m.wheelHits.resize(rays.size());
+    for (size_t i = 0; i < cast.size();) {
+        const Rigidbody* body = cast[i]->attachedRigidbody();
+        size_t end = i + 1;
+        while (end < cast.size() && end - i < kMaxRays && cast[end]->attachedRigidbody() == body) ++end;
+        const std::span<RaycastHit> hits = std::span(m.wheelHits).subspan(i, end - i);
+        const uint32_t met = Raycasts(std::span(rays).subspan(i, end - i), hits, body);
+        for (size_t k = i; k < end; ++k) cast[k]->TakeSuspensionHit(met & (1u << (k - i)) ? &hits[k - i] : nullptr);
+        i = end;
+    }
     // Wheels grouped by body, in registration order of the bodies and of the wheels.
     std::vector<WheelCollider*>& group = m.wheelGroup;
     Vec3 g = gravity();

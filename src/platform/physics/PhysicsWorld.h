@@ -25,6 +25,13 @@ class Collider;
 class WheelCollider;
 
 /// Result of a ray cast.
+/// A ray to cast: from `origin` along `direction` (any length) for `maxDistance` metres.
+struct Ray {
+    Vec3 origin{};
+    Vec3 direction{};
+    float maxDistance = 0.0f;
+};
+
 struct RaycastHit {
     Vec3 point{};
     Vec3 normal{};
@@ -51,11 +58,6 @@ public:
     void SetGravity(Vec3 g);
     /// Closest hit along a ray; triggers and `ignore` (a body and its colliders) are skipped.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const Rigidbody* ignore = nullptr) const;
-    struct Ray {
-        Vec3 origin{};
-        Vec3 direction{};
-        float maxDistance = 0.0f;
-    };
     static constexpr size_t kMaxRays = 32;
     /// Raycast for each of up to kMaxRays rays lying close together (a bundle round one line of
     /// sight): what stands in the box round them all is looked up once, then each ray meets only

@@ -107,6 +107,13 @@ void WheelCollider::Simulate(float dt) {
 }
 
 void WheelCollider::CastSuspension() {
+    Ray ray;
+    if (!SuspensionRay(ray)) return;
+    RaycastHit rh;
+    TakeSuspensionHit(world_->Raycast(ray.origin, ray.direction, ray.maxDistance, rh, body_) ? &rh : nullptr);
+}
+
+bool WheelCollider::SuspensionRay(Ray& ray) {
     // The body is kept while it is still in the world (the world detaches its wheels when it
     // leaves) and still above this wheel; otherwise it is looked up again, as after a re-parent.
     bool keep = body_ && body_->handle;
@@ -131,22 +138,28 @@ void WheelCollider::CastSuspension() {
     hit_ = WheelHit{};
     if (!world_ || !body_) {
         rawCompression_ = compression_ = 0.0f;
-        return;
+        return false;
     }
     const Transform& t = transform();
     float travel = std::max(suspensionDistance, 0.0f);
     float r = std::max(radius, 0.01f);
-    RaycastHit rh;
-    if (!world_->Raycast(t.position(), -t.up(), travel + r, rh, body_)) {
+    ray = {t.position(), -t.up(), travel + r};
+    return true;
+}
+
+void WheelCollider::TakeSuspensionHit(const RaycastHit* rh) {
+    if (!rh) {
         rawCompression_ = compression_ = 0.0f;
         return;
     }
+    float travel = std::max(suspensionDistance, 0.0f);
+    float r = std::max(radius, 0.01f);
     grounded_ = true;
-    rawCompression_ = travel + r - rh.distance;
+    rawCompression_ = travel + r - rh->distance;
     compression_ = std::clamp(rawCompression_, 0.0f, travel);
-    hit_.point = rh.point;
-    hit_.normal = rh.normal;
-    hit_.collider = rh.collider;
+    hit_.point = rh->point;
+    hit_.normal = rh->normal;
+    hit_.collider = rh->collider;
 }
 
 void WheelCollider::SpinFree(float dt) {

@@ -9,6 +9,8 @@ namespace cp {
 class Rigidbody;
 class PhysicsWorld;
 class Collider;
+struct Ray;
+struct RaycastHit;
 
 /// Tyre force as a function of slip: rises to the extremum, then falls to the asymptote.
 struct WheelFrictionCurve {
@@ -79,6 +81,10 @@ public:
     void Simulate(float dt);
     /// Ray cast of the suspension: ground contact and compression.
     void CastSuspension();
+    /// The same in two halves, so the world can cast a car's wheels together: the ray (false
+    /// when there is nothing to cast: no world or no body), then what it met (null: nothing).
+    bool SuspensionRay(Ray& ray);
+    void TakeSuspensionHit(const RaycastHit* hit);
     /// Suspension and tyre forces of all grounded wheels of one body, solved together so that
     /// their friction neither overshoots nor fights (the wheels share the body's motion). Four
     /// at a time: a body with more is solved in batches.

@@ -319,7 +319,7 @@ TEST(Raycast, ABundleGetsEachRaysOwnAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Vec3 line = c.to - c.from;
-        std::vector<PhysicsWorld::Ray> rays;
+        std::vector<Ray> rays;
         for (Vec3 o : {Vec3{}, Vec3{0.3f, 0.2f, 0}, Vec3{-0.3f, -0.2f, 0.1f}, Vec3{0, 0.5f, -0.3f}})
             rays.push_back({c.from + o, line, line.Length()});
         rays.push_back({c.from, line, line.Length() * 0.25f});
