@@ -20,8 +20,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->getDispatchInfo().m_deterministicOverlappingPairs = true;
     // Only what moves gets new bounds in a step; we refresh moved scenery ourselves.
     world->setForceUpdateAllAabbs(false);
@@ -83,10 +82,9 @@ namespace {
 // them: Bullet hears of them in the same order whatever order they were told in.
 void InJoiningOrder(std::vector<PhysicsWorld::Impl::ColRec*>& list) {
     std::erase(list, nullptr);
-    std::sort(list.begin(), list.end(),
-              [](const PhysicsWorld::Impl::ColRec* a, const PhysicsWorld::Impl::ColRec* b) {
-                  return a->registration < b->registration;
-              });
+    std::sort(list.begin(), list.end(), [](const PhysicsWorld::Impl::ColRec* a, const PhysicsWorld::Impl::ColRec* b) {
+        return a->registration < b->registration;
+    });
 }
 }  // namespace
 
@@ -299,8 +297,8 @@ struct RayCandidates : btBroadphaseRayCallback {
                 return true;
             }
         }
-        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), o,
-                                        shape, x, result);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), o, shape, x, result);
         return true;
     }
 };
@@ -351,8 +349,7 @@ struct LeavesInBox : btBroadphaseAabbCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                           const Rigidbody* ignore) const {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const Rigidbody* ignore) const {
     hit = RaycastHit{};
     RaySetup r;
     if (!SetUp(origin, direction, maxDistance, r)) return false;

@@ -134,10 +134,10 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheelGroup;          // one body's wheels, kept to spare allocations
     std::vector<const btDbvtProxy*> rayLeaves;       // what a bundle of rays may meet, kept likewise
     std::vector<WheelCollider*> wheelCast;           // wheels with a suspension ray this step, and
-    std::vector<Ray> wheelRays;        // their rays and what these met, kept likewise
+    std::vector<Ray> wheelRays;                      // their rays and what these met, kept likewise
     std::vector<RaycastHit> wheelHits;
-    std::vector<Pair> triggerPairs;                  // sorted
-    std::vector<ContactState> contactPairs;          // sorted by pair
+    std::vector<Pair> triggerPairs;          // sorted
+    std::vector<ContactState> contactPairs;  // sorted by pair
     Scratch scratch;
     // Colliders told of a change since the step took them up (a slot is null once its collider
     // has left), and the next registration number.

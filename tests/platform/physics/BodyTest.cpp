@@ -243,7 +243,7 @@ TEST(Raycast, MeetsBoxesAndSpheresWhereTheirSurfacesAre) {
     struct Case {
         const char* what;
         Vec3 from, dir;
-        Collider** expect;   // null: the ground
+        Collider** expect;  // null: the ground
         float distance;
         Vec3 normal;
     };
@@ -370,23 +370,51 @@ TEST(Body, SceneryChangedAfterItJoinedIsMetInTheNextStep) {
     // The crate hangs over the origin; the shelf, on a holder object, is first of no use to it.
     struct Case {
         const char* what;
-        Vec3 shelfAt;   // in the holder
+        Vec3 shelfAt;  // in the holder
         Vec3 size;
         bool trigger;
         std::function<void(GameObject& holder, BoxCollider& shelf)> change;
         float landsAt;  // crate centre height
     };
     const Case cases[] = {
-        {"its holder slid under the crate", {20, 0, 0}, {2, 0.2f, 2}, false,
-         [](GameObject& h, BoxCollider&) { h.transform().SetPosition({-20, 0, 0}); }, 0.35f},
-        {"it grew under the crate", {3, 0, 0}, {2, 0.2f, 2}, false,
-         [](GameObject&, BoxCollider& b) { b.size = {8, 0.2f, 8}; }, 0.35f},
-        {"its centre moved under the crate", {3, 0, 0}, {2, 0.2f, 2}, false,
-         [](GameObject&, BoxCollider& b) { b.center = {-3, 0, 0}; }, 0.35f},
-        {"a trigger turned solid", {0, 0, 0}, {2, 0.2f, 2}, true,
-         [](GameObject&, BoxCollider& b) { b.isTrigger = false; }, 0.35f},
-        {"its holder was made five times as tall", {0, 0, 0}, {2, 0.2f, 2}, false,
-         [](GameObject& h, BoxCollider&) { h.transform().SetLocalScale({1, 5, 1}); }, 0.75f},
+        {"its holder slid under the crate",
+         {20, 0, 0},
+         {2, 0.2f, 2},
+         false,
+         [](GameObject& h, BoxCollider&) {
+             h.transform().SetPosition({-20, 0, 0});
+         },
+         0.35f},
+        {"it grew under the crate",
+         {3, 0, 0},
+         {2, 0.2f, 2},
+         false,
+         [](GameObject&, BoxCollider& b) {
+             b.size = {8, 0.2f, 8};
+         },
+         0.35f},
+        {"its centre moved under the crate",
+         {3, 0, 0},
+         {2, 0.2f, 2},
+         false,
+         [](GameObject&, BoxCollider& b) {
+             b.center = {-3, 0, 0};
+         },
+         0.35f},
+        {"a trigger turned solid",
+         {0, 0, 0},
+         {2, 0.2f, 2},
+         true,
+         [](GameObject&, BoxCollider& b) { b.isTrigger = false; },
+         0.35f},
+        {"its holder was made five times as tall",
+         {0, 0, 0},
+         {2, 0.2f, 2},
+         false,
+         [](GameObject& h, BoxCollider&) {
+             h.transform().SetLocalScale({1, 5, 1});
+         },
+         0.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
