@@ -42,13 +42,14 @@ struct DistanceMap {
             float ext = std::sqrt(b.halfWidth * b.halfWidth + b.halfLength * b.halfLength);
             int x0 = Ix(b.center.x - ext), x1 = Ix(b.center.x + ext);
             int z0 = Iz(b.center.z - ext), z1 = Iz(b.center.z + ext);
+            // Box2::Contains of the box grown by half a cell, its axes worked out once per box.
+            const P2 across = Side(b.heading), along = Dir(b.heading);
+            const float halfWidth = b.halfWidth + kCell * 0.5f, halfLength = b.halfLength + kCell * 0.5f;
             for (int z = std::max(0, z0); z <= std::min(nz - 1, z1); ++z)
                 for (int x = std::max(0, x0); x <= std::min(nx - 1, x1); ++x) {
-                    P2 c{origin.x + x * kCell, origin.z + z * kCell};
-                    Box2 grown = b;
-                    grown.halfWidth += kCell * 0.5f;
-                    grown.halfLength += kCell * 0.5f;
-                    if (grown.Contains(c)) dist[Index(x, z)] = 0;
+                    const P2 d = P2{origin.x + x * kCell, origin.z + z * kCell} - b.center;
+                    if (std::fabs(Dot(d, across)) <= halfWidth && std::fabs(Dot(d, along)) <= halfLength)
+                        dist[Index(x, z)] = 0;
                 }
         }
         for (int x = 0; x < nx; ++x) dist[Index(x, 0)] = dist[Index(x, nz - 1)] = 0;
@@ -237,8 +238,7 @@ namespace {
 /// closed by grid cell and heading bin, ordered by cost so far plus the distance-map heuristic.
 class Search {
 public:
-    Search(const PlanRequest& r, const DistanceMap& dm, const Heuristic& h)
-        : r_(r), dm_(dm), h_(h), fp_(r.car) {
+    Search(const PlanRequest& r, const DistanceMap& dm, const Heuristic& h) : r_(r), dm_(dm), h_(h), fp_(r.car) {
         // Starting against something (parked a hair from a truck): the way out may start that close.
         startFloor_ = std::min(-0.1f, Clearance(dm, fp_, r.start) - 0.05f);
         const float kMax = 1.0f / r.car.TurnRadius();
@@ -285,7 +285,8 @@ public:
         }
         if (finishDir_ != 0) {
             if (path.empty() || path.back().direction != finishDir_) path.push_back(Segment{finishDir_, {}});
-            for (size_t i = path.back().poses.empty() ? 0 : 1; i < finish_.size(); ++i) path.back().poses.push_back(finish_[i]);
+            for (size_t i = path.back().poses.empty() ? 0 : 1; i < finish_.size(); ++i)
+                path.back().poses.push_back(finish_[i]);
         }
         // A first segment of a single pose (the start) carries no motion.
         std::erase_if(path, [](const Segment& s) { return s.poses.size() < 2; });
