@@ -15,7 +15,10 @@
 #include "play/CheckpointLevel.h"
 #include "play/InstructionsCheckpoints.h"
 #include "play/Parkingspot.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "scenes/Builders.h"
+#include "scenes/CityMinimap.h"
 #include "scenes/LevelScene.h"
 #include "scenes/Palette.h"
 #include "scenes/SceneList.h"
@@ -103,6 +106,30 @@ void BuildInstructions(Rig& rig) {
                       [&ic] { ic.DontShowAgain(); }, palette::kGrey);
 }
 
+/// The map in the top left corner, right of RESET and under the light switches.
+void BuildMinimap(Rig& rig) {
+    cp::Scene& scene = *rig.scene;
+    auto& canvas = uikit::MakeCanvas(scene, "CityMapCanvas", 12);
+    auto& map = canvas.AddComponent<CityMinimap>();
+    map.route = !rig.joyride;
+    cp::Image& panel = uikit::MakeImage(scene, canvas, "CityMap", uikit::Pin(uikit::kTopLeft, {236, 200, map.side, map.side}),
+                                        {0.05f, 0.07f, 0.1f, 0.8f});
+    auto part = [&](const std::string& name, cp::Color c, const char* icon = "panel") {
+        cp::Image& img = uikit::MakeImage(scene, panel.gameObject(), name, {{0, 0}, {1, 1}}, c, icon);
+        img.raycastTarget = false;
+        return &img;
+    };
+    panel.raycastTarget = false;
+    for (int i = 0; i < 2 * layout::kStreetLines; ++i) map.streets.push_back(part("CityMapStreet" + std::to_string(i), {0.42f, 0.45f, 0.5f, 1}));
+    for (size_t i = 0; i < layout::CityRouteCorners().size(); ++i)
+        map.legs.push_back(part("CityMapRoute" + std::to_string(i), {0.3f, 0.75f, 1.0f, 0.9f}));
+    map.target = part("CityMapTarget", cp::Color::White(), "round");
+    map.heading = part("CityMapCar", cp::Color::White(), "arrow-up");
+    auto& arrow = *map.heading->gameObject().GetComponent<cp::RectTransform>();
+    arrow.anchor = arrow.pivot = {0.5f, 0.5f};
+    arrow.size = {44, 44};
+}
+
 void BuildCity(cp::Scene& scene, bool joyrideScene) {
     cp::Prefs& prefs = scene.engine().prefs();
     Options o;
@@ -124,6 +151,7 @@ void BuildCity(cp::Scene& scene, bool joyrideScene) {
         finals.bays.emplace_back(&bay.gameObject(), level);
     }
     BuildInstructions(rig);
+    BuildMinimap(rig);
     if (joyrideScene) AddJoyRide(rig);
 }
 
