@@ -35,14 +35,16 @@ void BuildLevelButtons(cp::Scene& scene, cp::GameObject& canvas, ControlLayout& 
         const char* caption;
         const char* icon;
     };
-    for (const Shown& s : {Shown{"PauseButtonShown", &places::kPause, "", "pause"}, Shown{"ResetButtonShown", &places::kReset, "RESET", "panel"},
+    for (const Shown& s : {Shown{"PauseButtonShown", &places::kPause, "", "pause"},
+                           Shown{"ResetButtonShown", &places::kReset, "RESET", "panel"},
                            Shown{"CameraButtonShown", &places::kCamera, "VIEW", "panel"}}) {
         cp::Image& img = uikit::MakeImage(scene, canvas, s.name, *s.at, palette::kGrey, "panel");
         img.raycastTarget = false;
         if (*s.caption)
             uikit::MakeText(scene, img.gameObject(), std::string(s.name) + "Label", {{0, 0}, s.at->size}, s.caption, 36.0f);
         else
-            uikit::MakeImage(scene, img.gameObject(), std::string(s.name) + "Icon", {{36, 36}, {60, 60}}, cp::Color::White(), s.icon)
+            uikit::MakeImage(scene, img.gameObject(), std::string(s.name) + "Icon", {{36, 36}, {60, 60}}, cp::Color::White(),
+                             s.icon)
                 .raycastTarget = false;
         layout.fixed.push_back(&img.gameObject());
     }
@@ -81,10 +83,11 @@ LayoutEditor& BuildLayoutEditor(cp::Scene& scene) {
     frame.raycastTarget = false;
     editor.highlight = frame.gameObject().GetComponent<cp::RectTransform>();
 
-    editor.message = &uikit::MakeText(scene, tools, "LayoutMessage", Pin(uikit::kTop, {360, 158, 1200, 56}), "", 32.0f,
-                                      palette::kStar);
+    editor.message =
+        &uikit::MakeText(scene, tools, "LayoutMessage", Pin(uikit::kTop, {360, 158, 1200, 56}), "", 32.0f, palette::kStar);
     uikit::MakeText(scene, tools, "LayoutSizeLabel", Pin(uikit::kCentre, {560, 218, 800, 50}), "SIZE", 36.0f).bold = true;
-    cp::Image& track = uikit::MakeImage(scene, tools, "LayoutSizeSlider", Pin(uikit::kCentre, {560, 272, 800, 132}), palette::kCard);
+    cp::Image& track =
+        uikit::MakeImage(scene, tools, "LayoutSizeSlider", Pin(uikit::kCentre, {560, 272, 800, 132}), palette::kCard);
     editor.size = &track.gameObject().AddComponent<cp::Slider>();
     cp::Image& fill = uikit::MakeImage(scene, track.gameObject(), "LayoutSizeFill", {{12, 12}, {776, 108}}, palette::kBlue);
     fill.fillMethod = cp::FillMethod::Horizontal;
@@ -101,10 +104,12 @@ LayoutEditor& BuildLayoutEditor(cp::Scene& scene) {
     });
 
     LayoutEditor* e = &editor;
-    cp::Button& reset = uikit::MakeButton(scene, tools, "LayoutResetButton", Pin(uikit::kCentre, {560, 440, 300, 132}), "DEFAULT",
-                                          [e] { e->Reset(); }, palette::kGrey);
-    cp::Button& done = uikit::MakeButton(scene, tools, "LayoutDoneButton", Pin(uikit::kCentre, {896, 440, 300, 132}), "DONE",
-                                         [e] { e->Close(); }, palette::kGo);
+    cp::Button& reset = uikit::MakeButton(
+        scene, tools, "LayoutResetButton", Pin(uikit::kCentre, {560, 440, 300, 132}), "DEFAULT", [e] { e->Reset(); },
+        palette::kGrey);
+    cp::Button& done = uikit::MakeButton(
+        scene, tools, "LayoutDoneButton", Pin(uikit::kCentre, {896, 440, 300, 132}), "DONE", [e] { e->Close(); },
+        palette::kGo);
     for (cp::GameObject* o : {&track.gameObject(), &reset.gameObject(), &done.gameObject()}) layout.fixed.push_back(o);
 
     for (cp::GameObject* c : {&back, &tools, ds.canvas}) {

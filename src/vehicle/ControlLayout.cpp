@@ -72,7 +72,8 @@ ControlLayout::Item ControlLayout::Gather(std::string id, const std::vector<cp::
             item.home = r;
             first = false;
         } else {
-            const float x1 = std::max(item.home.x + item.home.w, r.x + r.w), y1 = std::max(item.home.y + item.home.h, r.y + r.h);
+            const float x1 = std::max(item.home.x + item.home.w, r.x + r.w),
+                        y1 = std::max(item.home.y + item.home.h, r.y + r.h);
             item.home.x = std::min(item.home.x, r.x);
             item.home.y = std::min(item.home.y, r.y);
             item.home.w = x1 - item.home.x;
@@ -103,7 +104,8 @@ std::vector<ControlLayout::Spot> ControlLayout::Home() const {
     std::vector<Spot> spots;
     for (const Item& it : items) {
         const cp::Vec2 c = it.home.center();
-        spots.push_back({it.home.x, it.home.y, 1.0f, c.x < cp::kCanvasWidth * 0.5f ? 0 : 1, c.y < cp::kCanvasHeight * 0.5f ? 0 : 1});
+        spots.push_back(
+            {it.home.x, it.home.y, 1.0f, c.x < cp::kCanvasWidth * 0.5f ? 0 : 1, c.y < cp::kCanvasHeight * 0.5f ? 0 : 1});
     }
     return spots;
 }
@@ -186,8 +188,8 @@ ControlLayout::Spot ControlLayout::SpotFor(const cp::CanvasFrame& frame, size_t 
 }
 
 std::optional<std::string> ControlLayout::Fault(const cp::CanvasFrame& frame, const std::vector<Spot>& spots) const {
-    if (spots.size() != items.size()) return "the layout has " + std::to_string(spots.size()) + " controls, not " +
-                                             std::to_string(items.size());
+    if (spots.size() != items.size())
+        return "the layout has " + std::to_string(spots.size()) + " controls, not " + std::to_string(items.size());
     std::vector<cp::Rect> rects;
     for (size_t i = 0; i < items.size(); ++i) {
         const cp::Rect r = RectOn(frame, i, spots[i]);

@@ -52,8 +52,8 @@ public:
         bool touched = false;  ///< a finger presses it (not a lamp or a label): `minSide` holds for it
     };
     struct Item {
-        std::string id;    ///< its name in the stored text ("wheel", "gas", ...)
-        cp::Rect home;     ///< the first-run rectangle on the reference
+        std::string id;  ///< its name in the stored text ("wheel", "gas", ...)
+        cp::Rect home;   ///< the first-run rectangle on the reference
         std::vector<Part> parts;
     };
 
@@ -66,9 +66,9 @@ public:
     /// The screen's other controls, shown or not (a refill button appears mid-drive): none of the
     /// items may come near one.
     std::vector<cp::GameObject*> fixed;
-    float minSide = 156.0f;   // canvas units: 9.4 mm on the smallest phone played on
+    float minSide = 156.0f;  // canvas units: 9.4 mm on the smallest phone played on
     float maxScale = 1.6f;
-    float gap = 36.0f;        // canvas units kept clear between two controls
+    float gap = 36.0f;  // canvas units kept clear between two controls
     /// Reads the layout from the store at start; the editor's copy is handed its spots instead.
     bool fromStore = true;
 

@@ -107,7 +107,8 @@ bool LayoutEditor::TryRect(size_t item, const cp::Rect& r) {
     spots[item] = layout->SpotFor(frame_, item, r);
     spots[item].scale = layout->spots()[item].scale;  // a move keeps the size as it is, not as read back from a width
     if (std::optional<std::string> fault = layout->Fault(frame_, spots)) {
-        Show("CANNOT: " + *fault);
+        // The player hears what stopped the control, not the names of our objects.
+        Show(fault->find("safe area") != std::string::npos ? "THAT IS THE EDGE OF THE SCREEN" : "TOO NEAR ANOTHER CONTROL");
         return false;
     }
     layout->Apply(spots);

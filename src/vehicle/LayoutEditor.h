@@ -25,12 +25,12 @@ namespace carpark {
 
 class LayoutEditor : public cp::Component, public cp::PointerHandler {
 public:
-    ControlLayout* layout = nullptr;        // the preview's, not read from the store by itself
-    std::vector<cp::Canvas*> canvases;      // shown while the editor is open
+    ControlLayout* layout = nullptr;         // the preview's, not read from the store by itself
+    std::vector<cp::Canvas*> canvases;       // shown while the editor is open
     cp::RectTransform* highlight = nullptr;  // a frame around the chosen control
     cp::Slider* size = nullptr;
-    cp::Image* sizeFill = nullptr;          // how far along the slider's range the chosen size is
-    cp::Text* message = nullptr;            // why the last edit stopped, or what to do
+    cp::Image* sizeFill = nullptr;  // how far along the slider's range the chosen size is
+    cp::Text* message = nullptr;    // why the last edit stopped, or what to do
     std::vector<std::function<void()>> onOpen;
 
     void Open();

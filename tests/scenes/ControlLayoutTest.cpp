@@ -81,8 +81,8 @@ TEST(ControlLayoutText, ReadsBackWhatItWroteAndKeepsHomeWhereAnEntryIsSpoiled) {
 
     const ControlLayout::Spot home = l.Home()[e.Item("gas")];
     const char* spoiled[] = {
-        "gas 1 2 1 0",        "gas 1 2 1 0 0 7", "gas x 2 1 0 0",   "gas 1 2 0 0 0",  "gas 1 2 -1 0 0",
-        "gas nan 2 1 0 0",    "gas 1 2 1 2 0",   "gas 1e99 2 1 0 0", "gas 1 2 1 0 0.5", "pedal 1 2 1 0 0",
+        "gas 1 2 1 0",     "gas 1 2 1 0 0 7", "gas x 2 1 0 0",    "gas 1 2 0 0 0",   "gas 1 2 -1 0 0",
+        "gas nan 2 1 0 0", "gas 1 2 1 2 0",   "gas 1e99 2 1 0 0", "gas 1 2 1 0 0.5", "pedal 1 2 1 0 0",
     };
     for (const char* entry : spoiled) {
         SCOPED_TRACE(entry);
@@ -112,7 +112,10 @@ TEST(ControlLayoutRules, EachRuleOfTheScreenStopsALayoutThatBreaksIt) {
         {"too large", "start", {s.x, s.y, 1.7f, s.cornerX, s.cornerY}, "start is larger than the largest size"},
         {"on the gas pedal", "start", {s.x + 20, s.y + 250, 1, s.cornerX, s.cornerY}, "too near"},
         {"under the pause button", "start", {1740, 50, 0.7f, 1, 0}, "too near PauseButtonShown"},
-        {"D and R shrunk", "selector", {l.Home()[e.Item("selector")].x, 560, 0.9f, 1, 1}, "selector is smaller than a thumb"},
+        {"D and R shrunk",
+         "selector",
+         {l.Home()[e.Item("selector")].x, 560, 0.9f, 1, 1},
+         "selector is smaller than a thumb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
