@@ -269,9 +269,10 @@ RimLooks RimLooksOf(RimStyle style) {
                     {{0.3f, 0.3f, 0.32f}, 0, MeshSurface::Matte},
                     kChromeLook};
         case RimStyle::Sport:
-            return {{{0.16f, 0.16f, 0.18f}, 0, MeshSurface::Chrome},
-                    {{0.05f, 0.05f, 0.06f}, 0, MeshSurface::Matte},
-                    {{0.2f, 0.2f, 0.22f}, 0, MeshSurface::Chrome}};
+            // Gunmetal, not black: on a phone a black rim in a black tyre reads as no rim at all.
+            return {{{0.36f, 0.37f, 0.4f}, 0, MeshSurface::Chrome},
+                    {{0.1f, 0.1f, 0.11f}, 0, MeshSurface::Matte},
+                    {{0.42f, 0.43f, 0.46f}, 0, MeshSurface::Chrome}};
         case RimStyle::Spokes: break;
     }
     return {{{0.7f, 0.71f, 0.74f}, 0, MeshSurface::Chrome},
