@@ -8,6 +8,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace carpark {
 
@@ -168,6 +170,9 @@ bool Replays::Watch() {
     skip_ = false;
     desync_ = false;
     speed = 1;
+    secondsPlayed_ = 0.0;
+    secondsTotal_ = 0.0;
+    for (float f : playing_->frames) secondsTotal_ += static_cast<double>(f);
     rec_.reset();
     recScene_ = nullptr;
     realTimeScale_ = engine_->time().timeScale;
@@ -201,7 +206,9 @@ float Replays::BeginPacedFrame() {
     }
     step_ = -1;
     phase_ = ReplayPhase::Before;
-    return playing_->frames[static_cast<size_t>(frame_++)];
+    const float dt = playing_->frames[static_cast<size_t>(frame_++)];
+    secondsPlayed_ += static_cast<double>(dt);
+    return dt;
 }
 
 void Replays::Finish() {
@@ -228,6 +235,36 @@ void Replays::Silence(cp::Scene& scene, bool silent) {
         if (!s->isPlaying()) continue;
         if (silent) backend.Stop(*s);
         else if (s->loop) backend.Play(*s);
+    }
+}
+
+void WatchReplayButton::Update() {
+    if (own) own->SetEnabled(panel && panel->enabled() && Replays::Of(engine()).CanWatch());
+}
+
+void WatchReplayButton::Watch() { Replays::Of(engine()).Watch(); }
+
+namespace {
+void AppendClock(std::string& out, double seconds) {
+    const int s = static_cast<int>(seconds);
+    out += std::to_string(s / 60);
+    out += s % 60 < 10 ? ":0" : ":";
+    out += std::to_string(s % 60);
+}
+}  // namespace
+
+void ReplayBarText::Update() {
+    const Replays& r = Replays::Of(engine());
+    if (progress) {
+        std::string t = "REPLAY  ";
+        AppendClock(t, r.secondsPlayed());
+        t += " / ";
+        AppendClock(t, r.secondsTotal());
+        if (progress->text != t) progress->text = t;
+    }
+    if (speedLabel) {
+        const char* caption = r.speed >= 2 ? "SPEED x2" : "SPEED x1";
+        if (speedLabel->text != caption) speedLabel->text = caption;
     }
 }
 

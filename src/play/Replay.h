@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/prefs/Prefs.h"
@@ -21,6 +22,8 @@
 namespace cp {
 class Scene;
 class GameObject;
+class Image;
+class Text;
 }  // namespace cp
 
 namespace carpark {
@@ -79,7 +82,10 @@ public:
     int speed = 1;
     /// Frames of the replay played so far, and in all.
     int32_t framesPlayed() const { return frame_; }
-    int32_t framesTotal() const { return last_ ? static_cast<int32_t>(last_->frames.size()) : 0; }
+    int32_t framesTotal() const { return playing_ ? static_cast<int32_t>(playing_->frames.size()) : 0; }
+    /// Seconds of the attempt shown so far, and its length.
+    double secondsPlayed() const { return secondsPlayed_; }
+    double secondsTotal() const { return secondsTotal_; }
 
     /// For the driver controls, once per step: the steering they feed the car, recorded, or the
     /// recorded one in its place during a replay.
@@ -115,11 +121,30 @@ private:
     int32_t frame_ = 0;     // playback: frames begun
     size_t nextEvent_ = 0;  // playback: the first event not yet handed out
     size_t nextSteer_ = 0;
+    double secondsPlayed_ = 0.0, secondsTotal_ = 0.0;
     bool skip_ = false;
     bool desync_ = false;
     float realTimeScale_ = 0.0f, realVolume_ = 0.0f;
     cp::Time::Clocks realClocks_;
     const cp::Scene* recScene_ = nullptr;
+};
+
+/// The complete or failed panel's "WATCH REPLAY": shown with the panel's box while there is an
+/// attempt to watch.
+class WatchReplayButton : public cp::Component {
+public:
+    cp::Image* panel = nullptr;
+    cp::Image* own = nullptr;
+    void Update() override;
+    void Watch();
+};
+
+/// The replay bar's read-outs: how far the replay is, and the speed on its button.
+class ReplayBarText : public cp::Component {
+public:
+    cp::Text* progress = nullptr;
+    cp::Text* speedLabel = nullptr;
+    void Update() override;
 };
 
 }  // namespace carpark

@@ -1,4 +1,5 @@
 #include "scenes/LevelScene.h"
+#include "scenes/ReplayBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,7 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
     rig.failedPanel = &root;
     auto& g = failed.Menu;
     g.push_back(&uikit::MakeBackdrop(scene, root, "FailedBackground", kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", Pin(uikit::kCentre, {660, 220, 600, 580}), kPanel);
+    cp::Image& box = uikit::MakeImage(scene, root, "FailedBox", Pin(uikit::kCentre, {660, 220, 600, 720}), kPanel);
     g.push_back(&box);
     PanelText(rig, box, "FailedTitle", {0, 30}, {600, 80}, "LEVEL FAILED", 60.0f).color = {0.95f, 0.25f, 0.2f, 1};
     cp::Text& reason = PanelText(rig, box, "FailedReason", {0, 120}, {600, 60}, "OUT OF TIME", 40.0f);
@@ -217,6 +218,7 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
                     if (loader) loader->LoadLevel(kMenuScene);
                 },
                 kGrey, g);
+    BuildWatchButton(scene, root, "FailedWatchButton", Pin(uikit::kCentre, {760, 776, 400, 132}), box);
 }
 
 void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, RestartCurrentScene& replay,
@@ -228,9 +230,9 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     rig.passedPanel = &root;
     auto& g = passed.Menu;
     g.push_back(&uikit::MakeBackdrop(scene, root, "PassedBackground", kDim));
-    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", Pin(uikit::kCentre, {540, 190, 840, 700}), kPanel);
+    cp::Image& box = uikit::MakeImage(scene, root, "PassedBox", Pin(uikit::kCentre, {390, 190, 1140, 700}), kPanel);
     g.push_back(&box);
-    PanelText(rig, box, "PassedTitle", {0, 30}, {840, 90}, "LEVEL COMPLETE", 64.0f).color = {0.3f, 0.95f, 0.4f, 1};
+    PanelText(rig, box, "PassedTitle", {0, 30}, {1140, 90}, "LEVEL COMPLETE", 64.0f).color = {0.3f, 0.95f, 0.4f, 1};
     // The stars belong to the panel's images, so they are hidden with it during play; the rating
     // then shows the ones earned.
     const char* stars[3] = {"Star1", "Star2", "Star3"};
@@ -251,22 +253,23 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     const int nextScene = SceneOfLevel(next);
     if (!options.joyrideScene && nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
         cp::Engine* engine = &scene.engine();
-        PanelButton(rig, root, "NextLevelButton", Pin(uikit::kCentre, {1116, 700, 240, 132}), "NEXT LEVEL",
+        PanelButton(rig, root, "NextLevelButton", Pin(uikit::kCentre, {1254, 700, 240, 132}), "NEXT LEVEL",
                     [&passed, engine, sceneIndex, nextScene] {
                         passed.NextLevel(sceneIndex);
                         if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
                     },
                     kGo, g);
     }
-    // Menu, replay and next from left to right: going on is the thumb's natural reach.
-    PanelButton(rig, root, "PassedReplayButton", Pin(uikit::kCentre, {840, 700, 240, 132}), "REPLAY",
+    // Menu, replay, watch and next from left to right: going on is the thumb's natural reach.
+    PanelButton(rig, root, "PassedReplayButton", Pin(uikit::kCentre, {702, 700, 240, 132}), "REPLAY",
                 [&replay] { replay.ReplayScene(); }, kBlue, g);
-    PanelButton(rig, root, "PassedMenuButton", Pin(uikit::kCentre, {564, 700, 240, 132}), "MENU",
+    PanelButton(rig, root, "PassedMenuButton", Pin(uikit::kCentre, {426, 700, 240, 132}), "MENU",
                 [&passed, loader] {
                     passed.MenuButton();
                     if (loader) loader->LoadLevel(kMenuScene);
                 },
                 kGrey, g);
+    BuildWatchButton(scene, root, "PassedWatchButton", Pin(uikit::kCentre, {978, 700, 240, 132}), box);
 }
 
 void BuildRatingPrompt(Rig& rig, LevelPassed& passed) {
@@ -362,6 +365,7 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     BuildFailedPanel(rig, panels, failed, replay);
     BuildPassedPanel(rig, panels, passed, replay, options);
     BuildRatingPrompt(rig, passed);
+    BuildReplayBar(scene, rig.views);
     BuildScreenWatch(scene, &pause);
     BuildSoundMix(scene);
     return rig;

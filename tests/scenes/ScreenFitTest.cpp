@@ -172,13 +172,22 @@ const std::vector<View>& Views() {
              f.prefs().SetInt(keys::Parkleft, 0);
              f.Frames(3);
          },
-         {"NextLevelButton", "PassedReplayButton", "PassedMenuButton"}},
+         {"NextLevelButton", "PassedReplayButton", "PassedMenuButton", "PassedWatchButton"}},
+        {"replay bar", kCarParkScene, 1,
+         [](LevelFixture& f) {
+             // An attempt long enough to be watching it still after the press.
+             f.Frames(120);
+             f.prefs().SetInt(keys::Parkleft, 0);
+             f.Frames(3);
+             Press(f, "PassedWatchButton");
+         },
+         {"ReplayChaseButton", "ReplayTopButton", "ReplaySpeedButton", "ReplaySkipButton"}},
         {"failed panel", kCarParkScene, 1,
          [](LevelFixture& f) {
              f.prefs().SetInt(keys::Lost, 1);
              f.Frames(3);
          },
-         {"FailedReplayButton", "FailedMenuButton"}, {"PauseButton", "ResetCarButton"}},
+         {"FailedReplayButton", "FailedMenuButton", "FailedWatchButton"}, {"PauseButton", "ResetCarButton"}},
         {"lot", kLotScene, 9, StartEngine, {"GasPedal", "BrakePedal", "PauseButton", "ResetCarButton"}},
         {"city instructions", kCityScene, 10, nullptr, {"InstructionsOKButton", "DontShowAgainButton"},
          {"StartEngineButton", "PauseButton"}},
