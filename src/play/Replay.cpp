@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/GameObject.h"
@@ -71,6 +72,7 @@ void Replays::SceneSwitched(cp::Scene& scene) {
     step_ = -1;
     if (state_ == State::Starting) {
         state_ = State::Playing;
+        armed_ = false;
         recScene_ = &scene;
         // The fixed steps fall where they fell in the attempt.
         engine_->time().SetClocks(playing_->clocks);
@@ -86,7 +88,11 @@ void Replays::SceneSwitched(cp::Scene& scene) {
         engine_->audio().volume = 1.0f;
         state_ = State::Recording;
     }
+    rec_.reset();
+    recScene_ = nullptr;
+    if (!std::exchange(armed_, false)) return;
     rec_ = std::make_unique<ReplayTape>();
+    secondsRecorded_ = 0.0;
     rec_->buildIndex = scene.buildIndex();
     rec_->start = engine_->prefs().TakeSnapshot();
     rec_->timeScale = engine_->time().timeScale;
@@ -119,7 +125,17 @@ void Replays::Record(const cp::Scene& scene, cp::GameObject& target, cp::UiSyste
 void Replays::FrameBegan(const cp::Scene& scene) {
     step_ = -1;
     if (&scene != recScene_) return;
-    if (state_ == State::Recording && rec_) rec_->frames.push_back(engine_->time().unscaledDeltaTime());
+    if (state_ != State::Recording || !rec_) return;
+    const float dt = engine_->time().unscaledDeltaTime();
+    secondsRecorded_ += static_cast<double>(dt);
+    if (secondsRecorded_ > kMaxSeconds) {
+        // Memory stays bounded through a long drive; such an attempt is not offered for watching.
+        engine_->log().Info("replay: the attempt is longer than the replay keeps; it will not be offered");
+        rec_.reset();
+        recScene_ = nullptr;
+        return;
+    }
+    rec_->frames.push_back(dt);
 }
 
 void Replays::Dispatch(cp::Scene& scene, ReplayPhase phase) {

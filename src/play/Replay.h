@@ -103,6 +103,12 @@ public:
     /// Hands the recorded events of this point of the frame to their elements.
     void Dispatch(cp::Scene& scene, ReplayPhase phase);
 
+    /// The scene being built is a level: the next switch starts a recording (nothing else is
+    /// recorded, the menu included).
+    void Arm() { armed_ = true; }
+    /// An attempt longer than this is not kept: the recording stops and there is nothing to watch.
+    static constexpr double kMaxSeconds = 600.0;
+
     /// Fired when a replay's scene switches in, to show its bar over hidden controls.
     std::function<void(cp::Scene&)> onPlaybackScene;
 
@@ -123,6 +129,8 @@ private:
     size_t nextSteer_ = 0;
     double secondsPlayed_ = 0.0, secondsTotal_ = 0.0;
     bool skip_ = false;
+    bool armed_ = false;
+    double secondsRecorded_ = 0.0;
     bool desync_ = false;
     float realTimeScale_ = 0.0f, realVolume_ = 0.0f;
     cp::Time::Clocks realClocks_;

@@ -64,6 +64,7 @@ void BuildWatchButton(cp::Scene& scene, cp::GameObject& panel, const std::string
 void BuildReplayBar(cp::Scene& scene, const std::vector<CameraViews*>& views) {
     Replays& replays = Replays::Of(scene.engine());
     replays.onPlaybackScene = ShowReplayBar;
+    replays.Arm();
     // Over the HUD, under the panels: a replay ends on the level's own panel.
     auto& bar = uikit::MakeCanvas(scene, kBar, 25);
     auto& back = uikit::MakeImage(scene, bar, "ReplayBarBack", uikit::Pin(uikit::kBottom, {486, 836, 948, 226}),

@@ -104,6 +104,8 @@ TEST_P(ReplayOfAttempt, EndsWithTheAttemptsBaysHealthAndTimeAndKeepsTheStoreAsIt
     const size_t committed = rows.count();
 
     ASSERT_TRUE(replays.Watch());
+    const int total = replays.framesTotal();
+    ASSERT_EQ(total, static_cast<int>(replays.last()->frames.size()));
     Outcome replayed;
     long frames = 0;
     for (; replays.playing() && frames < 200000; ++frames) {
@@ -112,7 +114,7 @@ TEST_P(ReplayOfAttempt, EndsWithTheAttemptsBaysHealthAndTimeAndKeepsTheStoreAsIt
         if (replays.playing() && replays.framesPlayed() == replays.framesTotal()) replayed = Now(e);
     }
     ASSERT_FALSE(replays.playing());
-    EXPECT_EQ(frames, replays.framesTotal() + 1) << "one frame more gives the level back";
+    EXPECT_EQ(frames, total + 1) << "one frame more gives the level back";
     EXPECT_EQ(replayed.parkleft, attempt.parkleft) << c.what;
     EXPECT_EQ(replayed.health, attempt.health) << c.what;
     EXPECT_EQ(replayed.tleft, attempt.tleft) << c.what;

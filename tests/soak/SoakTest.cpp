@@ -12,6 +12,7 @@
 #include <string>
 
 #include "monkey/Monkey.h"
+#include "play/Replay.h"
 #include "scenes/SceneList.h"
 
 namespace carpark {
@@ -37,6 +38,17 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
         e->scenes().LoadScene(joyride ? SceneOfJoyride(level) : SceneOfLevel(level));
         for (int i = 0; i < 120; ++i) e->Frame(kFrame);
     }
+    // A replay holds two loads of a level at once (the finished one waits aside): the city's, the
+    // largest, watched once.
+    e->prefs().SetInt(keys::Level, 10);
+    e->prefs().SetInt(keys::Joyride, 0);
+    e->scenes().LoadScene(SceneOfLevel(10));
+    for (int i = 0; i < 120; ++i) e->Frame(kFrame);
+    e->prefs().SetInt(keys::Lost, 1);
+    for (int i = 0; i < 3; ++i) e->Frame(kFrame);
+    ASSERT_TRUE(Replays::Of(*e).Watch());
+    for (int i = 0; i < 1000 && Replays::Of(*e).playing(); ++i) e->Frame(kFrame);
+    ASSERT_FALSE(Replays::Of(*e).playing());
     e->prefs().SetInt(keys::Level, 0);
     e->prefs().SetInt(keys::Joyride, 0);
     e->scenes().LoadScene(kMenuScene);
