@@ -1,7 +1,9 @@
 #include "vehicle/ParkingSensors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "core/Keys.h"
 #include "platform/audio/Audio.h"
@@ -48,8 +50,10 @@ constexpr float kInset = 0.1f;
 // A hit this steep is the ground or a ramp under the car, not something in its way.
 constexpr float kGroundNormal = 0.7f;
 
-const cp::Color kBarColours[sensors::kBars] = {
-    {0.25f, 0.85f, 0.3f, 1.0f}, {0.95f, 0.85f, 0.2f, 1.0f}, {1.0f, 0.55f, 0.1f, 1.0f}, {0.95f, 0.15f, 0.1f, 1.0f}};
+const cp::Color kBarColours[sensors::kBars] = {{0.25f, 0.85f, 0.3f, 1.0f},
+                                               {0.95f, 0.85f, 0.2f, 1.0f},
+                                               {1.0f, 0.55f, 0.1f, 1.0f},
+                                               {0.95f, 0.15f, 0.1f, 1.0f}};
 const cp::Color kBarUnlit{0.1f, 0.1f, 0.12f, 0.45f};
 
 }  // namespace
@@ -89,28 +93,47 @@ void ParkingSensors::Sense() {
     const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
     const cp::Rigidbody* body = gameObject().GetComponent<cp::Rigidbody>();
     const cp::Transform& t = transform();
-    for (int end = 0; end < 2; ++end) {
-        const float dir = end == 0 ? 1.0f : -1.0f;
-        Gaps& gaps = end == 0 ? front : rear;
-        for (int s = 0; s < 3; ++s) {
-            const float side = static_cast<float>(s - 1);  // -1 left, 0 middle, 1 right
-            const cp::Vec3 local{side * std::sin(kFan), 0.0f, dir * (side == 0.0f ? 1.0f : std::cos(kFan))};
-            const cp::Vec3 ray = t.TransformDirection(local);
-            const cp::Vec3 high = t.TransformPoint({centre_.x + side * half_.x * 0.8f, centre_.y, centre_.z + dir * (half_.z - kInset)});
-            float best = sensors::kNone;
-            auto cast = [&](cp::Vec3 from) {
-                cp::RaycastHit hit;
-                if (!physics.Raycast(from, ray, sensors::kRange + kInset, hit, body)) return;
-                if (hit.normal.y > kGroundNormal) return;
-                best = std::min(best, std::max(0.0f, hit.distance - kInset));
-            };
-            cast(high);
-            // The low cast runs just over the ground under the bumper, wherever the springs hold it.
-            cp::RaycastHit ground;
-            if (physics.Raycast(high, -t.up(), centre_.y + 1.0f, ground, body) && ground.distance > kKerbHeight)
-                cast(ground.point + t.up() * kKerbHeight);
-            gaps[static_cast<size_t>(s)] = best < sensors::kRange ? best : sensors::kNone;
+    // Three sensors at each end: each casts out at body height and down to the ground under the
+    // bumper, then, where the springs hold the bumper over the ground, out again just over it.
+    // All the casts lie round one car: each of the two rounds is one look-up of the world.
+    constexpr size_t kSensors = 6;
+    std::array<cp::Vec3, kSensors> out;
+    std::array<cp::Ray, 2 * kSensors> first;
+    for (size_t i = 0; i < kSensors; ++i) {
+        const float dir = i < 3 ? 1.0f : -1.0f;
+        const float side = static_cast<float>(static_cast<int>(i % 3) - 1);  // -1 left, 0 middle, 1 right
+        const cp::Vec3 local{side * std::sin(kFan), 0.0f, dir * (side == 0.0f ? 1.0f : std::cos(kFan))};
+        out[i] = t.TransformDirection(local);
+        const cp::Vec3 high =
+            t.TransformPoint({centre_.x + side * half_.x * 0.8f, centre_.y, centre_.z + dir * (half_.z - kInset)});
+        first[2 * i] = {high, out[i], sensors::kRange + kInset};
+        first[2 * i + 1] = {high, -t.up(), centre_.y + 1.0f};
+    }
+    std::array<cp::RaycastHit, 2 * kSensors> hits;
+    const uint32_t met = physics.Raycasts(first, hits, body);
+    std::array<float, kSensors> best;
+    best.fill(sensors::kNone);
+    auto take = [&](size_t i, const cp::RaycastHit& hit) {
+        if (hit.normal.y <= kGroundNormal) best[i] = std::min(best[i], std::max(0.0f, hit.distance - kInset));
+    };
+    std::array<cp::Ray, kSensors> low;
+    std::array<size_t, kSensors> lowOf{};
+    size_t lows = 0;
+    for (size_t i = 0; i < kSensors; ++i) {
+        if (met & (1u << (2 * i))) take(i, hits[2 * i]);
+        const cp::RaycastHit& ground = hits[2 * i + 1];
+        if ((met & (1u << (2 * i + 1))) && ground.distance > kKerbHeight) {
+            low[lows] = {ground.point + t.up() * kKerbHeight, out[i], sensors::kRange + kInset};
+            lowOf[lows++] = i;
         }
+    }
+    std::array<cp::RaycastHit, kSensors> lowHits;
+    const uint32_t lowMet = physics.Raycasts(std::span(low.data(), lows), std::span(lowHits.data(), lows), body);
+    for (size_t k = 0; k < lows; ++k)
+        if (lowMet & (1u << k)) take(lowOf[k], lowHits[k]);
+    for (size_t i = 0; i < kSensors; ++i) {
+        Gaps& gaps = i < 3 ? front : rear;
+        gaps[i % 3] = best[i] < sensors::kRange ? best[i] : sensors::kNone;
     }
 }
 
