@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "core/Keys.h"
 #include "menu/LeaderboardPanel.h"

@@ -22,11 +22,11 @@ void BoardFetch::Start(std::string board, int n, std::string player) {
     try {
         thread_ = std::thread(&BoardFetch::Read, this, std::move(board), n, std::move(player));
     } catch (const std::system_error&) {
-        Read(std::move(board), n, std::move(player));
+        Read(std::move(board), n, player);
     }
 }
 
-void BoardFetch::Read(std::string board, int n, std::string player) {
+void BoardFetch::Read(std::string board, int n, const std::string& player) {
     Result r;
     r.board = std::move(board);
     if (reader_) r.ok = reader_->Fetch(r.board, n, player, r.online, r.error);

@@ -33,7 +33,7 @@ public:
     bool busy();
 
 private:
-    void Read(std::string board, int n, std::string player);
+    void Read(std::string board, int n, const std::string& player);
 
     std::unique_ptr<ScoreSender> reader_;
     std::mutex mutex_;

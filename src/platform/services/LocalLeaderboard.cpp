@@ -52,7 +52,8 @@ LocalLeaderboard::LocalLeaderboard(std::string dataDir, Log& log) : dataDir_(std
     SortAndTrim(entries_);
 }
 
-std::vector<LocalLeaderboard::Entry> LocalLeaderboard::ReadFile(const std::string& dataDir, std::vector<std::string>* problems) {
+std::vector<LocalLeaderboard::Entry> LocalLeaderboard::ReadFile(const std::string& dataDir,
+                                                                std::vector<std::string>* problems) {
     std::vector<Entry> out;
     if (dataDir.empty()) return out;
     // Scores of a few boards fit in kilobytes; anything far larger is not ours.
@@ -71,7 +72,8 @@ std::vector<LocalLeaderboard::Entry> LocalLeaderboard::ReadFile(const std::strin
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
         auto bad = [&](const char* why) {
-            if (problems) problems->push_back(std::string(kFileName) + ":" + std::to_string(lineNo) + ": " + why + "; line skipped");
+            if (problems)
+                problems->push_back(std::string(kFileName) + ":" + std::to_string(lineNo) + ": " + why + "; line skipped");
         };
         size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0) {
@@ -157,10 +159,9 @@ void LocalLeaderboard::SubmitScore(std::string_view leaderboard, int64_t score) 
     auto copy = entries_;
     entries_.push_back({board, score});
     SortAndTrim(entries_);
-    bool changed = entries_.size() != before || !std::equal(entries_.begin(), entries_.end(), copy.begin(), copy.end(),
-                                                            [](const auto& a, const auto& b) {
-                                                                return a.board == b.board && a.score == b.score;
-                                                            });
+    bool changed = entries_.size() != before ||
+                   !std::equal(entries_.begin(), entries_.end(), copy.begin(), copy.end(),
+                               [](const auto& a, const auto& b) { return a.board == b.board && a.score == b.score; });
     if (changed) Save();
 }
 

@@ -20,7 +20,9 @@ public:
 
     int SubscribeInitComplete(Handler h) override { return local_.SubscribeInitComplete(std::move(h)); }
     void UnsubscribeInitComplete(int token) override { local_.UnsubscribeInitComplete(token); }
-    void Initialise(bool cloudSave, bool autoSignIn, bool autoLoad) override { local_.Initialise(cloudSave, autoSignIn, autoLoad); }
+    void Initialise(bool cloudSave, bool autoSignIn, bool autoLoad) override {
+        local_.Initialise(cloudSave, autoSignIn, autoLoad);
+    }
     void SubmitScore(std::string_view leaderboard, int64_t score) override;
     void Show(std::string_view leaderboard) override { local_.Show(leaderboard); }
     /// Starts a read of the online board unless one is in flight.
