@@ -1,6 +1,7 @@
 #include "vehicle/LayoutEditor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Keys.h"
 #include "platform/engine/GameObject.h"
@@ -17,7 +18,7 @@ namespace carpark {
 
 namespace {
 
-constexpr const char* kHint = "DRAG A CONTROL TO MOVE IT, THE SLIDER TO SIZE IT";
+constexpr const char* kHint = "DRAG A CONTROL TO MOVE IT, PINCH IT OR USE THE SLIDER TO SIZE IT";
 
 bool Contains(const cp::Rect& r, cp::Vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.w && p.y <= r.y + r.h; }
 
@@ -72,6 +73,7 @@ void LayoutEditor::Open() {
         if (c) c->SetEnabled(true);
     open_ = true;
     finger_.reset();
+    pinch_.reset();
     for (auto& f : onOpen) f();
     selected_ = std::min(selected_, layout->items.size() - 1);
     Load();
@@ -86,6 +88,7 @@ void LayoutEditor::Close() {
         if (c) c->SetEnabled(false);
     open_ = false;
     finger_.reset();
+    pinch_.reset();
 }
 
 void LayoutEditor::Reset() {
@@ -151,6 +154,12 @@ bool LayoutEditor::Resize(size_t item, float scale) {
 }
 
 void LayoutEditor::OnPointerDown(const cp::PointerEvent& e) {
+    if (open_ && finger_ && !pinch_ && e.fingerId != *finger_) {
+        // A second finger: the two pinch the chosen control bigger or smaller.
+        pinch_ = Pinch{e.fingerId, e.position, std::hypot(e.position.x - held_.x, e.position.y - held_.y),
+                       layout->spots()[selected_].scale};
+        return;
+    }
     if (!open_ || finger_ || !layout || layout->items.empty()) return;
     // The control under the finger, or the nearest within a fingertip of it.
     size_t best = layout->items.size();
@@ -165,16 +174,35 @@ void LayoutEditor::OnPointerDown(const cp::PointerEvent& e) {
     if (best == layout->items.size()) return;
     Select(best);
     finger_ = e.fingerId;
+    held_ = e.position;
     const cp::Rect r = RectOf(best);
     grabOffset_ = {e.position.x - r.x, e.position.y - r.y};
 }
 
 void LayoutEditor::OnDrag(const cp::PointerEvent& e) {
-    if (!open_ || finger_ != e.fingerId) return;
+    if (!open_ || !finger_) return;
+    if (pinch_) {
+        if (e.fingerId == *finger_) held_ = e.position;
+        else if (e.fingerId == pinch_->finger) pinch_->at = e.position;
+        else return;
+        const float apart = std::hypot(pinch_->at.x - held_.x, pinch_->at.y - held_.y);
+        if (pinch_->apart < 1.0f) return;  // two fingers on one spot give no measure
+        const float scale = std::clamp(pinch_->scale * apart / pinch_->apart, layout->MinScale(selected_), layout->maxScale);
+        if (Resize(selected_, scale)) SyncSlider();
+        return;
+    }
+    if (finger_ != e.fingerId) return;
+    held_ = e.position;
     MoveTo(selected_, {e.position.x - grabOffset_.x, e.position.y - grabOffset_.y});
 }
 
 void LayoutEditor::OnPointerUp(const cp::PointerEvent& e) {
+    // Either finger of a pinch lifted ends it; the control is not dragged on by the other.
+    if (pinch_ && (e.fingerId == pinch_->finger || e.fingerId == *finger_)) {
+        pinch_.reset();
+        finger_.reset();
+        return;
+    }
     if (finger_ == e.fingerId) finger_.reset();
 }
 

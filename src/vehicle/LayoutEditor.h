@@ -1,8 +1,9 @@
 #pragma once
 // The layout editor in settings: the driving screen shown as it is in a level, the player drags a
-// control to move it and the SIZE slider to resize the chosen one. An edit that would break a rule
-// of the layout (outside the safe area, under a thumb's size, too near another control) is not
-// made: the control stops where it last fitted, so what is saved always fits this screen.
+// control to move it, and pinches it or drags the SIZE slider to resize the chosen one. An edit
+// that would break a rule of the layout (outside the safe area, under a thumb's size, too near
+// another control) is not made: the control stops where it last fitted, so what is saved always
+// fits this screen.
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,7 +58,15 @@ private:
     size_t selected_ = 0;
     std::optional<int> finger_;  // the finger dragging a control
     cp::Vec2 grabOffset_;        // from the control's top left to where the finger took it
-    cp::CanvasFrame frame_;      // the screen the spots were last checked on
+    cp::Vec2 held_;              // where the dragging finger is
+    struct Pinch {
+        int finger;
+        cp::Vec2 at;
+        float apart;  // the fingers' distance when the second came down
+        float scale;  // the control's size then
+    };
+    std::optional<Pinch> pinch_;
+    cp::CanvasFrame frame_;  // the screen the spots were last checked on
     bool settingSlider_ = false;
 
     cp::CanvasFrame Frame() const;

@@ -199,6 +199,35 @@ TEST(LayoutEditor, DragsAndSizesControlsAndStopsThemWhereTheyLastFitted) {
     EXPECT_TRUE(e.f.Shown("ControlLayoutButton"));
 }
 
+TEST(LayoutEditor, TwoFingersPinchTheChosenControlAboutItsCentre) {
+    Editing e;
+    auto& in = e.f.engine.input();
+    const float h = 1080.0f;
+    const cp::Rect start = RectOf(e.f, "StartEngineButton");
+    const cp::Vec2 c = start.center();
+    in.PointerDown(3, {c.x - 50, h - c.y});
+    e.f.Frames(1);
+    in.PointerDown(4, {c.x + 50, h - c.y});
+    e.f.Frames(1);
+    ASSERT_EQ(e.editor->selected(), e.Item("start"));
+    // 100 apart to 80: four fifths of the size, the centre where it was, not dragged.
+    in.PointerMove(4, {c.x + 30, h - c.y});
+    e.f.Frames(1);
+    const cp::Rect pinched = RectOf(e.f, "StartEngineButton");
+    EXPECT_NEAR(pinched.w, start.w * 0.8f, 0.01f);
+    EXPECT_NEAR(pinched.center().x, c.x, 0.01f);
+    EXPECT_NEAR(pinched.center().y, c.y, 0.01f);
+    EXPECT_NEAR(e.editor->size->value(), 0.8f, 1e-4f) << "the slider follows the pinch";
+    // Pinched to nothing: it stops at a thumb's size.
+    in.PointerMove(4, {c.x - 45, h - c.y});
+    e.f.Frames(1);
+    EXPECT_NEAR(RectOf(e.f, "StartEngineButton").w, e.layout->minSide, 0.5f);
+    in.PointerUp(4, {c.x - 45, h - c.y});
+    in.PointerUp(3, {c.x - 50, h - c.y});
+    e.f.Frames(1);
+    EXPECT_EQ(e.layout->Parse(e.f.prefs().GetString(keys::ControlLayout)), e.layout->spots());
+}
+
 TEST(LayoutEditor, ALayoutEditedSavedAndReloadedDrivesTheLevelStillFitting) {
     // Edited on a 20:9 phone: the wheel far in from the left, where a 16:9 screen has no room.
     constexpr int kWide = 2400;
