@@ -1,5 +1,8 @@
 #include "scenes/ReplayBar.h"
 
+#include <string_view>
+#include <utility>
+
 #include "camera/CameraSwitch.h"
 #include "camera/CameraViews.h"
 #include "core/UiNames.h"
@@ -27,8 +30,13 @@ void SetCanvas(cp::Scene& scene, const char* name, bool on) {
         if (auto* c = o->GetComponent<cp::Canvas>()) c->SetEnabled(on);
 }
 
-/// The view a replay shows: `name` among the car's views ("CHASE", "TOP").
-void ShowView(const std::vector<CameraViews*>& views, const char* name) {
+/// The view a replay shows: `name` among the car's views ("CHASE", "TOP"); its button lit.
+void ShowView(cp::Scene& scene, const std::vector<CameraViews*>& views, const char* name) {
+    const std::pair<const char*, const char*> buttons[] = {{"ReplayChaseButton", "CHASE"}, {"ReplayTopButton", "TOP"}};
+    for (auto [button, view] : buttons)
+        if (cp::GameObject* o = scene.FindIncludingInactive(button))
+            if (auto* img = o->GetComponent<cp::Image>())
+                img->color = std::string_view(view) == name ? palette::kBlue : palette::kGrey;
     for (CameraViews* v : views) {
         if (!v || !v->views) continue;
         const auto& presets = v->views->objects;
@@ -46,6 +54,7 @@ void ShowReplayBar(cp::Scene& scene) {
     SetCanvas(scene, "DrivingCanvas", false);
     SetCanvas(scene, "LevelHud", false);
     scene.System<cp::UiSystem>().fingersOnlyUnder = bar;
+    ShowView(scene, scene.FindObjectsOfType<CameraViews>(), "CHASE");
     // Leaving the screen pauses a level; a replay has nothing to keep and plays on.
     for (ScreenWatch* w : scene.FindObjectsOfType<ScreenWatch>()) w->pause = nullptr;
 }
@@ -80,8 +89,8 @@ void BuildReplayBar(cp::Scene& scene, const std::vector<CameraViews*>& views) {
         x += w + gap;
         return p;
     };
-    uikit::MakeButton(scene, bar, "ReplayChaseButton", at(), "CHASE", [views] { ShowView(views, "CHASE"); }, palette::kBlue);
-    uikit::MakeButton(scene, bar, "ReplayTopButton", at(), "TOP", [views] { ShowView(views, "TOP"); }, palette::kBlue);
+    uikit::MakeButton(scene, bar, "ReplayChaseButton", at(), "CHASE", [&scene, views] { ShowView(scene, views, "CHASE"); }, palette::kBlue);
+    uikit::MakeButton(scene, bar, "ReplayTopButton", at(), "TOP", [&scene, views] { ShowView(scene, views, "TOP"); }, palette::kBlue);
     uikit::MakeButton(scene, bar, "ReplaySpeedButton", at(), "SPEED x1",
                       [&replays] { replays.speed = replays.speed >= 2 ? 1 : 2; }, palette::kBlue);
     if (cp::GameObject* label = scene.FindIncludingInactive("ReplaySpeedButtonLabel"))

@@ -7,6 +7,7 @@
 #include "core/Keys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
 #include "play/Replay.h"
 #include "scenes/LevelFixture.h"
@@ -80,12 +81,18 @@ TEST(ReplayScreens, TheBarStandsInForTheControlsAndSkipGivesTheFinishedLevelBack
     EXPECT_EQ(replays.framesPlayed(), before + 2);
     EXPECT_EQ(f.TextOf("ReplaySpeedButtonLabel"), "SPEED x2");
 
-    ASSERT_TRUE(f.Press("ReplayTopButton"));
-    f.Frames(1);
+    // A replay opens on the chase view, its button lit; TOP goes straight above the car.
     const CameraViews* views = DrivenViews(f.scene());
     ASSERT_NE(views, nullptr);
     ASSERT_NE(views->Target(), nullptr);
+    EXPECT_EQ(views->Target()->gameObject().name(), "CHASE");
+    auto colorOf = [&](const char* name) { return f.Any(name)->GetComponent<cp::Image>()->color; };
+    EXPECT_NE(colorOf("ReplayChaseButton"), colorOf("ReplayTopButton"));
+    const cp::Color lit = colorOf("ReplayChaseButton");
+    ASSERT_TRUE(f.Press("ReplayTopButton"));
+    f.Frames(1);
     EXPECT_EQ(views->Target()->gameObject().name(), "TOP");
+    EXPECT_EQ(colorOf("ReplayTopButton"), lit);
     ASSERT_TRUE(f.Press("ReplayChaseButton"));
     f.Frames(1);
     EXPECT_EQ(DrivenViews(f.scene())->Target()->gameObject().name(), "CHASE");
