@@ -50,10 +50,11 @@ carpark_web_layer(carpark_platform
   EXCLUDE platform/prefs/SqliteBackend.cpp platform/prefs/PrefsFile.cpp
   DEPS carpark_bullet)
 # The page's canvas, WebGL 2 through the same GL renderer, emscripten's OpenAL over Web Audio, and
-# the key buttons the desktop window has.
+# the key buttons and the pad input the desktop window has (the pads themselves come from SDL
+# there, from the page here).
 carpark_web_layer(carpark_frontend
   DIRS platform/window platform/render/gl platform/audio/openal platform/browser
-  EXCLUDE platform/window/GameWindow.cpp platform/window/Png.cpp
+  EXCLUDE platform/window/GameWindow.cpp platform/window/Png.cpp platform/window/SdlPads.cpp
   DEPS carpark_platform)
 carpark_web_layer(carpark_core DIRS core DEPS carpark_platform)
 carpark_web_layer(carpark_vehicle DIRS vehicle DEPS carpark_core)

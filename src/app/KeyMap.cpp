@@ -26,6 +26,20 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
         // Esc pauses, or resumes when the pause button is hidden behind the pause panel.
         {Key::Escape, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
         {Key::P, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
+        // A game pad: the triggers are the pedals (the brake pedal is also the handbrake), the
+        // shoulders the selector, the face buttons what a thumb wants at once.
+        {Key::PadRightTrigger, {names::GasPedal}, true, "accelerate"},
+        {Key::PadLeftTrigger, {names::BrakePedal}, true, "brake"},
+        {Key::PadEast, {names::BrakePedal}, true, "handbrake"},
+        {Key::PadSouth, {names::StartEngineButton}, false, "start the engine"},
+        {Key::PadRightShoulder, {names::DriveButton}, false, "drive"},
+        {Key::PadLeftShoulder, {names::ReverseButton}, false, "reverse"},
+        {Key::PadWest, {names::HornButton}, true, "horn"},
+        {Key::PadNorth, {names::CameraButton}, false, "camera view"},
+        {Key::PadUp, {names::LowBeamButton}, false, "low beam"},
+        {Key::PadDown, {names::HazardButton}, false, "hazard lights"},
+        {Key::PadStart, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
+        {Key::PadBack, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
     };
     return bindings;
 }

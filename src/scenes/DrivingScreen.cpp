@@ -10,6 +10,7 @@
 #include "platform/input/TouchControls.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerHandler.h"
 #include "platform/ui/Text.h"
 #include "scenes/UiKit.h"
 #include "vehicle/BackButton.h"
@@ -18,6 +19,7 @@
 #include "vehicle/CarUserControl.h"
 #include "vehicle/ControlLayout.h"
 #include "vehicle/ForwardButton.h"
+#include "vehicle/PadFade.h"
 #include "vehicle/ParkingSensors.h"
 #include "vehicle/GasRefill.h"
 #include "vehicle/TouchTrigger.h"
@@ -264,6 +266,21 @@ void BuildSensorPanel(Builder& b) {
     b.ui.sensorPanel = &panel;
 }
 
+/// Every control on the driving screen (what takes touches, but for the camera's drag area)
+/// fades while a game pad drives.
+void BuildPadFade(Builder& b) {
+    auto& fade = b.canvas.AddComponent<PadFade>();
+    for (cp::Transform* child : b.canvas.transform().children()) {
+        cp::GameObject& o = child->gameObject();
+        if (&o == b.ui.touchArea) continue;
+        for (const auto& c : o.components())
+            if (dynamic_cast<const cp::PointerHandler*>(c.get())) {
+                fade.controls.push_back(&o);
+                break;
+            }
+    }
+}
+
 void BuildRefill(Builder& b) {
     cp::Button& refill = uikit::MakeButton(b.scene, b.canvas, names::RefillButton, Pin(uikit::kCentre, {820, 474, 280, kSwitch}),
                                            "REFILL", nullptr, {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
@@ -350,6 +367,7 @@ DrivingScreen BuildDrivingScreen(cp::Scene& scene, std::span<CarUserControl* con
     BuildRefill(b);
     BuildSensorPanel(b);
     BuildLayout(b);
+    BuildPadFade(b);
     WireCars(b);
     return ui;
 }

@@ -22,7 +22,12 @@ constexpr KeyNameEntry kKeyNames[] = {
     {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"}, {Key::LeftShift, "LeftShift"},
     {Key::RightShift, "RightShift"}, {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"},
     {Key::F5, "F5"}, {Key::F6, "F6"}, {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"},
-    {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+    {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"}, {Key::PadSouth, "PadSouth"},
+    {Key::PadEast, "PadEast"}, {Key::PadWest, "PadWest"}, {Key::PadNorth, "PadNorth"},
+    {Key::PadBack, "PadBack"}, {Key::PadStart, "PadStart"}, {Key::PadLeftShoulder, "PadLeftShoulder"},
+    {Key::PadRightShoulder, "PadRightShoulder"}, {Key::PadUp, "PadUp"}, {Key::PadDown, "PadDown"},
+    {Key::PadLeft, "PadLeft"}, {Key::PadRight, "PadRight"}, {Key::PadLeftTrigger, "PadLeftTrigger"},
+    {Key::PadRightTrigger, "PadRightTrigger"},
 };
 
 bool IEquals(std::string_view a, std::string_view b) {
@@ -55,7 +60,7 @@ float Input::GetAxis(std::string_view name) const {
         float k = 0.0f;
         if (GetKey(Key::A) || GetKey(Key::Left)) k -= 1.0f;
         if (GetKey(Key::D) || GetKey(Key::Right)) k += 1.0f;
-        return k;
+        return k != 0.0f ? k : std::clamp(padSteer_, -1.0f, 1.0f);
     }
     if (name == "Mouse X") return mouseDeltaX_ * 0.1f;
     return VirtualAxis(name);
@@ -88,6 +93,7 @@ void Input::PointerDown(int fingerId, Vec2 p) {
     for (auto& t : touches_)
         if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return;
     touches_.push_back(Touch{fingerId, p, {}, TouchPhase::Began});
+    padInUse_ = false;  // a finger is back on the glass
     if (primaryFinger_ < 0) {
         primaryFinger_ = fingerId;
         mouseHeld_ = true;
@@ -132,6 +138,7 @@ void Input::PointerUp(int fingerId, Vec2 p) {
 }
 
 void Input::ReleaseAll() {
+    padSteer_ = 0.0f;
     for (size_t i = 1; i < held_.size(); ++i)
         if (held_[i]) {
             held_[i] = false;

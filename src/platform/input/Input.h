@@ -14,6 +14,10 @@ enum class Key : int {
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
     Up, Down, Left, Right, Space, Return, Escape, Backspace, Tab, LeftShift, RightShift,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    // A game pad's buttons, named by where they sit (any make of pad maps onto these), and its
+    // two triggers pressed past half way.
+    PadSouth, PadEast, PadWest, PadNorth, PadBack, PadStart, PadLeftShoulder, PadRightShoulder,
+    PadUp, PadDown, PadLeft, PadRight, PadLeftTrigger, PadRightTrigger,
     Count
 };
 /// Parses "W", "Up", "Escape", "1"... Key::None when unknown.
@@ -65,6 +69,9 @@ public:
         textArea_ = areaPixels;
     }
 
+    /// A game pad was used since the last touch: the on-screen controls make way for it.
+    bool padInUse() const { return padInUse_; }
+
     // ---- virtual axes written by on-screen controls ----
     void SetVirtualAxis(std::string_view name, float value);
     float VirtualAxis(std::string_view name) const;
@@ -75,6 +82,9 @@ public:
     void PointerMove(int fingerId, Vec2 screenPos);
     void PointerUp(int fingerId, Vec2 screenPos);
     void SetAcceleration(Vec3 a) { acceleration_ = a; }
+    /// A game pad's steering -1..1 (0 centred or no pad), read by "Horizontal" after the keys.
+    void SetPadSteer(float v) { padSteer_ = v; }
+    void MarkPadUsed() { padInUse_ = true; }
     void AddText(std::string_view utf8) { text_ += utf8; }
     /// Releases every key and finger (window focus lost).
     void ReleaseAll();
@@ -94,6 +104,8 @@ private:
     float mouseDeltaX_ = 0.0f;
     std::vector<Touch> touches_;
     Vec3 acceleration_{};
+    float padSteer_ = 0.0f;
+    bool padInUse_ = false;
     std::string text_;
     bool textEditing_ = false;
     std::array<float, 4> textArea_{};

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/window/SdlPads.h"
 
 namespace cp {
 
@@ -120,6 +121,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
     gw->hidden_ = s.hidden;
     gw->context_ = ctx;
     gw->UpdateSize();
+    if (!s.hidden) gw->pads_ = std::make_unique<SdlPads>();
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
         for (int i = 0; i < SDL_NumSensors(); ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
@@ -131,6 +133,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& s, std::strin
 }
 
 GameWindow::~GameWindow() {
+    pads_.reset();
     if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -237,6 +240,8 @@ bool GameWindow::PumpEvents(Engine& engine) {
             default: break;
         }
     }
+    // The pad counts only while the game is in front, as the keys do.
+    if (pads_) padInput_.Feed(focused_ ? pads_->Read() : PadState{}, in, keys_, scene);
     if (sensor_) {
         float a[3] = {0, 0, 0};
         if (SDL_SensorGetData(static_cast<SDL_Sensor*>(sensor_), a, 3) == 0)

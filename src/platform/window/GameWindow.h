@@ -1,6 +1,7 @@
 #pragma once
 // The SDL window with its OpenGL 3.3 core context, and the events that feed the engine's input:
-// the mouse as one finger, real touches, the accelerometer, and keys (with the key buttons).
+// the mouse as one finger, real touches, the accelerometer, keys (with the key buttons) and a
+// game pad.
 #include <array>
 #include <map>
 #include <memory>
@@ -8,11 +9,13 @@
 
 #include "platform/engine/Math.h"
 #include "platform/window/KeyButtons.h"
+#include "platform/window/PadInput.h"
 
 namespace cp {
 
 class Engine;
 class Input;
+class SdlPads;
 
 struct WindowSettings {
     std::string title = "carpark";
@@ -51,6 +54,9 @@ private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     void* sensor_ = nullptr;
+    /// Game pads; none for a hidden window, so a pad left on the desk cannot steer a screenshot.
+    std::unique_ptr<SdlPads> pads_;
+    PadInput padInput_;
     int width_ = 0, height_ = 0;
     int windowW_ = 0, windowH_ = 0;
     bool mouseDown_ = false;
