@@ -100,7 +100,14 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
     {
         auto c = service.Client();
         for (int i = 0; i < kPlayers; ++i) {
-            Reply r = Post(c, "/v1/boards/HighScore/scores", json{{"score", 0}, {"name", "P" + std::to_string(i)}, {"claim", Claim(500 + i)}}.dump());
+            // A 503 says the replica has not confirmed in time (a loaded machine): the game sends
+            // again, and the same claim gets the same player.
+            Reply r;
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                r = Post(c, "/v1/boards/HighScore/scores", json{{"score", 0}, {"name", "P" + std::to_string(i)}, {"claim", Claim(500 + i)}}.dump());
+                if (r.status != 503) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
             ASSERT_EQ(r.status, 200) << r.body.dump();
             tokens.push_back(r.body["token"]);
             ids.push_back(r.body["player"]);
