@@ -42,7 +42,22 @@ async function withBrowser(ctx, fn, {profile = h.tempProfile(), query = ''} = {}
   }
 }
 
-const consoleErrors = (page) => [...page.errors, ...page.messages.filter((m) => m.type === 'error').map((m) => m.text)];
+// Errors, and the browser's reports of GL calls it refused (a picture that silently stays black).
+const consoleErrors = (page) => [...page.errors,
+  ...page.messages.filter((m) => m.type === 'error' || /GL_INVALID|GL ERROR/.test(m.text)).map((m) => m.text)];
+
+/// Distinct colours in the middle fifth of a screenshot, where the 3D scene shows between the
+/// controls.
+async function sceneColours(page) {
+  const png = h.readPng(Buffer.from(await page.screenshot()));
+  const seen = new Set();
+  for (let y = Math.floor(png.height * 0.4); y < png.height * 0.6; ++y)
+    for (let x = Math.floor(png.width * 0.4); x < png.width * 0.6; ++x) {
+      const i = (y * png.width + x) * png.channels;
+      seen.add((png.pixels[i] << 16) | (png.pixels[i + 1] << 8) | png.pixels[i + 2]);
+    }
+  return seen.size;
+}
 
 const state = (page) => page.evaluate(() => window.carpark.state());
 const get = (page, key) => page.evaluate((k) => window.carpark.get(k), key);
@@ -78,6 +93,20 @@ const tests = [
     const firstFrame = await page.evaluate(() => window.carpark.page.firstFrameMs);
     return `${colours} colours, first frame ${Math.round(firstFrame)} ms after the page was opened`;
   })],
+
+  ['a level is drawn at every quality with no GL call refused', async (ctx) => withBrowser(ctx, async (page) => {
+    const seen = [];
+    for (const q of [2, 4, 6]) {
+      await page.evaluate((n) => window.carpark.ask('quality ' + n), q);
+      await h.frames(page, 4);
+      const colours = await sceneColours(page);
+      check(colours >= 30, `quality ${q}: the scene in the middle of the screen has ${colours} colours`);
+      seen.push(`quality ${q}: ${colours}`);
+    }
+    const errors = consoleErrors(page);
+    check(errors.length === 0, 'console errors: ' + errors.slice(0, 3).join(' | '));
+    return 'colours in the middle of the scene, ' + seen.join(', ');
+  }, {query: '?level=1'})],
 
   ['by touch: CAREER, stage 1, level 1, START, the tutorial closed, the pedal moves the car', async (ctx) => withBrowser(ctx, async (page) => {
     await tapUntil(page, 'CareerButton', 'Stage1Button');

@@ -235,6 +235,8 @@ void GlRenderer::ReadCapabilities() {
     maxSamples_ = maxSamples;
 #if defined(__EMSCRIPTEN__)
     canDiscard_ = true;
+    // The page's buffer has no alpha (it would show the page through): not the scene's format.
+    resolveBeforeWindow_ = true;
 #else
     // GL 4.3 or the extension; a 3.3 context without it keeps its depth (nothing breaks).
     GLint major = 0, minor = 0, count = 0;
@@ -331,8 +333,9 @@ void GlRenderer::Render(Engine& engine, Scene* scene) {
 void GlRenderer::CopyScene(unsigned out, int w, int h) {
     const Target& src = sceneTarget_;
     unsigned from = src.fbo;
-    if (src.samples > 0 && (src.width != w || src.height != h)) {
-        // A multisampled picture resolves only at its own size; then it is scaled.
+    if (src.samples > 0 && (src.width != w || src.height != h || (out == 0 && resolveBeforeWindow_))) {
+        // A multisampled picture resolves only at its own size and into its own format; then it
+        // is scaled or copied.
         EnsureTarget(resolveTarget_, src.width, src.height, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget_.fbo);

@@ -169,6 +169,7 @@ private:
     int lastWidth_ = 0, lastHeight_ = 0;
     int windowSamples_ = 0, maxSamples_ = 0;
     bool canDiscard_ = false;
+    bool resolveBeforeWindow_ = false;  // the window's format differs from the scene's (a page)
     [[maybe_unused]] unsigned fragmentQuery_ = 0;  // unused where GL has no sample count (GL ES)
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
