@@ -62,6 +62,22 @@ async function sceneColours(page) {
 const state = (page) => page.evaluate(() => window.carpark.state());
 const get = (page, key) => page.evaluate((k) => window.carpark.get(k), key);
 
+/// Waits until the page's IndexedDB holds `value` under `key`: the write-behind has landed, however
+/// slow the machine (the second it takes is a figure, not a test).
+async function stored(page, key, value, timeout = 20000) {
+  await page.waitForFunction((k, v) => new Promise((resolve) => {
+    const r = indexedDB.open('carpark');
+    r.onerror = () => resolve(false);
+    r.onsuccess = () => {
+      const db = r.result;
+      if (!db.objectStoreNames.contains('prefs')) return db.close(), resolve(false);
+      const q = db.transaction('prefs').objectStore('prefs').get(k);
+      q.onsuccess = () => { db.close(); resolve(!!q.result && q.result.v === v); };
+      q.onerror = () => { db.close(); resolve(false); };
+    };
+  }), {timeout, polling: 100}, key, value);
+}
+
 async function waitFor(page, what, predicate, arg, timeout = 20000) {
   try {
     await page.waitForFunction(predicate, {timeout, polling: 50}, arg);
@@ -187,7 +203,7 @@ const tests = [
 
   ['coins written are there after a reload', async (ctx) => withBrowser(ctx, async (page) => {
     check(await page.evaluate(() => window.carpark.set('Coins', 4321)) === '4321', 'Coins written');
-    await sleep(1500);
+    await stored(page, 'Coins', 4321);
     await page.reload();
     await h.waitForGame(page);
     const coins = await get(page, 'Coins');
@@ -261,7 +277,7 @@ const tests = [
         // A fresh store that keeps what is written.
         check(await get(page, 'Coins') === '', `${what}: a fresh store (Coins ${await get(page, 'Coins')})`);
         await page.evaluate(() => window.carpark.set('Coins', 77));
-        await sleep(1200);
+        await stored(page, 'Coins', 77);
         await page.reload();
         await h.waitForGame(page);
         check(await get(page, 'Coins') === '77', `${what}: the fresh store keeps what is written`);
