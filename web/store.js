@@ -15,9 +15,11 @@ const carparkStore = (() => {
   const VERSION = 1;
   const TYPES = ['int', 'float', 'text'];
   const RETRY_MS = 1000;
+  // A page being reloaded lets go of the store while its successor starts: wait this long for it.
+  const LOCK_WAIT_MS = 3000;
 
   const self = {
-    status: 'unavailable',  // 'ok', 'fresh' (damaged data set aside), 'unavailable'
+    status: 'unavailable',  // 'ok', 'fresh' (damaged data set aside), 'held', 'unavailable'
     note: '',               // why, or where the damaged data went
     loaded: new Uint8Array(0),
     open,
@@ -169,9 +171,34 @@ const carparkStore = (() => {
     };
   }
 
+  // One page of the game writes the store at a time, as one game holds the desktop's data
+  // directory: two tabs writing the same keys behind each other's back would undo a purchase or
+  // hand its coins back. The lock is held until the page goes. True when this page has it.
+  function takeLock() {
+    if (!navigator.locks) return Promise.resolve(true);  // a browser without locks: as before
+    return new Promise((resolve) => {
+      const give = new AbortController();
+      const timer = setTimeout(() => give.abort(), LOCK_WAIT_MS);
+      navigator.locks.request(DB + '-store', {signal: give.signal}, () => {
+        clearTimeout(timer);
+        resolve(true);
+        return new Promise(() => {});
+      }).catch((e) => {
+        clearTimeout(timer);
+        // Aborted: another page has it. Any other refusal is no reason to keep the player's progress out.
+        resolve(!(e && e.name === 'AbortError'));
+      });
+    });
+  }
+
   async function open() {
     if (typeof indexedDB === 'undefined') {
       self.note = 'this browser keeps no IndexedDB';
+      return;
+    }
+    if (!await takeLock()) {
+      self.status = 'held';
+      self.note = 'another page of the game is using it';
       return;
     }
     let d = null;

@@ -242,6 +242,39 @@ const tests = [
     }, {profile});
   }],
 
+  ['a second tab leaves the store to the first and says progress can\'t be saved', async (ctx) => {
+    const browser = await h.launch(ctx.chromium, h.tempProfile());
+    try {
+      const first = await h.openPage(browser);
+      await first.goto(ctx.server.url);
+      await h.waitForGame(first);
+      await first.evaluate(() => window.carpark.set('Coins', 123));
+      await stored(first, 'Coins', 123);
+      const second = await h.openPage(browser);
+      await second.goto(ctx.server.url);
+      await h.waitForGame(second);
+      const lines = consoleErrors(second).filter((t) => t.includes('preference store'));
+      check(lines.length === 1 && lines[0].includes('another page of the game is using it'), `the second tab's one line: ${lines.join(' | ')}`);
+      await waitFor(second, 'the second tab\'s notice', () => window.carpark.rect('SaveNotice') !== null);
+      check(await first.evaluate(() => window.carpark.rect('SaveNotice')) === null, 'the first tab still saves');
+      // What the second tab writes stays in it: the first tab's coins are not overwritten.
+      await second.evaluate(() => window.carpark.set('Coins', 999));
+      await sleep(2500);
+      await h.frames(second, 30);
+      await stored(first, 'Coins', 123, 1000);
+      // The first tab gone, the second takes the store over on its next start.
+      await first.close();
+      await second.reload();
+      await h.waitForGame(second);
+      const coins = await get(second, 'Coins');
+      check(coins === '123', `the second tab restarted alone: Coins ${coins}`);
+      check(await second.evaluate(() => window.carpark.rect('SaveNotice')) === null, 'the second tab saves once alone');
+      return `${lines[0].replace(/^carpark: error: /, '')}; the first tab's Coins = 123 kept; the second tab restarted alone reads them`;
+    } finally {
+      await browser.close().catch(() => {});
+    }
+  }],
+
   ['damaged store data is set aside with one line and a fresh store starts', async (ctx) => {
     const damages = [
       ['a database without the prefs table', async () => {

@@ -13,10 +13,11 @@ namespace cp {
 
 namespace {
 
-// 0 read, 1 damaged and set aside (a fresh store), 2 cannot be used, 3 the page has no store.
+// 0 read, 1 damaged and set aside (a fresh store), 2 cannot be used, 3 the page has no store,
+// 4 another page of the game holds it.
 EM_JS(int, js_store_status, (), {
     if (typeof carparkStore == "undefined") return 3;
-    var codes = {ok: 0, fresh: 1, unavailable: 2};
+    var codes = {ok: 0, fresh: 1, unavailable: 2, held: 4};
     var code = codes[carparkStore.status];
     return code === undefined ? 2 : code;
 });
@@ -62,15 +63,22 @@ std::filesystem::path DefaultDataDir() {
 StoreOpenResult OpenStore(std::span<const KeyDef> registry, const std::filesystem::path&, Log& log) {
     StoreOpenResult out;
     out.prefs = std::make_unique<Prefs>(registry);
-    constexpr const char* kMemoryOnly = "; progress is kept in memory for this session only";
+    // As on the desktop: one log line, and the player is told progress is not being saved.
+    auto memoryOnly = [&](std::string problem, const std::string& line) {
+        log.Error(line + "; progress is kept in memory for this session only");
+        out.problem = std::move(problem);
+        out.prefs->SetMemoryOnly(out.problem);
+        return std::move(out);
+    };
     switch (js_store_status()) {
         case 1: log.Error("the preference store " + Note() + " and a fresh store was started"); [[fallthrough]];
         case 0:
             out.prefs->Attach(std::make_unique<IndexedDbBackend>(), &log);
             out.durable = true;
             return out;
-        case 2: log.Error("the preference store cannot be opened (" + Note() + ")" + kMemoryOnly); return out;
-        default: log.Error(std::string("the page has no preference store") + kMemoryOnly); return out;
+        case 2: return memoryOnly("the save data can't be opened", "the preference store cannot be opened (" + Note() + ")");
+        case 4: return memoryOnly("the game is open in another tab", "the preference store: " + Note());
+        default: return memoryOnly("there is no save data", "the page has no preference store");
     }
 }
 
