@@ -76,7 +76,7 @@ set_target_properties(carpark_web PROPERTIES OUTPUT_NAME game SUFFIX .js RUNTIME
 target_link_options(carpark_web PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -lopenal
+  -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   "-sEXPORTED_FUNCTIONS=_main,_carpark_ask,_carpark_page_gesture"
   "-sEXPORTED_RUNTIME_METHODS=ccall,addRunDependency,removeRunDependency"

@@ -32,6 +32,61 @@ const carparkPage = (() => {
   return self;
 })();
 
+// The game's data folder (the scores kept on this device, a configuration) lives in the page's
+// memory; it is kept in IndexedDB too (emscripten's IDBFS, database "/carpark"): read back before
+// the game starts, written behind when a file in it changed. Only the page holding the store
+// writes it, so a second tab cannot undo the first's scores.
+const carparkFiles = (() => {
+  const DIR = '/carpark';
+  let mounted = false;
+  let kept = 0;  // the newest change already written behind
+  let busy = false;
+  let warned = false;
+  // The newest change in the folder: a file written, or one made, renamed or removed (which
+  // touches its folder).
+  function newest() {
+    let t = 0;
+    const walk = (path) => {
+      const st = FS.stat(path);
+      t = Math.max(t, +st.mtime);
+      if (!FS.isDir(st.mode)) return;
+      for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') walk(path + '/' + name);
+    };
+    walk(DIR);
+    return t;
+  }
+  return {
+    open() {
+      return new Promise((resolve) => {
+        try {
+          FS.mkdir(DIR);
+          FS.mount(IDBFS, {}, DIR);
+        } catch (e) {
+          console.warn('carpark: warning: the game\'s files are kept for this visit only: ' + e);
+          return resolve();
+        }
+        FS.syncfs(true, (err) => {
+          if (err) console.warn('carpark: warning: the game\'s files could not be read back: ' + err);
+          mounted = true;
+          kept = newest();
+          resolve();
+        });
+      });
+    },
+    keep() {
+      if (!mounted || busy || (carparkStore.status !== 'ok' && carparkStore.status !== 'fresh')) return;
+      const t = newest();
+      if (t <= kept) return;
+      busy = true;
+      FS.syncfs(false, (err) => {
+        busy = false;
+        if (!err) kept = t;  // a failure is tried again at the next change check
+        else if (!warned) console.warn('carpark: warning: the game\'s files could not be written: ' + err), warned = true;
+      });
+    },
+  };
+})();
+
 var Module = {
   canvas: document.getElementById('canvas'),
   // The game reads its store whole before it starts.
@@ -43,6 +98,8 @@ var Module = {
         carparkPage.mark('store read');
         Module.removeRunDependency('store');
       });
+    Module.addRunDependency('files');
+    carparkFiles.open().finally(() => Module.removeRunDependency('files'));
   }],
   onRuntimeInitialized: () => carparkPage.mark('game ready'),
   print: (line) => console.log(line),
@@ -53,6 +110,11 @@ var Module = {
   },
   onAbort: (what) => carparkPage.show('The game stopped: ' + what),
 };
+
+// A page put away may never come back: a changed file goes now.
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) carparkFiles.keep();
+});
 
 // A long press on the canvas is a held pedal, not a request for the page's menu.
 document.getElementById('canvas').addEventListener('contextmenu', (e) => e.preventDefault());

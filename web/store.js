@@ -16,7 +16,7 @@ const carparkStore = (() => {
   const TYPES = ['int', 'float', 'text'];
   const RETRY_MS = 1000;
   // A page being reloaded lets go of the store while its successor starts: wait this long for it.
-  const LOCK_WAIT_MS = 3000;
+  const LOCK_WAIT_MS = 5000;
 
   const self = {
     status: 'unavailable',  // 'ok', 'fresh' (damaged data set aside), 'held', 'unavailable'
@@ -179,10 +179,17 @@ const carparkStore = (() => {
     return new Promise((resolve) => {
       const give = new AbortController();
       const timer = setTimeout(() => give.abort(), LOCK_WAIT_MS);
+      // A page left while still waiting must not be handed the lock in the history cache.
+      window.addEventListener('pagehide', () => give.abort(), {once: true});
       navigator.locks.request(DB + '-store', {signal: give.signal}, () => {
         clearTimeout(timer);
         resolve(true);
-        return new Promise(() => {});
+        // Let go as the page goes, so the next page (a reload, a link) need not wait for this one
+        // to be torn down. A page brought back from the history cache starts again to retake it.
+        return new Promise((release) => {
+          window.addEventListener('pagehide', () => release(), {once: true});
+          window.addEventListener('pageshow', (e) => { if (e.persisted) location.reload(); });
+        });
       }).catch((e) => {
         clearTimeout(timer);
         // Aborted: another page has it. Any other refusal is no reason to keep the player's progress out.

@@ -211,6 +211,30 @@ const tests = [
     return 'Coins = 4321 after the reload';
   })],
 
+  ['the scores kept on this device are there after a reload', async (ctx) => withBrowser(ctx, async (page) => {
+    await page.evaluate(() => window.carpark.ask('score HighScore 4242'));
+    const before = await page.evaluate(() => window.carpark.ask('board HighScore'));
+    // The menu has put the player's level (0 XP) there too: 4242 is the best.
+    check(before.split(' ')[0] === '4242', `the best score on the board: "${before}"`);
+    // Written behind into the folder's IndexedDB copy.
+    await page.waitForFunction(() => new Promise((resolve) => {
+      const r = indexedDB.open('/carpark');
+      r.onerror = () => resolve(false);
+      r.onsuccess = () => {
+        const db = r.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) return db.close(), resolve(false);
+        const q = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/carpark/leaderboard.txt');
+        q.onsuccess = () => { db.close(); resolve(!!q.result && new TextDecoder().decode(q.result.contents).includes('4242')); };
+        q.onerror = () => { db.close(); resolve(false); };
+      };
+    }), {timeout: 20000, polling: 100});
+    await page.reload();
+    await h.waitForGame(page);
+    const board = await page.evaluate(() => window.carpark.ask('board HighScore'));
+    check(board.split(' ')[0] === '4242', `the board after the reload: "${board}"`);
+    return `the board read back by the game after the reload: ${board}`;
+  })],
+
   ['a purchase survives the browser killed hard 1.5 s later', async (ctx) => {
     const profile = h.tempProfile();
     let killedAfter = 0;
@@ -248,28 +272,39 @@ const tests = [
       const first = await h.openPage(browser);
       await first.goto(ctx.server.url);
       await h.waitForGame(first);
+      const held = await first.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name));
+      check(held.includes('carpark-store'), `the game's page holds the store: ${held.join(', ')}`);
       await first.evaluate(() => window.carpark.set('Coins', 123));
       await stored(first, 'Coins', 123);
+      await first.close();
+      // Another page of the game holds the store (a plain page of the site stands in for it, so
+      // only one game draws on the software GL).
+      const other = await h.openPage(browser);
+      await other.goto(ctx.server.url + 'manifest.webmanifest');
+      await other.evaluate(() => new Promise((taken) => {
+        navigator.locks.request('carpark-store', () => { taken(); return new Promise(() => {}); });
+      }));
       const second = await h.openPage(browser);
+      await second.bringToFront();
       await second.goto(ctx.server.url);
       await h.waitForGame(second);
       const lines = consoleErrors(second).filter((t) => t.includes('preference store'));
       check(lines.length === 1 && lines[0].includes('another page of the game is using it'), `the second tab's one line: ${lines.join(' | ')}`);
       await waitFor(second, 'the second tab\'s notice', () => window.carpark.rect('SaveNotice') !== null);
-      check(await first.evaluate(() => window.carpark.rect('SaveNotice')) === null, 'the first tab still saves');
-      // What the second tab writes stays in it: the first tab's coins are not overwritten.
+      check(await get(second, 'Coins') === '', 'the second tab starts from an empty store in memory');
+      // What the second tab writes stays in it: the other's coins are not overwritten.
       await second.evaluate(() => window.carpark.set('Coins', 999));
       await sleep(2500);
-      await h.frames(second, 30);
-      await stored(first, 'Coins', 123, 1000);
-      // The first tab gone, the second takes the store over on its next start.
-      await first.close();
+      await h.frames(second, 3);
+      await stored(second, 'Coins', 123, 1000);
+      // The other page gone, the second takes the store over on its next start.
+      await other.close();
       await second.reload();
       await h.waitForGame(second);
       const coins = await get(second, 'Coins');
       check(coins === '123', `the second tab restarted alone: Coins ${coins}`);
       check(await second.evaluate(() => window.carpark.rect('SaveNotice')) === null, 'the second tab saves once alone');
-      return `${lines[0].replace(/^carpark: error: /, '')}; the first tab's Coins = 123 kept; the second tab restarted alone reads them`;
+      return `${lines[0].replace(/^carpark: error: /, '')}; Coins = 123 kept; the tab restarted alone reads them`;
     } finally {
       await browser.close().catch(() => {});
     }

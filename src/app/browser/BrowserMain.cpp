@@ -27,6 +27,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
+#include "platform/services/Leaderboard.h"
 #include "platform/services/LocalBrowser.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Button.h"
@@ -50,6 +51,11 @@ EM_JS(int, js_open_page, (const char* url), {
     if (!w) return 0;
     w.opener = null;
     return 1;
+});
+// The data folder's files (the scores kept on this device) written behind to IndexedDB when one
+// changed (web/page.js).
+EM_JS(void, js_files_keep, (), {
+    if (typeof carparkFiles != "undefined") carparkFiles.keep();
 });
 EM_JS(void, js_mark, (const char* name), {
     if (typeof carparkPage != "undefined") carparkPage.mark(UTF8ToString(name));
@@ -126,6 +132,7 @@ void Tick() {
     // in real time.
     if (now - g.lastHandOver >= cp::Prefs::kHandOverInterval) {
         g.engine->prefs().Flush();
+        js_files_keep();
         g.lastHandOver = now;
     }
     js_frame_drawn(++g.frames, emscripten_get_now() - now * 1000.0, g.renderer->lastMs);
@@ -294,6 +301,15 @@ std::string Answer(const std::string& question) {
         cp::Vec3 p = car->transform().position();
         return FormatFloat(p.x) + " " + FormatFloat(p.y) + " " + FormatFloat(p.z);
     }
+    if (verb == "score" && !name.empty()) {
+        e.leaderboard().SubmitScore(name, std::atoll(value.c_str()));
+        return "";
+    }
+    if (verb == "board" && !name.empty()) {
+        std::string scores;
+        for (const cp::BoardRow& r : e.leaderboard().View(name).top) scores += (scores.empty() ? "" : " ") + std::to_string(r.score);
+        return scores;
+    }
     if (verb == "get") {
         auto v = e.prefs().Get(name);
         return v ? FormatValue(*v) : "";
@@ -328,7 +344,8 @@ EMSCRIPTEN_KEEPALIVE void carpark_page_gesture() { carpark::js_audio_running(1);
 /// car's position), "screen" (the drawable size), "safe" (the safe area's insets, pixels), "clips"
 /// (sound clips not made yet), "quality N" (the engine's quality level) and "fixed-frames 1|0"
 /// (frames of 1/60 s) for the frame figures,
-/// "get KEY", "set KEY VALUE" (typed by the key registry). The answer lives until the next question.
+/// "get KEY", "set KEY VALUE" (typed by the key registry), "score BOARD N" (a score submitted) and
+/// "board BOARD" (its scores, best first). The answer lives until the next question.
 EMSCRIPTEN_KEEPALIVE const char* carpark_ask(const char* question) {
     using carpark::game;
     if (!game) return "";
