@@ -18,18 +18,6 @@ protected:
         o.transform().LookAt(lookAt);
         camera = &o.AddComponent<cp::Camera>();
     }
-    static cp::MeshRenderer& AddMesh(cp::Scene& s, const char* name, cp::MeshKind kind, Vec3 at, Vec3 size, cp::Color c) {
-        auto& o = s.CreateObject(name);
-        o.transform().SetPosition(at);
-        auto& m = o.AddComponent<cp::MeshRenderer>();
-        m.mesh = kind;
-        m.size = size;
-        m.material->color = c;
-        return m;
-    }
-    static void AddGround(cp::Scene& s) {
-        AddMesh(s, "Ground", cp::MeshKind::Plane, {0, 0, 0}, {200, 0, 200}, {0.5f, 0.5f, 0.5f, 1});
-    }
     static void AddSun(cp::Scene& s, Vec3 travel) {
         auto& sun = s.CreateObject("Sun");
         sun.transform().LookAt(travel);

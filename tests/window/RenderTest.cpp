@@ -19,18 +19,6 @@ cp::GameObject& AddCamera(cp::Scene& s, Vec3 at, Vec3 lookAt) {
     return o;
 }
 
-cp::MeshRenderer& AddMesh(cp::Scene& s, const char* name, cp::MeshKind kind, Vec3 at, Vec3 size, cp::Color c) {
-    auto& o = s.CreateObject(name);
-    o.transform().SetPosition(at);
-    auto& m = o.AddComponent<cp::MeshRenderer>();
-    m.mesh = kind;
-    m.size = size;
-    m.material->color = c;
-    return m;
-}
-
-void AddGround(cp::Scene& s) { AddMesh(s, "Ground", cp::MeshKind::Plane, {0, 0, 0}, {200, 0, 200}, {0.5f, 0.5f, 0.5f, 1}); }
-
 class RenderTest : public WindowFixture {};
 
 TEST_F(RenderTest, BoxInFrontOfTheCameraIsDrawnInItsColourUnderASky) {

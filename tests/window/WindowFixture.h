@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/render/Render.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/GameWindow.h"
 
@@ -88,3 +89,20 @@ protected:
     do {                                                                    \
         if (!OpenWindow()) GTEST_SKIP() << "no display: " << skipReason;    \
     } while (0)
+
+/// A mesh of a kind, size and colour standing at a point: the scenes the picture tests build.
+inline cp::MeshRenderer& AddMesh(cp::Scene& s, const char* name, cp::MeshKind kind, cp::Vec3 at, cp::Vec3 size,
+                                 cp::Color c) {
+    auto& o = s.CreateObject(name);
+    o.transform().SetPosition(at);
+    auto& m = o.AddComponent<cp::MeshRenderer>();
+    m.mesh = kind;
+    m.size = size;
+    m.material->color = c;
+    return m;
+}
+
+/// A wide grey ground plane under everything.
+inline void AddGround(cp::Scene& s) {
+    AddMesh(s, "Ground", cp::MeshKind::Plane, {0, 0, 0}, {200, 0, 200}, {0.5f, 0.5f, 0.5f, 1});
+}
