@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/HeadlessRun.h"
@@ -41,7 +41,8 @@ struct LevelRig {
 
     explicit LevelRig(int n) : level(n) {
         static int serial = 0;
-        dir = fs::temp_directory_path() / ("carpark-level-bench-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        dir = fs::temp_directory_path() /
+              ("carpark-level-bench-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         carpark::Options o;
         o.dataDir = dir.string();
         o.level = n;
@@ -164,8 +165,10 @@ struct BareWorld {
             auto& v = vertices.emplace_back();
             for (const cp::Vec3& p : m->vertices()) v.insert(v.end(), {p.x * s.x, p.y * s.y, p.z * s.z});
             auto& i = indices.emplace_back(m->indices());
-            meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(i.size() / 3), i.data(), 3 * sizeof(int),
-                                                                          static_cast<int>(m->vertices().size()), v.data(), 3 * sizeof(btScalar)));
+            meshes.push_back(std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(i.size() / 3), i.data(),
+                                                                          3 * sizeof(int),
+                                                                          static_cast<int>(m->vertices().size()), v.data(),
+                                                                          3 * sizeof(btScalar)));
             shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(meshes.back().get(), true));
         } else {
             return nullptr;
@@ -237,7 +240,8 @@ struct BareWorld {
         cp::Transform& t = car->transform();
         for (cp::WheelCollider* w : car->gameObject().GetComponentsInChildren<cp::WheelCollider>()) {
             const cp::Vec3 mount = t.rotation().Inverse() * (w->transform().position() - t.position()) - car->centerOfMass();
-            wheels.push_back({Bt(mount), w->suspensionDistance + w->radius, w->suspensionSpring.spring, w->suspensionSpring.damper});
+            wheels.push_back(
+                {Bt(mount), w->suspensionDistance + w->radius, w->suspensionSpring.spring, w->suspensionSpring.damper});
         }
     }
 

@@ -19,12 +19,14 @@ void BuildParkingLot(Scene& s, std::vector<WheelCollider*>& wheels, int staticBo
     for (int i = 0; i < staticBoxes; ++i) {
         auto& wall = s.CreateObject("Wall");
         wall.SetTag("Wall");
-        wall.transform().SetPosition({static_cast<float>(i % 8) * 6.0f - 21.0f, 0.5f, static_cast<float>(i / 8) * 8.0f + 6.0f});
+        wall.transform().SetPosition(
+            {static_cast<float>(i % 8) * 6.0f - 21.0f, 0.5f, static_cast<float>(i / 8) * 8.0f + 6.0f});
         wall.AddComponent<BoxCollider>().size = {0.3f, 1.0f, 4.0f};
     }
     for (int i = 0; i < dynamicBoxes; ++i) {
         auto& crate = s.CreateObject("Crate");
-        crate.transform().SetPosition({static_cast<float>(i % 4) * 0.6f - 30.0f, 0.25f + static_cast<float>(i / 4) * 0.5f, 0});
+        crate.transform().SetPosition(
+            {static_cast<float>(i % 4) * 0.6f - 30.0f, 0.25f + static_cast<float>(i / 4) * 0.5f, 0});
         crate.AddComponent<Rigidbody>().mass = 20.0f;
         crate.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     }

@@ -21,9 +21,10 @@ namespace keys = carpark::keys;
 // Keys the active car touches every physics step.
 const std::array<cp::IntKey, 8> kInts = {keys::Drivesel, keys::Acc,   keys::Refill, keys::Tleft,
                                          keys::Lost,     keys::Coins, keys::Level,  keys::Joyride};
-const std::array<cp::FloatKey, 8> kFloats = {keys::Health,         keys::CurrF,          keys::Fuelammount[0],
-                                             keys::Fuelammount[4], keys::Fuelammount[12], keys::CurrXPbar,
-                                             keys::Ingametime,     keys::Rad};
+const std::array<cp::FloatKey, 8> kFloats = {keys::Health,          keys::CurrF,
+                                             keys::Fuelammount[0],  keys::Fuelammount[4],
+                                             keys::Fuelammount[12], keys::CurrXPbar,
+                                             keys::Ingametime,      keys::Rad};
 
 struct Allocations {
     benchmark::State& state;

@@ -12,13 +12,13 @@
 //     4 more, and each whole-picture copy a read and a write; 4× MSAA resolved in tile memory.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <time.h>
-#include <unistd.h>
 
 #include "app/HeadlessRun.h"
 #include "platform/audio/Synth.h"

@@ -88,9 +88,12 @@ int main(int argc, char** argv) {
             for (int s = 0, r = 0; s < mySubmits || r < myReads;) {
                 const bool submit = s < mySubmits && (r >= myReads || s <= r);
                 auto t0 = Clock::now();
-                httplib::Result res = submit
-                    ? c.Post("/v1/boards/HighScore/scores", auth, "{\"score\":" + std::to_string(s + 1) + ",\"name\":\"Load " + std::to_string(t) + "\"}", "application/json")
-                    : (r % 2 ? c.Get(("/v1/boards/HighScore/players/" + ids[me]).c_str()) : c.Get("/v1/boards/HighScore/top?n=10"));
+                httplib::Result res =
+                    submit ? c.Post("/v1/boards/HighScore/scores", auth,
+                                    "{\"score\":" + std::to_string(s + 1) + ",\"name\":\"Load " + std::to_string(t) + "\"}",
+                                    "application/json")
+                           : (r % 2 ? c.Get(("/v1/boards/HighScore/players/" + ids[me]).c_str())
+                                    : c.Get("/v1/boards/HighScore/top?n=10"));
                 double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
                 Stats& st = submit ? submitStats[me] : readStats[me];
                 if (res && res->status == 200) st.micros.push_back(us);

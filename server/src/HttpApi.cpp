@@ -29,7 +29,8 @@ void Mount(httplib::Server& server, ScoreService& service, const HttpOptions& op
         if (trust && req.has_header("X-Forwarded-For")) {
             std::string xff = req.get_header_value("X-Forwarded-For");
             size_t comma = xff.rfind(',');
-            std::string_view last = Trim(comma == std::string::npos ? std::string_view(xff) : std::string_view(xff).substr(comma + 1));
+            std::string_view last =
+                Trim(comma == std::string::npos ? std::string_view(xff) : std::string_view(xff).substr(comma + 1));
             if (!last.empty() && last.size() <= 64) return std::string(last);
         }
         return req.remote_addr;
@@ -47,10 +48,12 @@ void Mount(httplib::Server& server, ScoreService& service, const HttpOptions& op
     server.Get(R"(/v1/boards/([^/]+)/top)", [&service, address](const httplib::Request& req, httplib::Response& res) {
         Send(res, service.Top(req.matches[1].str(), req.get_param_value("n"), address(req)));
     });
-    server.Get(R"(/v1/boards/([^/]+)/players/([^/]+))", [&service, address](const httplib::Request& req, httplib::Response& res) {
-        Send(res, service.Player(req.matches[1].str(), req.matches[2].str(), address(req)));
-    });
-    server.Get(R"(/v1/boards/([^/]+)/players/([^/]+)/around)", [&service, address](const httplib::Request& req, httplib::Response& res) {
+    server.Get(R"(/v1/boards/([^/]+)/players/([^/]+))",
+               [&service, address](const httplib::Request& req, httplib::Response& res) {
+                   Send(res, service.Player(req.matches[1].str(), req.matches[2].str(), address(req)));
+               });
+    server.Get(R"(/v1/boards/([^/]+)/players/([^/]+)/around)", [&service, address](const httplib::Request& req,
+                                                                                   httplib::Response& res) {
         Send(res, service.Around(req.matches[1].str(), req.matches[2].str(), req.get_param_value("n"), address(req)));
     });
     server.Get("/healthz", [&service](const httplib::Request&, httplib::Response& res) { Send(res, service.Health()); });
@@ -59,7 +62,7 @@ void Mount(httplib::Server& server, ScoreService& service, const HttpOptions& op
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         std::string_view code = res.status == 413 ? "too_large" : res.status == 404 ? "not_found" : "bad_request";
-        std::string message = res.status == 413 ? "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes"
+        std::string message = res.status == 413   ? "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes"
                               : res.status == 404 ? "no such path"
                                                   : "the request was refused";
         res.set_content(ScoreService::ErrorBody(code, message), "application/json");

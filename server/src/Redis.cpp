@@ -35,10 +35,22 @@ uint16_t Crc16(std::string_view s) {
 RedisReply Copy(const redisReply* r) {
     RedisReply out;
     switch (r->type) {
-        case REDIS_REPLY_STATUS: out.type = RedisReply::Type::Status; out.str.assign(r->str, r->len); break;
-        case REDIS_REPLY_ERROR: out.type = RedisReply::Type::Error; out.str.assign(r->str, r->len); break;
-        case REDIS_REPLY_INTEGER: out.type = RedisReply::Type::Integer; out.integer = r->integer; break;
-        case REDIS_REPLY_STRING: out.type = RedisReply::Type::String; out.str.assign(r->str, r->len); break;
+        case REDIS_REPLY_STATUS:
+            out.type = RedisReply::Type::Status;
+            out.str.assign(r->str, r->len);
+            break;
+        case REDIS_REPLY_ERROR:
+            out.type = RedisReply::Type::Error;
+            out.str.assign(r->str, r->len);
+            break;
+        case REDIS_REPLY_INTEGER:
+            out.type = RedisReply::Type::Integer;
+            out.integer = r->integer;
+            break;
+        case REDIS_REPLY_STRING:
+            out.type = RedisReply::Type::String;
+            out.str.assign(r->str, r->len);
+            break;
         case REDIS_REPLY_ARRAY:
             out.type = RedisReply::Type::Array;
             for (size_t i = 0; i < r->elements; ++i) out.elements.push_back(Copy(r->element[i]));
@@ -276,7 +288,8 @@ std::vector<RedisReply> Redis::Pipeline(std::string_view routingKey, const std::
                             retry = true;
                             break;
                         }
-                        if (StartsWith(r.str, "TRYAGAIN") || StartsWith(r.str, "CLUSTERDOWN") || StartsWith(r.str, "LOADING")) {
+                        if (StartsWith(r.str, "TRYAGAIN") || StartsWith(r.str, "CLUSTERDOWN") ||
+                            StartsWith(r.str, "LOADING")) {
                             lastProblem = r.str;
                             retry = true;
                             if (options_.cluster) RefreshSlots();

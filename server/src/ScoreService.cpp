@@ -152,7 +152,8 @@ Response ScoreService::LimitAddress(std::string_view address) {
 
 Response ScoreService::CheckDurable(const std::vector<RedisReply>& replies) {
     if (replies.front().IsError()) return Error(500, "store_error", replies.front().str);
-    if (options_.waitReplicas > 0 && (replies.size() < 2 || replies.back().IsError() || replies.back().integer < options_.waitReplicas)) {
+    if (options_.waitReplicas > 0 &&
+        (replies.size() < 2 || replies.back().IsError() || replies.back().integer < options_.waitReplicas)) {
         // The write is on the primary but no replica has confirmed it: not promised yet. Sending
         // it again is harmless.
         Response r = Error(503, "not_confirmed", "the score is not yet on a replica; send it again");
@@ -165,10 +166,12 @@ Response ScoreService::CheckDurable(const std::vector<RedisReply>& replies) {
 Response ScoreService::Authenticate(std::string_view authorization, std::string_view claim, Auth& auth) {
     if (!authorization.empty()) {
         constexpr std::string_view kBearer = "Bearer ";
-        std::string_view token = authorization.substr(0, kBearer.size()) == kBearer ? authorization.substr(kBearer.size()) : "";
+        std::string_view token =
+            authorization.substr(0, kBearer.size()) == kBearer ? authorization.substr(kBearer.size()) : "";
         size_t dot = token.find('.');
         if (dot == std::string_view::npos || !IsPlayerId(token.substr(0, dot)) || !IsLowerHex(token.substr(dot + 1), 64))
-            return Error(401, "bad_token", "the Authorization header must be 'Bearer <token>' with the token this service issued");
+            return Error(401, "bad_token",
+                         "the Authorization header must be 'Bearer <token>' with the token this service issued");
         auth.player = std::string(token.substr(0, dot));
         std::string key = PlayerKey(auth.player);
         RedisReply r = redis_.Command(key, {"EVAL", kAuthScript, "2", key, key + ":rl", Sha256Hex(token.substr(dot + 1)),
@@ -179,7 +182,8 @@ Response ScoreService::Authenticate(std::string_view authorization, std::string_
         return {0, {}};
     }
     if (!IsLowerHex(claim, 64))
-        return Error(400, "bad_claim", "a first submission (no token) needs \"claim\": 64 random lower-case hex digits the client keeps");
+        return Error(400, "bad_claim",
+                     "a first submission (no token) needs \"claim\": 64 random lower-case hex digits the client keeps");
     // The id follows from the claim, so the same first submission sent twice finds the same player.
     auth.player = Sha256Hex("carpark-player:" + std::string(claim)).substr(0, 32);
     std::string key = PlayerKey(auth.player);
@@ -187,7 +191,8 @@ Response ScoreService::Authenticate(std::string_view authorization, std::string_
     std::vector<RedisCommand> cmds{{"EVAL", kRegisterScript, "3", key, key + ":iss", key + ":rl", Sha256Hex(token),
                                     XorHex(token, Pad(claim)), std::to_string(kIssuedKeepMs),
                                     std::to_string(options_.playerLimit), std::to_string(options_.window.count())}};
-    if (options_.waitReplicas > 0) cmds.push_back({"WAIT", std::to_string(options_.waitReplicas), std::to_string(options_.waitTimeout.count())});
+    if (options_.waitReplicas > 0)
+        cmds.push_back({"WAIT", std::to_string(options_.waitReplicas), std::to_string(options_.waitTimeout.count())});
     auto replies = redis_.Pipeline(key, cmds);
     if (Response d = CheckDurable(replies); d.status != 0) return d;
     const RedisReply& r = replies.front();
@@ -204,11 +209,13 @@ Response ScoreService::Authenticate(std::string_view authorization, std::string_
     return {0, {}};
 }
 
-Response ScoreService::Submit(std::string_view board, std::string_view authorization, std::string_view body, std::string_view address) {
+Response ScoreService::Submit(std::string_view board, std::string_view authorization, std::string_view body,
+                              std::string_view address) {
     try {
         if (Response l = LimitAddress(address); l.status != 0) return l;
         if (!KnownBoard(board)) return Error(404, "unknown_board", "there is no board '" + std::string(board) + "'");
-        if (body.size() > kMaxBodyBytes) return Error(413, "too_large", "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+        if (body.size() > kMaxBodyBytes)
+            return Error(413, "too_large", "the body is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
         json in = json::parse(body, nullptr, false);
         if (in.is_discarded() || !in.is_object()) return Error(400, "bad_json", "the body must be a JSON object");
         auto score = in.find("score");
@@ -225,7 +232,8 @@ Response ScoreService::Submit(std::string_view board, std::string_view authoriza
         }
         auto name = in.find("name");
         if (name == in.end() || !name->is_string()) return Error(400, "bad_name", "\"name\" must be text");
-        if (std::string why = NameProblem(name->get_ref<const std::string&>()); !why.empty()) return Error(400, "bad_name", why);
+        if (std::string why = NameProblem(name->get_ref<const std::string&>()); !why.empty())
+            return Error(400, "bad_name", why);
         auto claim = in.find("claim");
         std::string claimText = claim != in.end() && claim->is_string() ? claim->get<std::string>() : "";
 
@@ -235,12 +243,15 @@ Response ScoreService::Submit(std::string_view board, std::string_view authoriza
         const std::string scoresKey = BoardKey(board, 's');
         std::vector<RedisCommand> cmds{{"EVAL", kSubmitScript, "2", scoresKey, BoardKey(board, 'n'), auth.player,
                                         std::to_string(value), name->get<std::string>()}};
-        if (options_.waitReplicas > 0) cmds.push_back({"WAIT", std::to_string(options_.waitReplicas), std::to_string(options_.waitTimeout.count())});
+        if (options_.waitReplicas > 0)
+            cmds.push_back({"WAIT", std::to_string(options_.waitReplicas), std::to_string(options_.waitTimeout.count())});
         auto replies = redis_.Pipeline(scoresKey, cmds);
         if (Response d = CheckDurable(replies); d.status != 0) return d;
         const RedisReply& r = replies.front();
         if (r.elements.size() != 3) return Error(500, "store_error", "unexpected answer to a submission");
-        json out{{"player", auth.player}, {"score", ToInt(r.elements[0])}, {"rank", ToInt(r.elements[1]) + 1},
+        json out{{"player", auth.player},
+                 {"score", ToInt(r.elements[0])},
+                 {"rank", ToInt(r.elements[1]) + 1},
                  {"improved", ToInt(r.elements[2]) == 1}};
         if (!auth.newToken.empty()) out["token"] = auth.newToken;
         return {200, out.dump()};
@@ -259,7 +270,9 @@ Response ScoreService::Entries(std::string_view board, std::string_view id, int 
     json entries = json::array();
     long long rank = r.elements.empty() ? 0 : ToInt(r.elements[0]);
     for (size_t i = 1; i + 2 < r.elements.size(); i += 3) {
-        entries.push_back({{"rank", ++rank}, {"player", r.elements[i].str}, {"score", ToInt(r.elements[i + 1])},
+        entries.push_back({{"rank", ++rank},
+                           {"player", r.elements[i].str},
+                           {"score", ToInt(r.elements[i + 1])},
                            {"name", r.elements[i + 2].str}});
     }
     return {200, json{{"board", board}, {"entries", entries}}.dump()};
@@ -270,20 +283,23 @@ Response ScoreService::Top(std::string_view board, std::string_view nText, std::
         if (Response l = LimitAddress(address); l.status != 0) return l;
         if (!KnownBoard(board)) return Error(404, "unknown_board", "there is no board '" + std::string(board) + "'");
         int n = 0;
-        if (!ParseCount(nText, 10, kMaxTop, n)) return Error(400, "bad_count", "n must be a whole number from 1 to " + std::to_string(kMaxTop));
+        if (!ParseCount(nText, 10, kMaxTop, n))
+            return Error(400, "bad_count", "n must be a whole number from 1 to " + std::to_string(kMaxTop));
         return Entries(board, {}, n, false);
     } catch (const RedisUnavailable& e) {
         return Unavailable(e);
     }
 }
 
-Response ScoreService::Around(std::string_view board, std::string_view id, std::string_view nText, std::string_view address) {
+Response ScoreService::Around(std::string_view board, std::string_view id, std::string_view nText,
+                              std::string_view address) {
     try {
         if (Response l = LimitAddress(address); l.status != 0) return l;
         if (!KnownBoard(board)) return Error(404, "unknown_board", "there is no board '" + std::string(board) + "'");
         if (!IsPlayerId(id)) return Error(400, "bad_player", "a player id is 32 lower-case hex digits");
         int n = 0;
-        if (!ParseCount(nText, 5, kMaxAround, n)) return Error(400, "bad_count", "n must be a whole number from 1 to " + std::to_string(kMaxAround));
+        if (!ParseCount(nText, 5, kMaxAround, n))
+            return Error(400, "bad_count", "n must be a whole number from 1 to " + std::to_string(kMaxAround));
         return Entries(board, id, n, true);
     } catch (const RedisUnavailable& e) {
         return Unavailable(e);
@@ -301,8 +317,11 @@ Response ScoreService::Player(std::string_view board, std::string_view id, std::
         if (r.IsError()) return Error(500, "store_error", r.str);
         if (r.type != RedisReply::Type::Array || r.elements.size() != 4)
             return Error(404, "no_score", "this player has no score on this board");
-        return {200, json{{"board", board}, {"player", r.elements[1].str}, {"rank", ToInt(r.elements[0]) + 1},
-                          {"score", ToInt(r.elements[2])}, {"name", r.elements[3].str}}
+        return {200, json{{"board", board},
+                          {"player", r.elements[1].str},
+                          {"rank", ToInt(r.elements[0]) + 1},
+                          {"score", ToInt(r.elements[2])},
+                          {"name", r.elements[3].str}}
                          .dump()};
     } catch (const RedisUnavailable& e) {
         return Unavailable(e);

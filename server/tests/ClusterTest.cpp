@@ -36,8 +36,8 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
     auto dir = ScratchDir("cluster");
     std::vector<std::unique_ptr<testsupport::RedisServer>> nodes;
     std::vector<int> ports;
-    const std::vector<std::string> nodeArgs{"--cluster-enabled", "yes", "--cluster-config-file", "nodes.conf",
-                                            "--cluster-node-timeout", "1000", "--appendonly", "yes"};
+    const std::vector<std::string> nodeArgs{"--cluster-enabled",      "yes",  "--cluster-config-file", "nodes.conf",
+                                            "--cluster-node-timeout", "1000", "--appendonly",          "yes"};
     for (int i = 0; i < 6; ++i) {
         nodes.push_back(std::make_unique<testsupport::RedisServer>());
         std::string why = nodes.back()->Start(dir / std::to_string(i), nodeArgs, 0, true);
@@ -53,8 +53,7 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
     testsupport::ChildProcess creator;
     ASSERT_TRUE(creator.Start(create, (dir / "create.log").string()));
     std::string line;
-    while (creator.ReadLine(line, std::chrono::seconds(30))) {
-    }
+    while (creator.ReadLine(line, std::chrono::seconds(30))) {}
     ASSERT_EQ(creator.Wait(), 0) << "redis-cli --cluster create failed; see " << (dir / "create.log");
     for (int p : ports) ASSERT_TRUE(testsupport::WaitUntil([&] { return ClusterOk(p); }, std::chrono::seconds(20))) << p;
     // Every primary's replica in sync, so a write can be confirmed from the start.
@@ -90,7 +89,8 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
         if (Info(*n, "replication").find("role:master") == std::string::npos) continue;
         RedisReply owner = n->Command("", {"CLUSTER", "SLOTS"});
         for (const auto& range : owner.elements)
-            if (range.elements[0].integer <= slot && slot <= range.elements[1].integer && range.elements[2].elements[1].integer == ports[i])
+            if (range.elements[0].integer <= slot && slot <= range.elements[1].integer &&
+                range.elements[2].elements[1].integer == ports[i])
                 victim = static_cast<int>(i);
     }
     ASSERT_GE(victim, 0);
@@ -104,7 +104,8 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
             // again, and the same claim gets the same player.
             Reply r;
             for (int attempt = 0; attempt < 50; ++attempt) {
-                r = Post(c, "/v1/boards/HighScore/scores", json{{"score", 0}, {"name", "P" + std::to_string(i)}, {"claim", Claim(500 + i)}}.dump());
+                r = Post(c, "/v1/boards/HighScore/scores",
+                         json{{"score", 0}, {"name", "P" + std::to_string(i)}, {"claim", Claim(500 + i)}}.dump());
                 if (r.status != 503) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
@@ -124,7 +125,8 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
             auto c = service.Client();
             c.set_read_timeout(15, 0);
             for (long long score = 1; !stop && score < 100000; ++score) {
-                Reply r = Post(c, "/v1/boards/HighScore/scores", json{{"score", score}, {"name", "P" + std::to_string(i)}}.dump(), tokens[i]);
+                Reply r = Post(c, "/v1/boards/HighScore/scores",
+                               json{{"score", score}, {"name", "P" + std::to_string(i)}}.dump(), tokens[i]);
                 if (r.status == 200) {
                     std::lock_guard lock(mutex);
                     acknowledged[ids[i]] = score;
@@ -157,8 +159,7 @@ TEST(Cluster, AcknowledgedScoresSurviveTheLossOfAPrimary) {
                         if (range.elements[0].integer <= slot && slot <= range.elements[1].integer &&
                             range.elements[2].elements[1].integer != victimPort && ClusterOk(ports[i]))
                             return true;
-                } catch (const RedisUnavailable&) {
-                }
+                } catch (const RedisUnavailable&) {}
             }
             return false;
         },

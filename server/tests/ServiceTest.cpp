@@ -34,7 +34,9 @@ protected:
         service_ = std::make_unique<RunningService>(*redis_, std::move(options));
     }
     httplib::Client Client() { return service_->Client(); }
-    long long BoardSize(const std::string& board = "HighScore") { return redis_->Command("{" + board + "}", {"ZCARD", "cp:b:{" + board + "}:s"}).integer; }
+    long long BoardSize(const std::string& board = "HighScore") {
+        return redis_->Command("{" + board + "}", {"ZCARD", "cp:b:{" + board + "}:s"}).integer;
+    }
 
     static inline std::filesystem::path dir_;
     static inline std::unique_ptr<testsupport::RedisServer> redisServer_;
@@ -89,7 +91,8 @@ TEST_F(ServiceTest, TheStoreHoldsOnlyAHashOfTheToken) {
         RedisReply dump = redis_->Command(k.str, {"DUMP", k.str});
         EXPECT_EQ(dump.str.find(secret), std::string::npos) << k.str << " holds the token";
     }
-    EXPECT_EQ(redis_->Command("", {"HGET", "cp:p:{" + std::string(first.body["player"]) + "}", "th"}).str, Sha256Hex(secret));
+    EXPECT_EQ(redis_->Command("", {"HGET", "cp:p:{" + std::string(first.body["player"]) + "}", "th"}).str,
+              Sha256Hex(secret));
 }
 
 TEST_F(ServiceTest, AFirstSubmissionSentAgainFindsTheSamePlayerAndToken) {
@@ -119,8 +122,9 @@ TEST_F(ServiceTest, OnePlayerCannotWriteAnothersEntry) {
     const std::string bobToken = bob.body["token"];
     // Bob's id with another secret, a secret on its own, other schemes: all refused.
     const std::string forged = std::string(bob.body["player"]) + annToken.substr(annToken.find('.'));
-    for (const std::string& header : {"Bearer " + forged, "Bearer " + annToken.substr(annToken.find('.') + 1), "Basic " + annToken,
-                                      "Bearer " + std::string(bob.body["player"]) + "." + std::string(64, 'g'), std::string("Bearer")}) {
+    for (const std::string& header :
+         {"Bearer " + forged, "Bearer " + annToken.substr(annToken.find('.') + 1), "Basic " + annToken,
+          "Bearer " + std::string(bob.body["player"]) + "." + std::string(64, 'g'), std::string("Bearer")}) {
         httplib::Headers h{{"Authorization", header}};
         auto r = ToReply(c.Post("/v1/boards/HighScore/scores", h, Body(999, "Mallory"), "application/json"));
         EXPECT_EQ(r.status, 401) << header;
@@ -184,7 +188,8 @@ TEST_F(ServiceTest, BadInputGetsAClear4xxAndChangesNothing) {
 TEST_F(ServiceTest, TheLimitsThemselvesAreAccepted) {
     Start();
     auto c = Client();
-    EXPECT_EQ(Post(c, "/v1/boards/HighScore/scores", Body(kMaxScore, std::string(kMaxNameChars, 'x'), Claim(7))).status, 200);
+    EXPECT_EQ(Post(c, "/v1/boards/HighScore/scores", Body(kMaxScore, std::string(kMaxNameChars, 'x'), Claim(7))).status,
+              200);
     // 24 characters of two and three bytes each.
     std::string wide;
     for (int i = 0; i < 12; ++i) wide += "\xc3\xa9\xe2\x82\xac";
@@ -250,7 +255,7 @@ TEST_F(ServiceTest, RateLimitsPerPlayerAndPerAddress) {
     const std::string token = first.body["token"];
     EXPECT_EQ(Post(c, "/v1/boards/HighScore/scores", Body(2, "Ann"), token).status, 200);  // 2, 2
     EXPECT_EQ(Post(c, "/v1/boards/HighScore/scores", Body(3, "Ann"), token).status, 200);  // 3, 3
-    Reply over = Post(c, "/v1/boards/HighScore/scores", Body(4, "Ann"), token);           // 4, 4
+    Reply over = Post(c, "/v1/boards/HighScore/scores", Body(4, "Ann"), token);            // 4, 4
     EXPECT_EQ(over.status, 429);
     EXPECT_GE(std::stoi(over.retryAfter), 1);
     EXPECT_EQ(Get(c, "/v1/boards/HighScore/players/" + std::string(first.body["player"])).body["score"], 3);  // 5

@@ -24,10 +24,10 @@ bool LooksLikeOption(const std::string& a) {
 
 /// Our own options, with or without `=value`: never taken as the value of `prefs set`.
 bool IsKnownOption(const std::string& a) {
-    static const char* const kNames[] = {"--help", "-h", "--headless", "--fullscreen", "--dump", "--autopilot",
-                                         "--scene", "--level", "--joyride", "--car", "--frames", "--seed",
-                                         "--data-dir", "--script", "--screenshot", "--screen", "--dpi",
-                                         "--diagonal", "--safe-area", "--"};
+    static const char* const kNames[] = {"--help",      "-h",      "--headless", "--fullscreen", "--dump",
+                                         "--autopilot", "--scene", "--level",    "--joyride",    "--car",
+                                         "--frames",    "--seed",  "--data-dir", "--script",     "--screenshot",
+                                         "--screen",    "--dpi",   "--diagonal", "--safe-area",  "--"};
     std::string name = a.substr(0, a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos);
     for (const char* n : kNames)
         if (name == n) return true;
@@ -38,14 +38,11 @@ bool IsKnownOption(const std::string& a) {
 bool ParseSize(const std::string& v, int& w, int& h) {
     size_t x = v.find_first_of("xX");
     if (x == std::string::npos) return false;
-    return ParseNumber(v.substr(0, x), w) && ParseNumber(v.substr(x + 1), h) && w >= 1 && h >= 1 && w <= 16384 &&
-           h <= 16384;
+    return ParseNumber(v.substr(0, x), w) && ParseNumber(v.substr(x + 1), h) && w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
 }
 
 /// A number above 0 and up to `hi`.
-bool ParsePositive(const std::string& v, float& out, float hi) {
-    return ParseNumber(v, out) && out > 0.0f && out <= hi;
-}
+bool ParsePositive(const std::string& v, float& out, float hi) { return ParseNumber(v, out) && out > 0.0f && out <= hi; }
 
 /// "L,T,R,B": four pixel counts of 0 or more.
 bool ParseInsets(const std::string& v, std::array<float, 4>& out) {
@@ -264,8 +261,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 ScreenOptions ScreenOf(const Options& o, int defaultWidth, int defaultHeight) {
     ScreenOptions s{o.screenWidth.value_or(defaultWidth), o.screenHeight.value_or(defaultHeight), o.dpi,
                     o.safeArea.value_or(std::array<float, 4>{})};
-    if (o.diagonal > 0)
-        s.dpi = std::hypot(static_cast<float>(s.width), static_cast<float>(s.height)) / o.diagonal;
+    if (o.diagonal > 0) s.dpi = std::hypot(static_cast<float>(s.width), static_cast<float>(s.height)) / o.diagonal;
     return s;
 }
 

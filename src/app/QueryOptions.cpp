@@ -54,7 +54,8 @@ ParseResult OptionsFromQuery(std::string_view query) {
             r.error = "unknown option '" + name + "' in the page's address";
             return r;
         }
-        if (OneOf(name, {"headless", "data-dir", "script", "screenshot", "dump", "help", "fullscreen", "frames", "screen"})) {
+        if (OneOf(name,
+                  {"headless", "data-dir", "script", "screenshot", "dump", "help", "fullscreen", "frames", "screen"})) {
             ParseResult r;
             r.error = "option " + name + " has no meaning in the browser";
             return r;

@@ -34,8 +34,7 @@ void DumpRect(std::ostringstream& out, const cp::GameObject& o, const cp::Canvas
         if (auto* g = dynamic_cast<const cp::Graphic*>(c.get()); g && g->shown()) shown = true;
     if (!shown) return;
     const cp::Rect px = frame.ToPixels(rt->WorldRect(frame));
-    out << " rect=" << std::lround(px.x) << "," << std::lround(px.y) << "," << std::lround(px.w) << ","
-        << std::lround(px.h);
+    out << " rect=" << std::lround(px.x) << "," << std::lround(px.y) << "," << std::lround(px.w) << "," << std::lround(px.h);
     if (dpi > 0) {
         char mm[64];
         std::snprintf(mm, sizeof mm, " mm=%.1f,%.1f", static_cast<double>(px.w / dpi * 25.4f),
@@ -56,8 +55,7 @@ void DumpObject(std::ostringstream& out, const cp::GameObject& o, int depth, con
     }
     if (o.activeInHierarchy()) DumpRect(out, o, frame, dpi);
     out << "\n";
-    for (const cp::Transform* child : o.transform().children())
-        DumpObject(out, child->gameObject(), depth + 1, frame, dpi);
+    for (const cp::Transform* child : o.transform().children()) DumpObject(out, child->gameObject(), depth + 1, frame, dpi);
 }
 
 }  // namespace

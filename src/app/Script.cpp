@@ -230,8 +230,8 @@ struct LineReader {
             if (d.name == w[1]) def = &d;
         if (!def) return Fail(verb() + " names an unknown key '" + Shown(w[1]) + "'");
         if (!ParseValue(def->type, w[2], a.value, why))
-            return Fail(w[1] + " is " + std::string(cp::PrefTypeName(def->type)) + " and " + why + ", not '" +
-                        Shown(w[2]) + "'");
+            return Fail(w[1] + " is " + std::string(cp::PrefTypeName(def->type)) + " and " + why + ", not '" + Shown(w[2]) +
+                        "'");
         if (const IntRange* range = IntRangeOf(def->name); op == ScriptOp::Set && range && !range->Holds(a.value.i))
             return Fail(w[1] + " is " + range->Text() + ", not '" + Shown(w[2]) + "'");
         a.op = op;

@@ -45,9 +45,9 @@ struct ScriptAction {
     long count = 0;        ///< WaitFrames, WaitSteps
     float number = 0.0f;   ///< Axis value, Tilt x
     cp::Key key = cp::Key::None;
-    bool down = false;     ///< Key
-    cp::PrefValue value;   ///< Set, Expect (type from the registry)
-    std::string text;      ///< ExpectText
+    bool down = false;    ///< Key
+    cp::PrefValue value;  ///< Set, Expect (type from the registry)
+    std::string text;     ///< ExpectText
 };
 
 struct ScriptParseResult {

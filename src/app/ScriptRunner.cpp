@@ -113,9 +113,9 @@ std::string ScriptRunner::Touch(const ScriptAction& a) {
     cp::Scene* scene = engine_.activeScene();
     auto notShown = [&](const char* verb) {
         if (!scene) return std::string("no scene is loaded");
-        return Named(a.name).empty()
-                   ? std::string("cannot ") + verb + ": no object named " + Quoted(a.name) + " in scene " + Quoted(scene->name())
-                   : std::string("cannot ") + verb + ": " + Quoted(a.name) + " is not shown";
+        return Named(a.name).empty() ? std::string("cannot ") + verb + ": no object named " + Quoted(a.name) + " in scene " +
+                                           Quoted(scene->name())
+                                     : std::string("cannot ") + verb + ": " + Quoted(a.name) + " is not shown";
     };
     cp::GameObject* o = scene ? ShownNamed(a.name) : nullptr;
     if (a.op == ScriptOp::Up) {

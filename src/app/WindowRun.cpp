@@ -8,12 +8,11 @@
 
 #include "app/HeadlessRun.h"
 #include "app/KeyMap.h"
-#include "autopilot/Autopilot.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "autopilot/Autopilot.h"
 #include "core/Keys.h"
 #include "core/UiNames.h"
-#include "scenes/SceneList.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -26,6 +25,7 @@
 #include "platform/window/GameWindow.h"
 #include "platform/window/KeyMapOverlay.h"
 #include "platform/window/Png.h"
+#include "scenes/SceneList.h"
 
 namespace carpark {
 
@@ -70,7 +70,8 @@ int RunWindowed(const Options& o) {
     }
     if (!glError.empty()) engine->log().Warning("render: " + glError);
     renderer->presentToWindow = !screenshot;
-    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s, names::PausePanel, GameKeyHelp()); });
+    renderer->SetOverlay(
+        [](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s, names::PausePanel, GameKeyHelp()); });
     cp::gl::GlRenderer* gl = renderer.get();
     engine->SetRenderer(std::move(renderer));
 
@@ -119,7 +120,8 @@ int RunWindowed(const Options& o) {
     cp::Scene* piloted = nullptr;
     while (!engine->quitRequested) {
         if (!window->PumpEvents(*engine)) break;
-        if (o.autopilot && engine->activeScene() && engine->activeScene() != piloted && engine->activeScene()->buildIndex() != kMenuScene) {
+        if (o.autopilot && engine->activeScene() && engine->activeScene() != piloted &&
+            engine->activeScene()->buildIndex() != kMenuScene) {
             piloted = engine->activeScene();
             piloted->CreateObject("Autopilot").AddComponent<Autopilot>();
         }

@@ -69,7 +69,8 @@ bool Autopilot::FindCar() {
     for (size_t i = 0; i < local.size(); ++i) {
         if (local[i].z > zmean) front += local[i].z, ++nf;
         else rear += local[i].z, ++nr;
-        groundY_ = std::min(groundY_, wheels[i]->transform().position().y - wheels[i]->radius - wheels[i]->suspensionDistance);
+        groundY_ =
+            std::min(groundY_, wheels[i]->transform().position().y - wheels[i]->radius - wheels[i]->suspensionDistance);
     }
     front /= static_cast<float>(std::max(1, nf));
     rear /= static_cast<float>(std::max(1, nr));
@@ -121,7 +122,8 @@ std::vector<ap::Box2> Autopilot::Obstacles() {
         cp::Transform& t = b->transform();
         cp::Vec3 scale = t.lossyScale();
         const cp::Vec3 size = b->size;
-        cp::Vec3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f, std::fabs(size.z * scale.z) * 0.5f};
+        cp::Vec3 half{std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f,
+                      std::fabs(size.z * scale.z) * 0.5f};
         cp::Vec3 c = t.TransformPoint(b->center);
         // World vertical extent of the box: ground slabs and roofs are not in the way.
         cp::Vec3 up = t.up(), r = t.right(), fw = t.forward();
@@ -263,14 +265,16 @@ bool Autopilot::MakePlan() {
     }
     r.clearance = attempts_ >= 3 ? 0.15f : 0.3f;
     if (std::getenv("CARPARK_AUTOPILOT_TRACE")) {
-        std::fprintf(stderr, "plan to %s: start (%.1f, %.1f, %.2f) goal (%.1f, %.1f, %.2f) car %.1fx%.1f wb %.2f R %.1f, %zu obstacles\n",
-                     TargetName().c_str(), double(r.start.p.x), double(r.start.p.z), double(r.start.heading), double(g.pose.p.x),
-                     double(g.pose.p.z), double(g.pose.heading), double(shape_.length), double(shape_.width),
-                     double(shape_.wheelbase), double(shape_.TurnRadius()), r.obstacles.size());
+        std::fprintf(
+            stderr,
+            "plan to %s: start (%.1f, %.1f, %.2f) goal (%.1f, %.1f, %.2f) car %.1fx%.1f wb %.2f R %.1f, %zu obstacles\n",
+            TargetName().c_str(), double(r.start.p.x), double(r.start.p.z), double(r.start.heading), double(g.pose.p.x),
+            double(g.pose.p.z), double(g.pose.heading), double(shape_.length), double(shape_.width),
+            double(shape_.wheelbase), double(shape_.TurnRadius()), r.obstacles.size());
         if (std::getenv("CARPARK_AUTOPILOT_TRACE")[0] == '2')
             for (auto& o : r.obstacles)
-                std::fprintf(stderr, "  box (%.1f, %.1f) half %.1f x %.1f heading %.2f\n", double(o.center.x), double(o.center.z),
-                             double(o.halfWidth), double(o.halfLength), double(o.heading));
+                std::fprintf(stderr, "  box (%.1f, %.1f) half %.1f x %.1f heading %.2f\n", double(o.center.x),
+                             double(o.center.z), double(o.halfWidth), double(o.halfLength), double(o.heading));
     }
     ap::PlanResult plan = ap::Plan(r);
     ++replans;

@@ -57,11 +57,12 @@ AutopilotResult RunAutopilotLevel(cp::Engine& engine, int level, int car) {
         if (trace && frame % 60 == 0) {
             cp::GameObject* carObj = scene->FindWithTag("Player");
             cp::Vec3 pos = carObj ? carObj->transform().position() : cp::Vec3{};
-            std::fprintf(stderr, "[%6.1fs] car (%.1f, %.1f, %.1f) yaw %.0f Tleft %d Parkleft %d health %.0f scale %.0f | %s\n",
+            std::fprintf(stderr,
+                         "[%6.1fs] car (%.1f, %.1f, %.1f) yaw %.0f Tleft %d Parkleft %d health %.0f scale %.0f | %s\n",
                          engine.time().time() - start, static_cast<double>(pos.x), static_cast<double>(pos.y),
                          static_cast<double>(pos.z), carObj ? static_cast<double>(carObj->transform().eulerAngles().y) : 0.0,
-                         p.GetInt(keys::Tleft), p.GetInt(keys::Parkleft), static_cast<double>(p.GetFloat(keys::Health)), static_cast<double>(engine.time().timeScale),
-                         pilot.status.c_str());
+                         p.GetInt(keys::Tleft), p.GetInt(keys::Parkleft), static_cast<double>(p.GetFloat(keys::Health)),
+                         static_cast<double>(engine.time().timeScale), pilot.status.c_str());
         }
         engine.Frame(kFrame);
         if (afterEnd < 0 && (p.GetInt(keys::Parkleft) == 0 || p.GetInt(keys::Lost) == 1 || pilot.gaveUp)) afterEnd = 3;

@@ -9,6 +9,7 @@ namespace carpark::autopilot {
 
 /// Poses of the rear axle every `step` metres along the shortest path from `a` to `b` driven in
 /// `direction` (+1 forward, −1 reverse) with turning radius `radius`; empty when none.
-std::vector<Pose> ShortestArcPath(const Pose& a, const Pose& b, float radius, int direction, float step, float* length = nullptr);
+std::vector<Pose> ShortestArcPath(const Pose& a, const Pose& b, float radius, int direction, float step,
+                                  float* length = nullptr);
 
 }  // namespace carpark::autopilot

@@ -11,19 +11,19 @@ struct CarState {
 };
 
 struct Command {
-    float steer = 0;      ///< −1 full left .. 1 full right
+    float steer = 0;  ///< −1 full left .. 1 full right
     bool throttle = false;
     bool brake = false;
-    int direction = 1;    ///< selector: +1 drive, −1 reverse
+    int direction = 1;  ///< selector: +1 drive, −1 reverse
 };
 
 class Follower {
 public:
-    float maxSpeed = 7.0f;        ///< m/s on open straights
-    float creepSpeed = 1.2f;      ///< m/s for the last metre
+    float maxSpeed = 7.0f;    ///< m/s on open straights
+    float creepSpeed = 1.2f;  ///< m/s for the last metre
     float reverseSpeed = 2.2f;
-    float lateralAccel = 2.5f;    ///< m/s² allowed in bends
-    float stopDecel = 3.0f;       ///< m/s² planned for stopping with the brake
+    float lateralAccel = 2.5f;  ///< m/s² allowed in bends
+    float stopDecel = 3.0f;     ///< m/s² planned for stopping with the brake
     /// False for a waypoint to drive through: no slowing down for the end, no stop there.
     bool stopAtEnd = true;
 

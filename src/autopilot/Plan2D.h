@@ -44,7 +44,7 @@ struct Box2 {
 
 /// The car as the planner sees it.
 struct CarShape {
-    float length = 4.5f;     // metres, bumper to bumper
+    float length = 4.5f;  // metres, bumper to bumper
     float width = 1.9f;
     float rearOverhang = 1.0f;  // rear bumper to rear axle
     float wheelbase = 2.7f;

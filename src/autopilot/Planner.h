@@ -10,9 +10,9 @@
 namespace carpark::autopilot {
 
 struct Goal {
-    Pose pose;                 ///< rear-axle pose to reach
-    float alongTolerance = 0.3f;   ///< metres along the goal heading
-    float lateralTolerance = 0.2f;  ///< metres across it
+    Pose pose;                       ///< rear-axle pose to reach
+    float alongTolerance = 0.3f;     ///< metres along the goal heading
+    float lateralTolerance = 0.2f;   ///< metres across it
     float headingTolerance = 0.07f;  ///< radians
     /// Both headings are acceptable (a bay can be entered nose first or tail first).
     bool eitherWay = true;
@@ -29,8 +29,8 @@ struct PlanRequest {
     /// Search area; obstacles outside are ignored.
     P2 boundsMin{-100, -100}, boundsMax{100, 100};
     int maxExpansions = 400000;
-    float reverseCost = 1.6f;   ///< reversing is slower and harder to watch
-    float switchCost = 4.0f;    ///< metres-equivalent per change of direction
+    float reverseCost = 1.6f;  ///< reversing is slower and harder to watch
+    float switchCost = 4.0f;   ///< metres-equivalent per change of direction
 };
 
 struct PlanResult {

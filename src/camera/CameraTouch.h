@@ -27,9 +27,9 @@ public:
     cp::GameObject* Cam = nullptr;
     /// The camera's touch area of the driving screen; null: any first finger.
     cp::GameObject* area = nullptr;
-    float rotY = 0.0f;      // degrees: the yaw of `Cam` about its parent's vertical axis
+    float rotY = 0.0f;       // degrees: the yaw of `Cam` about its parent's vertical axis
     float rotSpeed = 0.25f;  // degrees per canvas unit (1/1080 of the screen height) of drag
-    float dir = -1.0f;      // -1: a drag to the left raises the yaw
+    float dir = -1.0f;       // -1: a drag to the left raises the yaw
 
     CameraTouch();
     void Start() override;

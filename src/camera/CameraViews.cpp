@@ -40,7 +40,8 @@ CameraViews::CameraViews() { SetExecutionOrder(kBetweenOrbitAndView); }
 const ViewPreset* CameraViews::Picked() const {
     if (!views || views->objects.empty()) return nullptr;
     const int n = static_cast<int>(views->objects.size());
-    const int i = shownOverride >= 0 && shownOverride < n ? shownOverride : std::clamp(views->m_CurrentActiveObject, 0, n - 1);
+    const int i =
+        shownOverride >= 0 && shownOverride < n ? shownOverride : std::clamp(views->m_CurrentActiveObject, 0, n - 1);
     cp::GameObject* o = views->objects[static_cast<size_t>(i)];
     return o ? o->GetComponent<ViewPreset>() : nullptr;
 }
@@ -103,8 +104,7 @@ void CameraViews::FixedUpdate() {
     if (t != target_) {
         from_ = current_;
         // An orbit the new view does not keep is folded into where the ease starts from.
-        if (!t->orbit && orbit && orbit->Cam)
-            from_.yaw += orbit->Cam->transform().localEulerAngles().y;
+        if (!t->orbit && orbit && orbit->Cam) from_.yaw += orbit->Cam->transform().localEulerAngles().y;
         fromFov_ = camera ? camera->fieldOfView : t->fieldOfView;
         target_ = t;
         clock_ = 0.0f;

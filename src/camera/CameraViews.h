@@ -51,7 +51,7 @@ private:
     ChaseView::View current_{}, from_{};
     float fromFov_ = 60.0f;
     const ViewPreset* target_ = nullptr;
-    float clock_ = 0.0f;        // seconds since the target changed
+    float clock_ = 0.0f;          // seconds since the target changed
     bool rearDismissed_ = false;  // the button left the rear view during this reverse
     const ViewPreset* Picked() const;
     ChaseView::View Aimed(const ViewPreset& p) const;

@@ -26,10 +26,10 @@ public:
     int Ok = 0;        ///< 1 once the re-follow countdown runs
     /// Speed below which the rig looks along the car's nose: about a brisk walk, so a car
     /// creeping or slewing into a bay does not swing the view about.
-    float rotationThreshold = 2.0f;  // m/s
-    float cameraStickiness = 10.0f;  // 1/s
+    float rotationThreshold = 2.0f;    // m/s
+    float cameraStickiness = 10.0f;    // 1/s
     float cameraRotationSpeed = 5.0f;  // 1/s
-    float orbitReturnTime = 0.5f;  // seconds for the orbit to ease back behind the car
+    float orbitReturnTime = 0.5f;      // seconds for the orbit to ease back behind the car
 
     void Awake() override;
     void Start() override;
@@ -45,7 +45,7 @@ public:
 private:
     CarCamAnchor* anchor_ = nullptr;
     bool attached_ = false;
-    bool returning_ = false;   // the orbit is easing back
+    bool returning_ = false;    // the orbit is easing back
     float returnClock_ = 0.0f;  // seconds since the chase resumed
     cp::Quat returnFrom_{};     // the orbit's turn when it did
     cp::Routine LoseTime();

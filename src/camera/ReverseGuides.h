@@ -20,17 +20,17 @@ class ReverseGuides : public cp::Component {
 public:
     /// The front wheels: their steering angle bends the lines.
     std::array<const cp::WheelCollider*, 2> front{};
-    float wheelBase = 2.6f;   // metres between the axles
-    float rearAxle = -1.3f;   // metres along the car from its middle (negative: behind)
-    float halfWidth = 0.9f;   // metres from the middle to each line
-    float rearEnd = -2.2f;    // metres: where the lines start, at the back of the car
+    float wheelBase = 2.6f;  // metres between the axles
+    float rearAxle = -1.3f;  // metres along the car from its middle (negative: behind)
+    float halfWidth = 0.9f;  // metres from the middle to each line
+    float rearEnd = -2.2f;   // metres: where the lines start, at the back of the car
     /// Holder of the line pieces (children of the car); active only while the lines show.
     cp::GameObject* lines = nullptr;
     /// Pieces along the left and the right line, nearest first (each drawn as long as the bit of
     /// line it covers), and the bars across.
     std::vector<cp::MeshRenderer*> left, right, bars;
-    float length = 3.0f;      // metres of path drawn
-    float lift = 0.03f;       // metres over the road, clear of the painted lines
+    float length = 3.0f;  // metres of path drawn
+    float lift = 0.03f;   // metres over the road, clear of the painted lines
 
     /// Whether the lines are drawn; the camera's views decide.
     void Show(bool on) { shown_ = on; }

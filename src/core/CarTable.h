@@ -35,33 +35,33 @@ struct CarFigures {
 /// and weight (tests/vehicle/GoalTableTest.cpp measures it), the mass is the garage's weight; top
 /// speeds stay modest because the game is about parking, and reverse is gentle on every car.
 struct CarTuning {
-    const char* name;            ///< object name of the car
-    int horsePower;              ///< as the garage shows it
-    int engineTorque;            ///< N·m, as the garage shows it
-    float mass;                  ///< kg, as the garage shows it
+    const char* name;  ///< object name of the car
+    int horsePower;    ///< as the garage shows it
+    int engineTorque;  ///< N·m, as the garage shows it
+    float mass;        ///< kg, as the garage shows it
     CarDriveType driveType;
-    float fullTorque;            ///< N·m over all wheels: the drive-torque ceiling
-    float reverseTorque;         ///< N·m on each driven wheel
-    float brakeTorque;           ///< N·m on each wheel
-    float topSpeed;              ///< miles per hour
-    float steerAngle;            ///< degrees at full lock
-    cp::Vec3 size;               ///< body width, height, length in metres
-    float wheelBase;             ///< metres between the axles
-    float track;                 ///< metres between the wheel centres of an axle
-    float wheelRadius;           ///< metres
+    float fullTorque;     ///< N·m over all wheels: the drive-torque ceiling
+    float reverseTorque;  ///< N·m on each driven wheel
+    float brakeTorque;    ///< N·m on each wheel
+    float topSpeed;       ///< miles per hour
+    float steerAngle;     ///< degrees at full lock
+    cp::Vec3 size;        ///< body width, height, length in metres
+    float wheelBase;      ///< metres between the axles
+    float track;          ///< metres between the wheel centres of an axle
+    float wheelRadius;    ///< metres
 };
 
 /// The details a body wears besides the shared shape (scenes/CarBodies.cpp draws them).
 enum CarDetail : unsigned {
     kPlainBody = 0,
-    kLightBar = 1,      ///< police: red and blue
-    kMedicBar = 2,      ///< ambulance: red lamps, red stripe and cross
-    kPoliceDoors = 4,   ///< white doors on a dark body
-    kSpareWheel = 8,    ///< on the tailgate, with a roof rack
-    kScoop = 16,        ///< hood scoop and racing stripes
-    kWing = 32,         ///< rear wing
-    kBigWing = 64,      ///< tall wing and side intakes
-    kBlower = 128,      ///< supercharger through the hood and side pipes
+    kLightBar = 1,     ///< police: red and blue
+    kMedicBar = 2,     ///< ambulance: red lamps, red stripe and cross
+    kPoliceDoors = 4,  ///< white doors on a dark body
+    kSpareWheel = 8,   ///< on the tailgate, with a roof rack
+    kScoop = 16,       ///< hood scoop and racing stripes
+    kWing = 32,        ///< rear wing
+    kBigWing = 64,     ///< tall wing and side intakes
+    kBlower = 128,     ///< supercharger through the hood and side pipes
 };
 
 struct CarLook {
@@ -93,11 +93,11 @@ inline constexpr int kCarCount = 13;
 namespace car_data {
 using DT = CarDriveType;
 using RS = cp::RimStyle;
-constexpr cp::CarProfile Profile(float clearance, float belt, float roof, float cabinRear, float cabinFront,
-                                 float rearSlope, float frontSlope, float roofHalfWidth, float noseDrop,
-                                 float tailDrop, bool chromeBumpers = false) {
-    return {clearance, belt, roof, cabinRear, cabinFront, rearSlope, frontSlope, roofHalfWidth, noseDrop, tailDrop,
-            chromeBumpers};
+constexpr cp::CarProfile Profile(float clearance, float belt, float roof, float cabinRear, float cabinFront, float rearSlope,
+                                 float frontSlope, float roofHalfWidth, float noseDrop, float tailDrop,
+                                 bool chromeBumpers = false) {
+    return {clearance,  belt,          roof,     cabinRear, cabinFront,   rearSlope,
+            frontSlope, roofHalfWidth, noseDrop, tailDrop,  chromeBumpers};
 }
 }  // namespace car_data
 

@@ -29,8 +29,8 @@ struct LevelInfo {
     int levelOfStage;  ///< 1-based
     cp::IntKey starKey;
     LevelKind kind;
-    SceneIndex scene;      ///< the scene that plays it
-    int32_t timeBudget;    ///< countdown at the start, seconds
+    SceneIndex scene;    ///< the scene that plays it
+    int32_t timeBudget;  ///< countdown at the start, seconds
     /// Stage 1: the bays (n of "Pn") in order of appearance; its size is "Parkleft" at the start.
     std::span<const int> bayOrder = {};
     /// Stage 1: every bay shows at once, every frame (the 36-bay finale).

@@ -27,10 +27,7 @@ using ui::FindText;
 using ui::SetText;
 using ui::Show;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 CarStats::CarStats() : SetPlate(2, nullptr) {}
 
@@ -156,8 +153,7 @@ void CarStats::BuyCar() {
 }
 
 void CarStats::SocialUnlock(bool instagram) {
-    engine().browser().OpenURL(
-        config::Value(engine().config(), instagram ? config::kInstagramUrl : config::kFacebookUrl));
+    engine().browser().OpenURL(config::Value(engine().config(), instagram ? config::kInstagramUrl : config::kFacebookUrl));
     prefs().SetInt(*kCars[kSocialUnlockCar].buyKey, 1);
 }
 

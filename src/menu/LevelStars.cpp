@@ -21,9 +21,8 @@ void ShowStars(int stars, const std::vector<cp::Image*>& first, const std::vecto
 }
 
 std::vector<cp::Image*>& LevelStars::Star(int field) {
-    std::vector<cp::Image*>* all[27] = {&S1,  &S2,  &S3,  &S4,  &S5,  &S6,  &S7,  &S8,  &S9,
-                                        &S10, &S11, &S12, &S13, &S14, &S15, &S16, &S17, &S18,
-                                        &S19, &S20, &S21, &S22, &S23, &S24, &S25, &S26, &S27};
+    std::vector<cp::Image*>* all[27] = {&S1,  &S2,  &S3,  &S4,  &S5,  &S6,  &S7,  &S8,  &S9,  &S10, &S11, &S12, &S13, &S14,
+                                        &S15, &S16, &S17, &S18, &S19, &S20, &S21, &S22, &S23, &S24, &S25, &S26, &S27};
     return *all[field - 1];
 }
 

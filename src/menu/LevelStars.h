@@ -19,8 +19,8 @@ void ShowStars(int stars, const std::vector<cp::Image*>& first, const std::vecto
 /// Stage 1: level n's stars are S(3n-2), S(3n-1), S(3n). Evaluated once, when it starts.
 class LevelStars : public cp::Component {
 public:
-    std::vector<cp::Image*> S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12, S13, S14, S15, S16, S17, S18, S19,
-        S20, S21, S22, S23, S24, S25, S26, S27;
+    std::vector<cp::Image*> S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12, S13, S14, S15, S16, S17, S18, S19, S20, S21,
+        S22, S23, S24, S25, S26, S27;
 
     void Start() override;
     void Level1() { Level(1); }

@@ -4,9 +4,9 @@
 #include "core/Earnings.h"
 #include "core/Keys.h"
 #include "core/Levels.h"
-#include "core/UiGroups.h"
 #include "core/LoadScreen.h"
 #include "core/SoundHolders.h"
+#include "core/UiGroups.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -111,14 +111,9 @@ void Settings::CheckGoals() {
     };
     // Evaluated in order within one frame: a later goal sees the balance the earlier ones raised.
     const GoalRule goals[8] = {
-        {stars(1) == 3, 1000},
-        {allThree(5), 2000},
-        {allThree(9), 5000},
-        {stars(9) == 3, 2000},
-        {stars(10) == 3, 5000},
-        {p.GetInt(keys::Fref) == 1, 500},
-        {parktimes >= 100, 500},
-        {parktimes >= 500, 3000},
+        {stars(1) == 3, 1000},   {allThree(5), 2000},      {allThree(9), 5000},
+        {stars(9) == 3, 2000},   {stars(10) == 3, 5000},   {p.GetInt(keys::Fref) == 1, 500},
+        {parktimes >= 100, 500}, {parktimes >= 500, 3000},
     };
     for (size_t g = 0; g < 8; ++g) {
         if (!goals[g].reached || p.GetInt(keys::Goal[g]) != 0) continue;
@@ -584,7 +579,8 @@ void Settings::S1L7() { Stage1Step(7, " DON'T MIND THE TRUCKS."); }
 void Settings::S1L8() {
     PlayClick();
     prefs().SetInt(keys::Level, StageLevel(1, 8).number);
-    Stage1Level(LevelOpen(prefs(), 1, 8), "-8-PARALLEL PARKING MADNESS!", "-8-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
+    Stage1Level(LevelOpen(prefs(), 1, 8), "-8-PARALLEL PARKING MADNESS!",
+                "-8-SCORE A 3 STAR RATING AT EVERY LEVEL OF THE STAGE");
 }
 
 void Settings::S1L9() {
@@ -599,7 +595,8 @@ void Settings::S2L1() {
     prefs().SetInt(keys::Level, StageLevel(2, 1).number);
     const bool open = LevelOpen(prefs(), 2, 1);
     SetText(Infotext2, "InfoTextS2",
-            open ? "-FIND ALL PARKING SPACES AND COMPLETE THE LEVEL. GOOD LUCK!" : "-YOU NEED AT LEAST 600XP TO UNLOCK THIS LEVEL.");
+            open ? "-FIND ALL PARKING SPACES AND COMPLETE THE LEVEL. GOOD LUCK!"
+                 : "-YOU NEED AT LEAST 600XP TO UNLOCK THIS LEVEL.");
     Enable(StartButton2, open);
 }
 
@@ -631,8 +628,6 @@ void Settings::LoadLevel(int SceneIndex) {
     Show(LoadScreen, true);
 }
 
-cp::Routine Settings::LoadAsynchronously(int SceneIndex) {
-    return RunLoadRoutine(engine(), SceneIndex, &LoadText, nullptr);
-}
+cp::Routine Settings::LoadAsynchronously(int SceneIndex) { return RunLoadRoutine(engine(), SceneIndex, &LoadText, nullptr); }
 
 }  // namespace carpark

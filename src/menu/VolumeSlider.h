@@ -21,11 +21,11 @@ class VolumeSlider : public cp::Component {
 public:
     cp::FloatKey key{};
     cp::Slider* slider = nullptr;
-    cp::Image* fill = nullptr;         ///< the track up to the value (horizontal fill)
+    cp::Image* fill = nullptr;          ///< the track up to the value (horizontal fill)
     cp::RectTransform* knob = nullptr;  ///< moved along the track
-    float trackWidth = 0.0f;           ///< canvas units the knob's left edge travels
-    cp::Text* valueText = nullptr;     ///< "80%"
-    Audio_Click* tick = nullptr;       ///< null: no ticks (the music slider is heard itself)
+    float trackWidth = 0.0f;            ///< canvas units the knob's left edge travels
+    cp::Text* valueText = nullptr;      ///< "80%"
+    Audio_Click* tick = nullptr;        ///< null: no ticks (the music slider is heard itself)
 
     void Start() override;
     void Update() override;

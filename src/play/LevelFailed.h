@@ -6,7 +6,7 @@
 namespace cp {
 class AudioSource;
 class Image;
-}
+}  // namespace cp
 
 namespace carpark {
 

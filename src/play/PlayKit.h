@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/UiGroups.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "core/UiGroups.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

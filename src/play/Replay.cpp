@@ -104,7 +104,8 @@ void Replays::SceneSwitched(cp::Scene& scene) {
                                                           const cp::PointerEvent& e) { Record(scene, target, kind, e); };
 }
 
-void Replays::Record(const cp::Scene& scene, cp::GameObject& target, cp::UiSystem::EventKind kind, const cp::PointerEvent& e) {
+void Replays::Record(const cp::Scene& scene, cp::GameObject& target, cp::UiSystem::EventKind kind,
+                     const cp::PointerEvent& e) {
     if (state_ != State::Recording || !rec_ || &scene != recScene_) return;
     const auto& objects = scene.objects();
     auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == &target; });

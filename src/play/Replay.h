@@ -38,7 +38,7 @@ struct ReplayTape {
         int16_t step = -1;  // fixed step within the frame, for ReplayPhase::Step
         ReplayPhase phase = ReplayPhase::Early;
         cp::UiSystem::EventKind kind = cp::UiSystem::EventKind::Down;
-        uint32_t object = 0;  // index in the scene's object list when it happened
+        uint32_t object = 0;   // index in the scene's object list when it happened
         uint32_t nameTag = 0;  // the object's name, hashed: a check that the index still fits
         cp::PointerEvent e;
     };

@@ -37,7 +37,7 @@ const LevelInfo* CarParkLevel(int32_t number) {
 
 }  // namespace
 
-const std::array<cp::GameObject* StageOne::*, StageOne::kBayCount> StageOne::kBayFields = {
+const std::array<cp::GameObject * StageOne::*, StageOne::kBayCount> StageOne::kBayFields = {
     &StageOne::P1,  &StageOne::P2,  &StageOne::P3,  &StageOne::P4,  &StageOne::P5,  &StageOne::P6,
     &StageOne::P7,  &StageOne::P8,  &StageOne::P9,  &StageOne::P10, &StageOne::P11, &StageOne::P12,
     &StageOne::P13, &StageOne::P14, &StageOne::P15, &StageOne::P16, &StageOne::P17, &StageOne::P18,

@@ -30,7 +30,7 @@ public:
     /// Bay `n` (1..36), as wired by the scene.
     cp::GameObject* Bay(int n) const;
     /// The bay fields P1..P36 in order, for scenes that wire them from a list.
-    static const std::array<cp::GameObject* StageOne::*, kBayCount> kBayFields;
+    static const std::array<cp::GameObject * StageOne::*, kBayCount> kBayFields;
 
 private:
     bool missingLogged_ = false;  // a missing bay is reported once, not rebuilt every frame

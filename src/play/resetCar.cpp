@@ -12,7 +12,7 @@
 namespace carpark {
 
 namespace {
-constexpr float kProbeFrom = 30.0f;  // metres above the car the ground is looked for from
+constexpr float kProbeFrom = 30.0f;   // metres above the car the ground is looked for from
 constexpr float kLevelWithin = 0.1f;  // metres: higher than this under part of the car is an obstacle
 constexpr float kMinUpward = 0.8f;    // cosine: steeper than this is no ground to stand on
 constexpr float kRingStep = 0.5f;     // metres between the rings of spots tried
@@ -25,9 +25,7 @@ float HeadingOf(const cp::Transform& car) {
 }
 }  // namespace
 
-bool resetCar::HostsOwnButton() const {
-    return Button && transform().IsChildOf(Button->transform());
-}
+bool resetCar::HostsOwnButton() const { return Button && transform().IsChildOf(Button->transform()); }
 
 bool resetCar::FreeSpot(cp::Vec3 spot, float yaw, cp::Vec2 halfSize, const cp::GameObject& car, float& groundY) const {
     const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
@@ -38,7 +36,8 @@ bool resetCar::FreeSpot(cp::Vec3 spot, float yaw, cp::Vec2 halfSize, const cp::G
     // part of the car falls on it.
     for (int i = -2; i <= 2; ++i)
         for (int j = -4; j <= 4; ++j) {
-            const cp::Vec3 local{halfSize.x * 0.5f * static_cast<float>(i), 0.0f, halfSize.y * 0.25f * static_cast<float>(j)};
+            const cp::Vec3 local{halfSize.x * 0.5f * static_cast<float>(i), 0.0f,
+                                 halfSize.y * 0.25f * static_cast<float>(j)};
             const cp::Vec3 from = spot + turn * local + cp::Vec3::Up() * kProbeFrom;
             cp::RaycastHit hit;
             if (!physics.Raycast(from, -cp::Vec3::Up(), kProbeFrom * 2.0f, hit, body)) return false;

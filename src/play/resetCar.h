@@ -22,8 +22,8 @@ namespace carpark {
 /// is not hidden at all (rather than lost for good) and the fault is logged once.
 class resetCar : public cp::Component {
 public:
-    static constexpr float kHideTime = 2.0f;  // seconds of game time
-    static constexpr float kSearchRadius = 12.0f;  // metres: how far a free spot is looked for
+    static constexpr float kHideTime = 2.0f;        // seconds of game time
+    static constexpr float kSearchRadius = 12.0f;   // metres: how far a free spot is looked for
     static constexpr float kSetDownHeight = 0.05f;  // metres above the ground, for the wheels to settle
 
     /// The level's cars, by carousel index ("Character").

@@ -26,7 +26,6 @@ namespace {
 
 using namespace levelscene;
 
-
 struct Page {
     const char* title;
     const char* body;
@@ -35,15 +34,19 @@ struct Page {
 // The controls as the driving screen has them.
 constexpr Page kPages[5] = {
     {"1/5  START THE ENGINE",
-     "Press the round START button at the bottom right.\nThe pedals and the D / R selector work only\nonce the engine runs."},
+     "Press the round START button at the bottom right.\nThe pedals and the D / R selector work only\nonce the engine "
+     "runs."},
     {"2/5  PEDALS",
-     "Hold the tall pedal on the right to accelerate.\nHold the wide pedal next to it to brake.\nRelease both and the car rolls to a stop."},
+     "Hold the tall pedal on the right to accelerate.\nHold the wide pedal next to it to brake.\nRelease both and the car "
+     "rolls to a stop."},
     {"3/5  DRIVE OR REVERSE",
      "Press D to drive forwards, R to reverse.\nThe accelerator moves the car the way\nthe selector points."},
     {"4/5  STEERING",
-     "Turn the steering wheel at the bottom left.\nArrow buttons or tilting the phone can\nbe chosen instead in the settings."},
+     "Turn the steering wheel at the bottom left.\nArrow buttons or tilting the phone can\nbe chosen instead in the "
+     "settings."},
     {"5/5  PARK IT",
-     "Drive into the bay under the green arrow and stop\nwith the whole car inside the lines before the\ncountdown at the top ends. Walls cost health: avoid them!"},
+     "Drive into the bay under the green arrow and stop\nwith the whole car inside the lines before the\ncountdown at the "
+     "top ends. Walls cost health: avoid them!"},
 };
 
 void BuildTutorial(Rig& rig, StageOne& stage) {
@@ -57,11 +60,11 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
     cp::Image& frame = uikit::MakeImage(scene, overlay, "TutorialFrame", uikit::Pin(uikit::kCentre, {410, 170, 1100, 740}),
                                         {0.08f, 0.1f, 0.14f, 0.97f});
     t.menu.push_back(&frame);
-    cp::Button& close = uikit::MakeButton(scene, overlay, names::TutorialCloseButton,
-                                          uikit::Pin(uikit::kCentre, {1362, 186, 132, 132}), "", [&t] { t.Close(); },
-                                          palette::kDanger);
-    cp::Image& cross = uikit::MakeImage(scene, close.gameObject(), "TutorialCloseIcon", {{36, 36}, {60, 60}},
-                                        cp::Color::White(), "close");
+    cp::Button& close = uikit::MakeButton(
+        scene, overlay, names::TutorialCloseButton, uikit::Pin(uikit::kCentre, {1362, 186, 132, 132}), "",
+        [&t] { t.Close(); }, palette::kDanger);
+    cp::Image& cross =
+        uikit::MakeImage(scene, close.gameObject(), "TutorialCloseIcon", {{36, 36}, {60, 60}}, cp::Color::White(), "close");
     cross.raycastTarget = false;
     uikit::FollowImage(cross, *close.gameObject().GetComponent<cp::Image>());
     t.menu.push_back(close.gameObject().GetComponent<cp::Image>());
@@ -85,8 +88,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
         }
         const std::string button = last ? std::string(names::STartOKButton) : "TutorialNext" + n + "Button";
         cp::Button& b = uikit::MakeButton(scene, overlay, button, uikit::Pin(uikit::kCentre, {810, 760, 300, 132}),
-                                          last ? "START" : "NEXT",
-                                          std::move(press), palette::kGo);
+                                          last ? "START" : "NEXT", std::move(press), palette::kGo);
         auto* img = b.gameObject().GetComponent<cp::Image>();
         pages[p]->push_back(img);
     }

@@ -23,15 +23,15 @@
 #include "platform/render/Render.h"
 #include "platform/services/WheelEffects.h"
 #include "platform/ui/TextMesh.h"
+#include "play/Replay.h"
 #include "scenes/CarBodies.h"
 #include "scenes/CarLook.h"
 #include "vehicle/CarAudio.h"
 #include "vehicle/CarAudioHits.h"
-#include "vehicle/ParkingSensors.h"
 #include "vehicle/CarController.h"
-#include "play/Replay.h"
 #include "vehicle/CarUserControl.h"
 #include "vehicle/FuelFamily.h"
+#include "vehicle/ParkingSensors.h"
 #include "vehicle/Speedometer.h"
 
 namespace carpark {
@@ -238,10 +238,12 @@ void AddSounds(cp::Scene& scene, cp::GameObject& root, CarUserControl& controls,
     controls.enginestart =
         &MakeSoundHolder<AudioEngineStart>(scene, root, "EngineStartSound", "engine_start", false, CarSound::World, src);
     controls.enginestart->sound = src;
-    controls.gearsound = &MakeSoundHolder<Audio_Gearshift>(scene, root, "GearShiftSound", "gear_shift", false, CarSound::Cabin, src);
+    controls.gearsound =
+        &MakeSoundHolder<Audio_Gearshift>(scene, root, "GearShiftSound", "gear_shift", false, CarSound::Cabin, src);
     controls.gearsound->sound = src;
     // The ticking and the horn run for as long as they are switched on or held.
-    controls.hazardsound = &MakeSoundHolder<Audio_Hazards>(scene, root, "IndicatorSound", "indicator_tick", true, CarSound::Cabin, src);
+    controls.hazardsound =
+        &MakeSoundHolder<Audio_Hazards>(scene, root, "IndicatorSound", "indicator_tick", true, CarSound::Cabin, src);
     controls.hazardsound->Sound = src;
     controls.horn = &MakeSoundHolder<Audio_Horn>(scene, root, "HornSound", "horn", true, CarSound::Cabin, src);
     controls.horn->sound = src;
@@ -331,19 +333,23 @@ void AddChaseRig(cp::Scene& scene, cp::GameObject& root, const CarTuning& t, Car
     views.views = &cycle;
     cycle.objects.push_back(&AddView(scene, camObj, "CHASE", view.view).gameObject());
     // Higher and steeper: more of the ground around the car, still from behind.
-    cycle.objects.push_back(&AddView(scene, camObj, "HIGH",
-                                     {.height = 4.5f + t.size.y, .distance = 4.0f + t.size.z, .pitch = 32.0f,
-                                      .lookHeight = t.size.y * 0.5f})
-                                 .gameObject());
+    cycle.objects.push_back(
+        &AddView(scene, camObj, "HIGH",
+                 {.height = 4.5f + t.size.y, .distance = 4.0f + t.size.z, .pitch = 32.0f, .lookHeight = t.size.y * 0.5f})
+             .gameObject());
     // Straight down from high enough to see a bay's width on each side of the car.
-    ViewPreset& above = AddView(scene, camObj, "TOP", {.height = 14.0f + t.size.z, .distance = 0.0f, .pitch = 90.0f,
-                                                        .lookHeight = 1.0f});
+    ViewPreset& above =
+        AddView(scene, camObj, "TOP", {.height = 14.0f + t.size.z, .distance = 0.0f, .pitch = 90.0f, .lookHeight = 1.0f});
     above.orbit = false;
     above.fromAbove = true;
     cycle.objects.push_back(&above.gameObject());
     // Just outside the back of the car, looking back and down over the guide lines, wide.
-    ViewPreset& rear = AddView(scene, camObj, "REAR", {.height = t.size.y * 0.75f, .distance = -(t.size.z * 0.5f + 0.05f),
-                                                       .pitch = 28.0f, .lookHeight = t.size.y * 0.5f, .yaw = 180.0f});
+    ViewPreset& rear = AddView(scene, camObj, "REAR",
+                               {.height = t.size.y * 0.75f,
+                                .distance = -(t.size.z * 0.5f + 0.05f),
+                                .pitch = 28.0f,
+                                .lookHeight = t.size.y * 0.5f,
+                                .yaw = 180.0f});
     rear.orbit = false;
     rear.fieldOfView = 80.0f;
     views.rear = &rear;

@@ -38,7 +38,7 @@ struct CarParts {
     std::array<cp::WheelCollider*, 4> wheels{};
     std::array<cp::WheelEffects*, 4> wheelEffects{};
     cp::TextMesh* plate = nullptr;
-    CarCam* chaseRig = nullptr;       ///< null without a camera
+    CarCam* chaseRig = nullptr;  ///< null without a camera
     CameraTouch* touchOrbit = nullptr;
     cp::Camera* camera = nullptr;
     CameraViews* views = nullptr;  ///< the camera button's views
@@ -48,7 +48,7 @@ struct CarPrefabOptions {
     cp::Vec3 position{0, 0, 0};  ///< where the car stands (the ground under its middle)
     float yaw = 0.0f;            ///< degrees
     cp::GameObject* parent = nullptr;
-    bool withCamera = true;      ///< the chase rig with its camera
+    bool withCamera = true;  ///< the chase rig with its camera
     bool active = true;
     /// Called last, with the built car: level scenes add what they need on top.
     std::function<void(CarParts&, int carouselIndex)> decorate;

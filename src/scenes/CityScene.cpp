@@ -3,20 +3,20 @@
 #include <string>
 
 #include "core/Keys.h"
-#include "core/UiNames.h"
 #include "core/Levels.h"
+#include "core/UiNames.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "play/BigCityLevels.h"
 #include "play/CheckpointLevel.h"
 #include "play/InstructionsCheckpoints.h"
 #include "play/Parkingspot.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "scenes/Builders.h"
 #include "scenes/CityMinimap.h"
 #include "scenes/LevelScene.h"
@@ -55,7 +55,8 @@ void BuildStreets(Rig& rig) {
             scenery::MakePaint(scene, &roads, "RoadZ" + id, {at, along, 0.0f}, layout::kCarriageway, block, pal.road);
         }
     int n = 0;
-    for (const auto& b : layout::CityBuildings()) scenery::MakeBlock(scene, rig.world, "Building" + std::to_string(++n), b, pal.building);
+    for (const auto& b : layout::CityBuildings())
+        scenery::MakeBlock(scene, rig.world, "Building" + std::to_string(++n), b, pal.building);
     n = 0;
     for (const auto& t : layout::CityTrees()) scenery::MakeTree(scene, rig.world, "Tree" + std::to_string(++n), t, pal);
     auto walls = layout::CityWalls();
@@ -99,11 +100,12 @@ void BuildInstructions(Rig& rig) {
                     "Drive through the blue rings one after another:\nthe next one appears as you pass a ring.\n"
                     "At the end of the route park in the marked bay\nbefore the countdown runs out.",
                     36.0f);
-    uikit::MakeButton(scene, block, names::InstructionsOKButton, uikit::Pin(uikit::kCentre, {560, 660, 360, 132}), "OK", [&ic] { ic.OK(); },
-                      palette::kGo);
-    uikit::MakeButton(scene, block, "DontShowAgainButton", uikit::Pin(uikit::kCentre, {1000, 660, 360, 132}),
-                      "DON'T SHOW AGAIN",
-                      [&ic] { ic.DontShowAgain(); }, palette::kGrey);
+    uikit::MakeButton(
+        scene, block, names::InstructionsOKButton, uikit::Pin(uikit::kCentre, {560, 660, 360, 132}), "OK",
+        [&ic] { ic.OK(); }, palette::kGo);
+    uikit::MakeButton(
+        scene, block, "DontShowAgainButton", uikit::Pin(uikit::kCentre, {1000, 660, 360, 132}), "DON'T SHOW AGAIN",
+        [&ic] { ic.DontShowAgain(); }, palette::kGrey);
 }
 
 /// The map in the top left corner, right of RESET and under the light switches.
@@ -112,15 +114,17 @@ void BuildMinimap(Rig& rig) {
     auto& canvas = uikit::MakeCanvas(scene, "CityMapCanvas", 12);
     auto& map = canvas.AddComponent<CityMinimap>();
     map.route = !rig.joyride;
-    cp::Image& panel = uikit::MakeImage(scene, canvas, "CityMap", uikit::Pin(uikit::kTopLeft, {236, 200, map.side, map.side}),
-                                        {0.05f, 0.07f, 0.1f, 0.8f});
+    cp::Image& panel =
+        uikit::MakeImage(scene, canvas, "CityMap", uikit::Pin(uikit::kTopLeft, {236, 200, map.side, map.side}),
+                         {0.05f, 0.07f, 0.1f, 0.8f});
     auto part = [&](const std::string& name, cp::Color c, const char* icon = "panel") {
         cp::Image& img = uikit::MakeImage(scene, panel.gameObject(), name, {{0, 0}, {1, 1}}, c, icon);
         img.raycastTarget = false;
         return &img;
     };
     panel.raycastTarget = false;
-    for (int i = 0; i < 2 * layout::kStreetLines; ++i) map.streets.push_back(part("CityMapStreet" + std::to_string(i), {0.42f, 0.45f, 0.5f, 1}));
+    for (int i = 0; i < 2 * layout::kStreetLines; ++i)
+        map.streets.push_back(part("CityMapStreet" + std::to_string(i), {0.42f, 0.45f, 0.5f, 1}));
     for (size_t i = 0; i < layout::CityRouteCorners().size(); ++i)
         map.legs.push_back(part("CityMapRoute" + std::to_string(i), {0.3f, 0.75f, 1.0f, 0.9f}));
     map.target = part("CityMapTarget", cp::Color::White(), "round");

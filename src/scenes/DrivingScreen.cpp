@@ -19,9 +19,9 @@
 #include "vehicle/CarUserControl.h"
 #include "vehicle/ControlLayout.h"
 #include "vehicle/ForwardButton.h"
+#include "vehicle/GasRefill.h"
 #include "vehicle/PadFade.h"
 #include "vehicle/ParkingSensors.h"
-#include "vehicle/GasRefill.h"
 #include "vehicle/TouchTrigger.h"
 
 namespace carpark {
@@ -100,8 +100,8 @@ cp::Button& Switch(Builder& b, const char* name, const Placement& at, const char
                                         {{w * 0.5f - 32.0f, 14.0f}, {64.0f, 64.0f}}, cp::Color::White(), icon);
     glyph.raycastTarget = false;
     uikit::FollowImage(glyph, own);
-    cp::Text& label = uikit::MakeText(b.scene, button.gameObject(), std::string(name) + "Label",
-                                      {{0.0f, 82.0f}, {w, 40.0f}}, caption, 26.0f);
+    cp::Text& label = uikit::MakeText(b.scene, button.gameObject(), std::string(name) + "Label", {{0.0f, 82.0f}, {w, 40.0f}},
+                                      caption, 26.0f);
     uikit::FollowImage(label, own);
     return button;
 }
@@ -120,36 +120,38 @@ void BuildCameraArea(Builder& b) {
 /// Engine start and the two pedals, in the bottom right corner under the right thumb.
 void BuildPedals(Builder& b) {
     const cp::Vec2 corner = uikit::kBottomRight;
-    cp::Button& start = uikit::MakeButton(b.scene, b.canvas, names::StartEngineButton, Pin(corner, {1640, 360, 230, 230}),
-                                          "START", b.link.Op(&CarUserControl::StartEngineSound), {0.8f, 0.15f, 0.1f, 0.95f},
-                                          "round");
+    cp::Button& start =
+        uikit::MakeButton(b.scene, b.canvas, names::StartEngineButton, Pin(corner, {1640, 360, 230, 230}), "START",
+                          b.link.Op(&CarUserControl::StartEngineSound), {0.8f, 0.15f, 0.1f, 0.95f}, "round");
     b.ui.startEngineButton = &start.gameObject();
 
-    cp::Image& gas = uikit::MakeImage(b.scene, b.canvas, names::GasPedal, Pin(corner, {1720, 640, 170, 360}), kPedal, "pedal");
+    cp::Image& gas =
+        uikit::MakeImage(b.scene, b.canvas, names::GasPedal, Pin(corner, {1720, 640, 170, 360}), kPedal, "pedal");
     gas.SetEnabled(false);  // waits for the engine, from the first frame
     auto& forward = gas.gameObject().AddComponent<ForwardButton>();
     if (!b.link.cars->empty()) forward.car = b.link.cars->front();
     b.ui.gasPedal = &gas.gameObject();
 
-    cp::Button& brake = uikit::MakeHoldButton(b.scene, b.canvas, names::BrakePedal, Pin(corner, {1474, 760, 210, 240}), "",
-                                              b.link.Op(&CarUserControl::Brakes), b.link.Op(&CarUserControl::BrakeUp),
-                                              kPedal, "brake");
+    cp::Button& brake =
+        uikit::MakeHoldButton(b.scene, b.canvas, names::BrakePedal, Pin(corner, {1474, 760, 210, 240}), "",
+                              b.link.Op(&CarUserControl::Brakes), b.link.Op(&CarUserControl::BrakeUp), kPedal, "brake");
     b.ui.brakePedal = &brake.gameObject();
 }
 
 /// D and R beside the brake, with their lamps; TCS and SPORT further in.
 void BuildSelector(Builder& b) {
     const cp::Vec2 corner = uikit::kBottomRight;
-    cp::Button& drive = uikit::MakeButton(b.scene, b.canvas, names::DriveButton, Pin(corner, {1282, 560, kSelector, kSelector}),
-                                          "D", b.link.Op(&CarUserControl::Drive), kButton);
+    cp::Button& drive =
+        uikit::MakeButton(b.scene, b.canvas, names::DriveButton, Pin(corner, {1282, 560, kSelector, kSelector}), "D",
+                          b.link.Op(&CarUserControl::Drive), kButton);
     b.ui.driveButton = &drive.gameObject();
     if (cp::Transform* label = drive.transform().Find(std::string(names::DriveButton) + "Label"))
         label->gameObject().GetComponent<cp::Text>()->fontSize = 56.0f;  // as large as R's
-    cp::Image& reverse = uikit::MakeImage(b.scene, b.canvas, names::ReverseButton,
-                                          Pin(corner, {1282, 752, kSelector, kSelector}), kButton);
-    uikit::FollowImage(
-        uikit::MakeText(b.scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {kSelector, kSelector}}, "R", 56.0f),
-        reverse);
+    cp::Image& reverse =
+        uikit::MakeImage(b.scene, b.canvas, names::ReverseButton, Pin(corner, {1282, 752, kSelector, kSelector}), kButton);
+    uikit::FollowImage(uikit::MakeText(b.scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {kSelector, kSelector}},
+                                       "R", 56.0f),
+                       reverse);
     // The selector waits for the engine, from the first frame.
     drive.gameObject().GetComponent<cp::Image>()->SetEnabled(false);
     reverse.SetEnabled(false);
@@ -178,10 +180,11 @@ void BuildSteering(Builder& b) {
                                         {0.85f, 0.85f, 0.9f, 1}, "wheel");
     wheel.gameObject().AddComponent<cp::SteeringWheelControl>();
     b.ui.steeringWheel = &wheel.gameObject();
-    cp::Image& left = uikit::MakeImage(b.scene, b.canvas, "ArrowLeft", Pin(corner, {60, 780, 200, 200}), kButton, "arrow-left");
+    cp::Image& left =
+        uikit::MakeImage(b.scene, b.canvas, "ArrowLeft", Pin(corner, {60, 780, 200, 200}), kButton, "arrow-left");
     left.gameObject().AddComponent<cp::AxisButton>().direction = -1.0f;
-    cp::Image& right = uikit::MakeImage(b.scene, b.canvas, "ArrowRight", Pin(corner, {300, 780, 200, 200}), kButton,
-                                        "arrow-right");
+    cp::Image& right =
+        uikit::MakeImage(b.scene, b.canvas, "ArrowRight", Pin(corner, {300, 780, 200, 200}), kButton, "arrow-right");
     right.gameObject().AddComponent<cp::AxisButton>().direction = 1.0f;
     b.ui.arrowLeft = &left.gameObject();
     b.ui.arrowRight = &right.gameObject();
@@ -191,20 +194,23 @@ void BuildSteering(Builder& b) {
 
 /// Indicators, hazards, beams and horn along the top edge, each with its own lamp strip.
 void BuildLightSwitches(Builder& b) {
-    auto at = [](int i) { return Pin(uikit::kTop, {474.0f + (kSwitch + kGap) * static_cast<float>(i), 20, kSwitch, kSwitch}); };
+    auto at = [](int i) {
+        return Pin(uikit::kTop, {474.0f + (kSwitch + kGap) * static_cast<float>(i), 20, kSwitch, kSwitch});
+    };
     auto lamp = [&](cp::Button& button, const char* name, cp::Color c) -> cp::Image* {
         return &Lamp(b.scene, button.gameObject(), name, {{kSwitch - 34.0f, 10}, {24, 12}}, c, false, "panel");
     };
     const CarLink& l = b.link;
-    b.lamps.left = lamp(Switch(b, names::LeftIndicatorButton, at(0), "indicator-left", "LEFT", l.Op(&CarUserControl::SignalLEFT)),
-                        "LeftIndicatorLamp", kLampGreen);
+    b.lamps.left =
+        lamp(Switch(b, names::LeftIndicatorButton, at(0), "indicator-left", "LEFT", l.Op(&CarUserControl::SignalLEFT)),
+             "LeftIndicatorLamp", kLampGreen);
     b.lamps.hazard = lamp(Switch(b, names::HazardButton, at(1), "hazard", "HAZARD", l.Op(&CarUserControl::SignalHAZARDS)),
                           "HazardLamp", kLampRed);
-    b.lamps.right = lamp(Switch(b, names::RightIndicatorButton, at(2), "indicator-right", "RIGHT",
-                                l.Op(&CarUserControl::SignalRIGHT)),
-                         "RightIndicatorLamp", kLampGreen);
-    b.lamps.low = lamp(Switch(b, names::LowBeamButton, at(3), "lamp", "LOW", l.Op(&CarUserControl::BEAM)), "LowBeamLamp",
-                       kLampGreen);
+    b.lamps.right =
+        lamp(Switch(b, names::RightIndicatorButton, at(2), "indicator-right", "RIGHT", l.Op(&CarUserControl::SignalRIGHT)),
+             "RightIndicatorLamp", kLampGreen);
+    b.lamps.low =
+        lamp(Switch(b, names::LowBeamButton, at(3), "lamp", "LOW", l.Op(&CarUserControl::BEAM)), "LowBeamLamp", kLampGreen);
     b.lamps.high = lamp(Switch(b, names::HighBeamButton, at(4), "beam", "HIGH", l.Op(&CarUserControl::HighBeamPressed),
                                l.Op(&CarUserControl::HighBeamDePressed)),
                         "HighBeamLamp", kLampBlue);
@@ -222,8 +228,10 @@ cp::Image& Bar(Builder& b, const char* back, const char* name, float y, cp::Colo
 /// Fuel and health at the top left, the star preview and XP at the top right, speed at the bottom.
 void BuildReadouts(Builder& b) {
     b.ui.fuelGauge = &Bar(b, "FuelGaugeBack", "FuelGauge", 30, kLampAmber);
-    b.lamps.fuelLit = &Lamp(b.scene, b.canvas, "FuelLampLit", Pin(uikit::kTopLeft, {340, 28, 38, 38}), kLampAmber, false, "fuel");
-    b.lamps.fuelUnlit = &Lamp(b.scene, b.canvas, "FuelLampUnlit", Pin(uikit::kTopLeft, {340, 28, 38, 38}), kLampDark, true, "fuel");
+    b.lamps.fuelLit =
+        &Lamp(b.scene, b.canvas, "FuelLampLit", Pin(uikit::kTopLeft, {340, 28, 38, 38}), kLampAmber, false, "fuel");
+    b.lamps.fuelUnlit =
+        &Lamp(b.scene, b.canvas, "FuelLampUnlit", Pin(uikit::kTopLeft, {340, 28, 38, 38}), kLampDark, true, "fuel");
     b.ui.healthBar = &Bar(b, "HealthBarBack", "HealthBar", 80, kLampGreen);
 
     // Left of the pause button, with room for a thumb between them.
@@ -232,8 +240,8 @@ void BuildReadouts(Builder& b) {
         Lamp(b.scene, b.canvas, starNames[i], Pin(uikit::kTopRight, {1500.0f + 70.0f * static_cast<float>(i), 30, 60, 60}),
              cp::Color::Yellow(), false, "star");
     b.ui.xpText = &uikit::MakeText(b.scene, b.canvas, "XPtxt", Pin(uikit::kTopRight, {1490, 96, 220, 50}), "0", 36.0f);
-    b.ui.speedometer = &uikit::MakeText(b.scene, b.canvas, "Speedometer", Pin(uikit::kBottom, {760, 990, 400, 70}),
-                                        "0 km/h", 48.0f);
+    b.ui.speedometer =
+        &uikit::MakeText(b.scene, b.canvas, "Speedometer", Pin(uikit::kBottom, {760, 990, 400, 70}), "0 km/h", 48.0f);
     b.ui.speedometer->bold = true;
 }
 
@@ -282,8 +290,9 @@ void BuildPadFade(Builder& b) {
 }
 
 void BuildRefill(Builder& b) {
-    cp::Button& refill = uikit::MakeButton(b.scene, b.canvas, names::RefillButton, Pin(uikit::kCentre, {820, 474, 280, kSwitch}),
-                                           "REFILL", nullptr, {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
+    cp::Button& refill =
+        uikit::MakeButton(b.scene, b.canvas, names::RefillButton, Pin(uikit::kCentre, {820, 474, 280, kSwitch}), "REFILL",
+                          nullptr, {0.1f, 0.65f, 0.25f, 0.95f}, "fuel");
     cp::Scene* scene = &b.scene;
     CarLink link = b.link;
     refill.onClick.push_back([scene, link] {
@@ -306,7 +315,8 @@ void BuildLayout(Builder& b) {
         ControlLayout::Gather("steering", {ui.steeringWheel, ui.arrowLeft, ui.arrowRight}),
         ControlLayout::Gather("gas", {ui.gasPedal}),
         ControlLayout::Gather("brake", {ui.brakePedal}),
-        ControlLayout::Gather("selector", {ui.driveButton, ui.reverseButton, &b.lamps.d->gameObject(), &b.lamps.r->gameObject()}),
+        ControlLayout::Gather("selector",
+                              {ui.driveButton, ui.reverseButton, &b.lamps.d->gameObject(), &b.lamps.r->gameObject()}),
         ControlLayout::Gather("start", {ui.startEngineButton}),
     };
     layout.fixed = b.fixed;

@@ -23,7 +23,8 @@ void BuildJoyrideGroundScene(cp::Scene& scene) {
     auto walls = layout::GroundWalls();
     BuildBlocks(rig, rig.world, "Wall", walls, pal.wall);
     int n = 0;
-    for (const layout::Pose& c : layout::GroundCones()) scenery::MakeCone(scene, rig.world, "Cone" + std::to_string(++n), c, pal);
+    for (const layout::Pose& c : layout::GroundCones())
+        scenery::MakeCone(scene, rig.world, "Cone" + std::to_string(++n), c, pal);
     BuildFuelStation(rig, layout::GroundFuelStation());
     AddJoyRide(rig);
 }

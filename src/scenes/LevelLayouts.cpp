@@ -26,7 +26,7 @@ constexpr float kRowS2 = 13.1f;   // south of aisle 2, entered heading south
 constexpr float kKerbN2 = 24.6f;  // kerbside along the north wall
 // N1 and S2 stand back to back with a 0.6 m divider (kerb and pillars) between them.
 constexpr float kDivider = 9.8f;
-constexpr float kKerbE = 60.0f;   // kerbside along the east wall
+constexpr float kKerbE = 60.0f;  // kerbside along the east wall
 
 constexpr BayDef N1(std::string_view n, int k) { return {n, {RowX(k), kRowN1, 0}, BayKind::NoseIn}; }
 constexpr BayDef S1(std::string_view n, int k) { return {n, {RowX(k), kRowS1, 180}, BayKind::NoseIn}; }
@@ -35,33 +35,33 @@ constexpr BayDef KN(std::string_view n, float x) { return {n, {x, kKerbN2, 90}, 
 constexpr BayDef KE(std::string_view n, float z) { return {n, {kKerbE, z, 180}, BayKind::Kerbside}; }
 
 const BayDef kCarParkBays[kCarParkBayCount] = {
-    N1("P1", 2),      N1("P2", 5),                                        // level 0
-    S2("P3", 8),      S2("P4", 10),   S2("P5", 12),   S2("P6", 2),        // level 1 (with P7)
-    KN("P7", -30),    KN("P8", -38),  KN("P9", -46),  S2("P10", 5),       // level 2 (with P15)
-    N1("P11", 8),     N1("P12", 10),  S1("P13", 12),  S1("P14", 14),      // level 3 (with P16)
-    KN("P15", -22),   N1("P16", 16),  S2("P17", 15),  KN("P18", -6),      // level 4 ...
-    KN("P19", -14),   KN("P20", 2),   KN("P21", 10),                      //
-    KN("P22", 18),    KN("P23", 26),  KN("P24", 34),  S2("P25", 28),      // level 5
-    S2("P26", 30),    S2("P27", 32),  KN("P28", 42),                      //
-    KN("P29", 50),    KE("P30", 13),  N1("P31", 31),  N1("P32", 23),      // level 6, among trucks
-    N1("P33", 27),    S1("P34", 29),  KE("P35", 4),   S1("P36", 25),      //
+    N1("P1", 2),    N1("P2", 5),                                  // level 0
+    S2("P3", 8),    S2("P4", 10),  S2("P5", 12),  S2("P6", 2),    // level 1 (with P7)
+    KN("P7", -30),  KN("P8", -38), KN("P9", -46), S2("P10", 5),   // level 2 (with P15)
+    N1("P11", 8),   N1("P12", 10), S1("P13", 12), S1("P14", 14),  // level 3 (with P16)
+    KN("P15", -22), N1("P16", 16), S2("P17", 15), KN("P18", -6),  // level 4 ...
+    KN("P19", -14), KN("P20", 2),  KN("P21", 10),                 //
+    KN("P22", 18),  KN("P23", 26), KN("P24", 34), S2("P25", 28),  // level 5
+    S2("P26", 30),  S2("P27", 32), KN("P28", 42),                 //
+    KN("P29", 50),  KE("P30", 13), N1("P31", 31), N1("P32", 23),  // level 6, among trucks
+    N1("P33", 27),  S1("P34", 29), KE("P35", 4),  S1("P36", 25),  //
 };
 
 // Level 0 and 3 start at the west end of aisle 1, the others on aisle 2 near their first bay.
 const Pose kCarParkSpawns[9] = {
-    {-53, 0, 90}, {-53, 19.6f, 90}, {-53, 19.6f, 90}, {-53, 0, 90}, {-15, 19.6f, 90},
-    {8, 19.6f, 90},  {40, 19.6f, 90},  {-53, 19.6f, 90}, {-53, 0, 90},
+    {-53, 0, 90},   {-53, 19.6f, 90}, {-53, 19.6f, 90}, {-53, 0, 90}, {-15, 19.6f, 90},
+    {8, 19.6f, 90}, {40, 19.6f, 90},  {-53, 19.6f, 90}, {-53, 0, 90},
 };
 
 const BoxDef kCarParkWalls[] = {
-    {1.5f, -9.75f, 122.0f, 1.2f, 0.5f},   // south
-    {1.5f, 26.35f, 122.0f, 1.2f, 0.5f},   // north
-    {-59.25f, 8.3f, 0.5f, 1.2f, 36.6f},   // west
-    {62.25f, 8.3f, 0.5f, 1.2f, 36.6f},    // east
+    {1.5f, -9.75f, 122.0f, 1.2f, 0.5f},  // south
+    {1.5f, 26.35f, 122.0f, 1.2f, 0.5f},  // north
+    {-59.25f, 8.3f, 0.5f, 1.2f, 36.6f},  // west
+    {62.25f, 8.3f, 0.5f, 1.2f, 36.6f},   // east
 };
 
 const BoxDef kCarParkKerbs[] = {
-    {-0.5f, kDivider, 99.0f, 0.15f, 0.3f},    // between the back-to-back rows
+    {-0.5f, kDivider, 99.0f, 0.15f, 0.3f},  // between the back-to-back rows
     // Row ends, half a metre clear of the end bays: a wide minibus straightening up in the last
     // bay must not scrape them.
     {-50.65f, kDivider, 0.3f, 0.15f, 12.6f},
@@ -81,15 +81,27 @@ constexpr PropCarDef Truck(float x, float z, float yaw, int colour) { return {{x
 
 // The trucks flank every nose-in bay of level 6 ("don't mind the trucks")...
 const PropCarDef kCarParkProps[] = {
-    Truck(RowX(22), kRowN1, 0, 0),   Truck(RowX(24), kRowN1, 0, 1),   Truck(RowX(26), kRowN1, 0, 2),
-    Truck(RowX(28), kRowN1, 0, 0),   Truck(RowX(30), kRowN1, 0, 1),   Truck(RowX(32), kRowN1, 0, 2),
-    Truck(RowX(24), kRowS1, 180, 1), Truck(RowX(26), kRowS1, 180, 2), Truck(RowX(28), kRowS1, 180, 0),
+    Truck(RowX(22), kRowN1, 0, 0),
+    Truck(RowX(24), kRowN1, 0, 1),
+    Truck(RowX(26), kRowN1, 0, 2),
+    Truck(RowX(28), kRowN1, 0, 0),
+    Truck(RowX(30), kRowN1, 0, 1),
+    Truck(RowX(32), kRowN1, 0, 2),
+    Truck(RowX(24), kRowS1, 180, 1),
+    Truck(RowX(26), kRowS1, 180, 2),
+    Truck(RowX(28), kRowS1, 180, 0),
     Truck(RowX(30), kRowS1, 180, 1),
     // and the kerbside pair on the east wall is parallel parking between two more.
-    Truck(kKerbE, 20.2f, 180, 2),    Truck(kKerbE, -3.0f, 180, 0),
-    Car(RowX(0), kRowN1, 0, 3),      Car(RowX(12), kRowN1, 180, 7),   Car(RowX(3), kRowS1, 180, 5),
-    Car(RowX(7), kRowS1, 0, 10),     Car(RowX(18), kRowS1, 180, 1),   Car(RowX(0), kRowS2, 180, 8),
-    Car(RowX(20), kRowS2, 0, 4),     Car(RowX(24), kRowS2, 180, 6),
+    Truck(kKerbE, 20.2f, 180, 2),
+    Truck(kKerbE, -3.0f, 180, 0),
+    Car(RowX(0), kRowN1, 0, 3),
+    Car(RowX(12), kRowN1, 180, 7),
+    Car(RowX(3), kRowS1, 180, 5),
+    Car(RowX(7), kRowS1, 0, 10),
+    Car(RowX(18), kRowS1, 180, 1),
+    Car(RowX(0), kRowS2, 180, 8),
+    Car(RowX(20), kRowS2, 0, 4),
+    Car(RowX(24), kRowS2, 180, 6),
 };
 
 // ---- lot --------------------------------------------------------------------------------------
@@ -97,10 +109,10 @@ const PropCarDef kCarParkProps[] = {
 constexpr float LotX(int k) { return -16.5f + 3.0f * static_cast<float>(k); }
 
 const BayDef kLotBays[] = {
-    {"P1", {LotX(1), 6.5f, 0}, BayKind::NoseIn},     {"P2", {LotX(4), 6.5f, 0}, BayKind::NoseIn},
-    {"P3", {LotX(7), 6.5f, 0}, BayKind::NoseIn},     {"P4", {LotX(10), 6.5f, 0}, BayKind::NoseIn},
-    {"P5", {LotX(2), -6.5f, 180}, BayKind::NoseIn},  {"P6", {LotX(5), -6.5f, 180}, BayKind::NoseIn},
-    {"P7", {LotX(8), -6.5f, 180}, BayKind::NoseIn},  {"P8", {LotX(11), -6.5f, 180}, BayKind::NoseIn},
+    {"P1", {LotX(1), 6.5f, 0}, BayKind::NoseIn},    {"P2", {LotX(4), 6.5f, 0}, BayKind::NoseIn},
+    {"P3", {LotX(7), 6.5f, 0}, BayKind::NoseIn},    {"P4", {LotX(10), 6.5f, 0}, BayKind::NoseIn},
+    {"P5", {LotX(2), -6.5f, 180}, BayKind::NoseIn}, {"P6", {LotX(5), -6.5f, 180}, BayKind::NoseIn},
+    {"P7", {LotX(8), -6.5f, 180}, BayKind::NoseIn}, {"P8", {LotX(11), -6.5f, 180}, BayKind::NoseIn},
 };
 
 const BoxDef kLotWalls[] = {
@@ -118,15 +130,15 @@ const BoxDef kLotKerbs[] = {
 };
 
 const PropCarDef kLotProps[] = {
-    Car(LotX(0), 6.5f, 0, 2),  Car(LotX(5), 6.5f, 180, 9), Car(LotX(9), 6.5f, 0, 11),
+    Car(LotX(0), 6.5f, 0, 2),    Car(LotX(5), 6.5f, 180, 9), Car(LotX(9), 6.5f, 0, 11),
     Car(LotX(3), -6.5f, 180, 6), Car(LotX(7), -6.5f, 0, 12),
 };
 
 // ---- city -------------------------------------------------------------------------------------
 // A serpentine over the grid of streets: east along row 0, north, west along row 1, ...
 const cp::Vec2 kRouteCorners[] = {
-    {0, 0},     {320, 0},   {320, 64},  {0, 64},    {0, 128},   {320, 128},
-    {320, 192}, {0, 192},   {0, 256},   {320, 256}, {320, 320}, {0, 320},
+    {0, 0},     {320, 0}, {320, 64}, {0, 64},    {0, 128},   {320, 128},
+    {320, 192}, {0, 192}, {0, 256},  {320, 256}, {320, 320}, {0, 320},
 };
 
 constexpr float kGridMax = kStreetPitch * static_cast<float>(kStreetLines - 1);
@@ -288,8 +300,14 @@ Pose CityFinalBay(int level) {
     float half = SizeOf(BayKind::Kerbside).length * 0.5f;
     float s = want;
     for (float step = 0; step < kStreetPitch; step += 0.5f) {
-        if (KerbClear(want - step, half)) { s = want - step; break; }
-        if (KerbClear(want + step, half)) { s = want + step; break; }
+        if (KerbClear(want - step, half)) {
+            s = want - step;
+            break;
+        }
+        if (KerbClear(want + step, half)) {
+            s = want + step;
+            break;
+        }
     }
     Pose p = CityRouteAt(s);
     cp::Vec2 r = Right2(p.yaw);

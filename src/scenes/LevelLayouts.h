@@ -55,9 +55,9 @@ std::array<cp::Vec3, 4> SensorCentres(const Pose& bay);
 
 /// A static box of scenery (wall, kerb, pillar, building, pump island...).
 struct BoxDef {
-    float x, z;         ///< centre on the ground, metres
-    float sx, sy, sz;   ///< size, metres (the box stands on the ground: bottom at y = 0)
-    float yaw = 0;      ///< degrees
+    float x, z;        ///< centre on the ground, metres
+    float sx, sy, sz;  ///< size, metres (the box stands on the ground: bottom at y = 0)
+    float yaw = 0;     ///< degrees
 };
 
 /// A parked vehicle of the scenery.
@@ -116,11 +116,11 @@ Rect2 LotFloor();
 // The route's checkpoint count and each level's stretch of it are the level table's
 // (core/Levels.h).
 
-inline constexpr float kStreetPitch = 64.0f;      ///< distance between street centrelines
-inline constexpr int kStreetLines = 6;            ///< streets each way (0..5)
-inline constexpr float kCarriageway = 14.0f;      ///< kerb to kerb
+inline constexpr float kStreetPitch = 64.0f;  ///< distance between street centrelines
+inline constexpr int kStreetLines = 6;        ///< streets each way (0..5)
+inline constexpr float kCarriageway = 14.0f;  ///< kerb to kerb
 inline constexpr float kSidewalk = 3.0f;
-inline constexpr float kCheckpointLead = 20.0f;   ///< route distance to checkpoint 0
+inline constexpr float kCheckpointLead = 20.0f;  ///< route distance to checkpoint 0
 inline constexpr float kCheckpointSpacing = 15.5f;
 
 /// Corners of the route the checkpoints follow, on street centrelines, in driving order.

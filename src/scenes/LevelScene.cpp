@@ -129,15 +129,16 @@ void BuildPlayerCars(Rig& rig, const Options& options) {
 void BuildCameraButton(Rig& rig, cp::GameObject& hud) {
     cp::Scene& scene = *rig.scene;
     std::vector<CameraViews*> views = rig.views;
-    cp::Button& b = uikit::MakeButton(scene, hud, names::CameraButton, places::kCamera, "",
-                                      [views] {
-                                          for (CameraViews* v : views)
-                                              if (v && v->gameObject().activeInHierarchy()) v->Next();
-                                      },
-                                      kGrey);
+    cp::Button& b = uikit::MakeButton(
+        scene, hud, names::CameraButton, places::kCamera, "",
+        [views] {
+            for (CameraViews* v : views)
+                if (v && v->gameObject().activeInHierarchy()) v->Next();
+        },
+        kGrey);
     cp::Image& own = *b.gameObject().GetComponent<cp::Image>();
-    cp::Image& icon = uikit::MakeImage(scene, b.gameObject(), "CameraButtonIcon", {{53, 12}, {64, 64}}, cp::Color::White(),
-                                       "camera");
+    cp::Image& icon =
+        uikit::MakeImage(scene, b.gameObject(), "CameraButtonIcon", {{53, 12}, {64, 64}}, cp::Color::White(), "camera");
     icon.raycastTarget = false;
     uikit::FollowImage(icon, own);
     cp::Text& caption = uikit::MakeText(scene, b.gameObject(), "CameraButtonLabel", {{0, 80}, {170, 40}}, "CHASE", 26.0f);
@@ -157,14 +158,14 @@ void BuildHud(Rig& rig, Timer& timer, PauseScript& pause, resetCar& reset) {
     auto& progress = rig.logic->AddComponent<LevelProgress>();
     progress.text = &uikit::MakeText(scene, hud, "ProgressText", Pin(uikit::kTop, {660, 240, 600, 50}), "", 38.0f);
     progress.text->bold = true;
-    cp::Button& pb = uikit::MakeButton(scene, hud, names::PauseButton, places::kPause, "",
-                                       [&pause] { pause.PauseOn(); }, kGrey);
-    cp::Image& pauseIcon = uikit::MakeImage(scene, pb.gameObject(), "PauseButtonIcon", {{36, 36}, {60, 60}},
-                                            cp::Color::White(), "pause");
+    cp::Button& pb = uikit::MakeButton(
+        scene, hud, names::PauseButton, places::kPause, "", [&pause] { pause.PauseOn(); }, kGrey);
+    cp::Image& pauseIcon =
+        uikit::MakeImage(scene, pb.gameObject(), "PauseButtonIcon", {{36, 36}, {60, 60}}, cp::Color::White(), "pause");
     pauseIcon.raycastTarget = false;
     uikit::FollowImage(pauseIcon, *pb.gameObject().GetComponent<cp::Image>());
-    cp::Button& rb = uikit::MakeButton(scene, hud, "ResetCarButton", places::kReset, "RESET",
-                                       [&reset] { reset.ResCar(); }, kGrey);
+    cp::Button& rb = uikit::MakeButton(
+        scene, hud, "ResetCarButton", places::kReset, "RESET", [&reset] { reset.ResCar(); }, kGrey);
     reset.Button = &rb.gameObject();
     BuildCameraButton(rig, hud);
 }
@@ -181,16 +182,19 @@ void BuildPausePanel(Rig& rig, cp::GameObject& canvas, PauseScript& pause, Resta
     // ParkingTimes finds this by name when it starts, so the object stays active.
     PanelText(rig, box, "Parkings(how many)", {0, 110}, {600, 60}, "PARKINGS : 0", 34.0f);
     LoadScreen* loader = rig.loader;
-    PanelButton(rig, root, names::ResumeButton, Pin(uikit::kCentre, {760, 360, 400, 132}), "RESUME",
-                [&pause] { pause.PauseOff(); }, kGo, g);
-    PanelButton(rig, root, "PauseReplayButton", Pin(uikit::kCentre, {760, 528, 400, 132}), "REPLAY",
-                [&replay] { replay.ReplayScene(); }, kBlue, g);
-    PanelButton(rig, root, "PauseMenuButton", Pin(uikit::kCentre, {760, 696, 400, 132}), "MENU",
-                [&pause, loader] {
-                    pause.Menu();
-                    if (loader) loader->LoadLevel(kMenuScene);
-                },
-                kGrey, g);
+    PanelButton(
+        rig, root, names::ResumeButton, Pin(uikit::kCentre, {760, 360, 400, 132}), "RESUME", [&pause] { pause.PauseOff(); },
+        kGo, g);
+    PanelButton(
+        rig, root, "PauseReplayButton", Pin(uikit::kCentre, {760, 528, 400, 132}), "REPLAY",
+        [&replay] { replay.ReplayScene(); }, kBlue, g);
+    PanelButton(
+        rig, root, "PauseMenuButton", Pin(uikit::kCentre, {760, 696, 400, 132}), "MENU",
+        [&pause, loader] {
+            pause.Menu();
+            if (loader) loader->LoadLevel(kMenuScene);
+        },
+        kGrey, g);
     // Nothing else hides the pause panel: it starts hidden.
     for (cp::Image* img : g) img->SetEnabled(false);
     rig.logic->AddComponent<ParkingTimes>();
@@ -210,14 +214,16 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
     reason.bold = true;
     rig.logic->AddComponent<FailReason>().text = &reason;
     LoadScreen* loader = rig.loader;
-    PanelButton(rig, root, "FailedReplayButton", Pin(uikit::kCentre, {760, 440, 400, 132}), "REPLAY",
-                [&replay] { replay.ReplayScene(); }, kGo, g);
-    PanelButton(rig, root, "FailedMenuButton", Pin(uikit::kCentre, {760, 608, 400, 132}), "MENU",
-                [&failed, loader] {
-                    failed.MenuButton();
-                    if (loader) loader->LoadLevel(kMenuScene);
-                },
-                kGrey, g);
+    PanelButton(
+        rig, root, "FailedReplayButton", Pin(uikit::kCentre, {760, 440, 400, 132}), "REPLAY",
+        [&replay] { replay.ReplayScene(); }, kGo, g);
+    PanelButton(
+        rig, root, "FailedMenuButton", Pin(uikit::kCentre, {760, 608, 400, 132}), "MENU",
+        [&failed, loader] {
+            failed.MenuButton();
+            if (loader) loader->LoadLevel(kMenuScene);
+        },
+        kGrey, g);
     BuildWatchButton(scene, root, "FailedWatchButton", Pin(uikit::kCentre, {760, 776, 400, 132}), box);
 }
 
@@ -244,7 +250,8 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     uikit::MakeText(scene, root, "TotalXP", Pin(uikit::kCentre, {560, 510, 800, 70}), "TOTAL XP : 0", 44.0f);
     auto& coins = rig.logic->AddComponent<CoinsEarned>();
     coins.panel = &box;
-    coins.text = &uikit::MakeText(scene, root, "CoinsEarnedText", Pin(uikit::kCentre, {560, 580, 800, 70}), "", 44.0f, kStar);
+    coins.text =
+        &uikit::MakeText(scene, root, "CoinsEarnedText", Pin(uikit::kCentre, {560, 580, 800, 70}), "", 44.0f, kStar);
     coins.text->bold = true;
     LoadScreen* loader = rig.loader;
     // The next level of the same scene reloads this scene with the new number; the level after the
@@ -253,22 +260,25 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     const int nextScene = SceneOfLevel(next);
     if (!options.joyrideScene && nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
         cp::Engine* engine = &scene.engine();
-        PanelButton(rig, root, "NextLevelButton", Pin(uikit::kCentre, {1254, 700, 240, 132}), "NEXT LEVEL",
-                    [&passed, engine, sceneIndex, nextScene] {
-                        passed.NextLevel(sceneIndex);
-                        if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
-                    },
-                    kGo, g);
+        PanelButton(
+            rig, root, "NextLevelButton", Pin(uikit::kCentre, {1254, 700, 240, 132}), "NEXT LEVEL",
+            [&passed, engine, sceneIndex, nextScene] {
+                passed.NextLevel(sceneIndex);
+                if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
+            },
+            kGo, g);
     }
     // Menu, replay, watch and next from left to right: going on is the thumb's natural reach.
-    PanelButton(rig, root, "PassedReplayButton", Pin(uikit::kCentre, {702, 700, 240, 132}), "REPLAY",
-                [&replay] { replay.ReplayScene(); }, kBlue, g);
-    PanelButton(rig, root, "PassedMenuButton", Pin(uikit::kCentre, {426, 700, 240, 132}), "MENU",
-                [&passed, loader] {
-                    passed.MenuButton();
-                    if (loader) loader->LoadLevel(kMenuScene);
-                },
-                kGrey, g);
+    PanelButton(
+        rig, root, "PassedReplayButton", Pin(uikit::kCentre, {702, 700, 240, 132}), "REPLAY",
+        [&replay] { replay.ReplayScene(); }, kBlue, g);
+    PanelButton(
+        rig, root, "PassedMenuButton", Pin(uikit::kCentre, {426, 700, 240, 132}), "MENU",
+        [&passed, loader] {
+            passed.MenuButton();
+            if (loader) loader->LoadLevel(kMenuScene);
+        },
+        kGrey, g);
     BuildWatchButton(scene, root, "PassedWatchButton", Pin(uikit::kCentre, {978, 700, 240, 132}), box);
 }
 
@@ -280,12 +290,15 @@ void BuildRatingPrompt(Rig& rig, LevelPassed& passed) {
     auto& box = uikit::MakeImage(scene, prompt, "EnjoyBox", Pin(uikit::kCentre, {540, 290, 840, 500}), kPanel);
     uikit::MakeText(scene, box.gameObject(), "EnjoyText", {{40, 40}, {760, 160}},
                     "ENJOYING THE GAME?\nRATE IT IN THE STORE!", 44.0f);
-    uikit::MakeButton(scene, prompt, "YesRateButton", Pin(uikit::kCentre, {570, 600, 236, 132}), "RATE NOW",
-                      [&passed] { passed.YesRate(); }, kGo);
-    uikit::MakeButton(scene, prompt, "NotYetButton", Pin(uikit::kCentre, {842, 600, 236, 132}), "NOT YET",
-                      [&passed] { passed.NotYet(); }, kBlue);
-    uikit::MakeButton(scene, prompt, "DontAskButton", Pin(uikit::kCentre, {1114, 600, 236, 132}), "DON'T ASK",
-                      [&passed] { passed.DontAsk(); }, kGrey);
+    uikit::MakeButton(
+        scene, prompt, "YesRateButton", Pin(uikit::kCentre, {570, 600, 236, 132}), "RATE NOW",
+        [&passed] { passed.YesRate(); }, kGo);
+    uikit::MakeButton(
+        scene, prompt, "NotYetButton", Pin(uikit::kCentre, {842, 600, 236, 132}), "NOT YET", [&passed] { passed.NotYet(); },
+        kBlue);
+    uikit::MakeButton(
+        scene, prompt, "DontAskButton", Pin(uikit::kCentre, {1114, 600, 236, 132}), "DON'T ASK",
+        [&passed] { passed.DontAsk(); }, kGrey);
 }
 
 }  // namespace
@@ -371,8 +384,7 @@ Rig BuildCommon(cp::Scene& scene, const Options& options) {
     return rig;
 }
 
-Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const layout::Pose& pose,
-                     layout::BayKind kind) {
+Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const layout::Pose& pose, layout::BayKind kind) {
     cp::Scene& scene = *rig.scene;
     const auto& pal = *rig.palette;
     const layout::BaySize size = layout::SizeOf(kind);
@@ -437,8 +449,7 @@ Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const l
     return spot;
 }
 
-void PaintBay(Rig& rig, cp::GameObject* parent, const std::string& name, const layout::Pose& pose,
-              layout::BayKind kind) {
+void PaintBay(Rig& rig, cp::GameObject* parent, const std::string& name, const layout::Pose& pose, layout::BayKind kind) {
     const layout::BaySize size = layout::SizeOf(kind);
     const float line = 0.12f;
     auto corners = layout::Corners(pose, size.width, size.length);
@@ -468,8 +479,7 @@ void BuildParkedVehicles(Rig& rig, std::span<const layout::PropCarDef> props) {
     int n = 0;
     for (const auto& p : props) {
         auto& v = scenery::MakeParkedVehicle(*rig.scene, rig.parkedVehicles,
-                                             (p.truck ? "ParkedTruck" : "ParkedCar") + std::to_string(++n), p,
-                                             *rig.palette);
+                                             (p.truck ? "ParkedTruck" : "ParkedCar") + std::to_string(++n), p, *rig.palette);
         auto& prop = v.AddComponent<PropVehicleCollision>();
         prop.Hazards = scenery::HazardLightsOf(v);
     }

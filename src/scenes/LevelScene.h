@@ -94,18 +94,18 @@ struct Options {
 /// What the shared part made; the scene-specific builder adds its bays, checkpoints and scripts.
 struct Rig {
     cp::Scene* scene = nullptr;
-    int level = 0;    ///< "Level" when the scene was built
+    int level = 0;         ///< "Level" when the scene was built
     bool joyride = false;  ///< "Joyride" was 1 when the scene was built
     std::shared_ptr<scenery::Palette> palette;
-    cp::GameObject* world = nullptr;       ///< static scenery
-    cp::GameObject* spots = nullptr;       ///< bays (JoyRide `Spots`)
-    cp::GameObject* levelObjects = nullptr;  ///< checkpoints and level-only objects (JoyRide `Levels`)
+    cp::GameObject* world = nullptr;           ///< static scenery
+    cp::GameObject* spots = nullptr;           ///< bays (JoyRide `Spots`)
+    cp::GameObject* levelObjects = nullptr;    ///< checkpoints and level-only objects (JoyRide `Levels`)
     cp::GameObject* parkedVehicles = nullptr;  ///< JoyRide `Cars`
     cp::GameObject* failedPanel = nullptr;
     cp::GameObject* passedPanel = nullptr;
-    cp::GameObject* logic = nullptr;       ///< holds the level's script components
+    cp::GameObject* logic = nullptr;  ///< holds the level's script components
     cp::GameObject* carHolder = nullptr;
-    std::vector<cp::GameObject*> cars;     ///< by carousel index
+    std::vector<cp::GameObject*> cars;  ///< by carousel index
     std::vector<CarUserControl*> controls;
     std::vector<CameraTouch*> orbits;      ///< the cars' touch orbits, by carousel index
     std::vector<CameraViews*> views;       ///< the cars' camera views, by carousel index
@@ -118,11 +118,9 @@ Rig BuildCommon(cp::Scene& scene, const Options& options);
 
 /// A bay with its four corner sensors, guide arrow, marker, gate and coin sound, tagged
 /// "Parkingspot". The painted lines are scenery (see PaintBay), so they stay when a bay is hidden.
-Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const layout::Pose& pose,
-                     layout::BayKind kind);
+Parkingspot& MakeBay(Rig& rig, cp::GameObject* parent, std::string name, const layout::Pose& pose, layout::BayKind kind);
 /// The painted lines of a bay.
-void PaintBay(Rig& rig, cp::GameObject* parent, const std::string& name, const layout::Pose& pose,
-              layout::BayKind kind);
+void PaintBay(Rig& rig, cp::GameObject* parent, const std::string& name, const layout::Pose& pose, layout::BayKind kind);
 
 /// Scenery of a table: walls, kerbs and pillars ("Wall"), parked vehicles, the filling station.
 void BuildBlocks(Rig& rig, cp::GameObject* parent, const std::string& prefix, std::span<const layout::BoxDef> boxes,

@@ -16,9 +16,9 @@
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayNext.h"
-#include "menu/VolumeSlider.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
+#include "menu/VolumeSlider.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -47,7 +47,6 @@
 #include "scenes/UiKit.h"
 #include "vehicle/LayoutEditor.h"
 #include "vehicle/TouchTrigger.h"
-
 
 namespace carpark::menukit {
 
@@ -81,14 +80,14 @@ public:
     }
 };
 
-
 /// A dialog over the page: the screen dimmed behind a box with a title; the dim takes the touches
 /// meant for everything under it, the top bar included.
 cp::GameObject& MakeDialog(cp::Scene& scene, const std::string& name, int order, const std::string& title) {
     auto& dialog = MakeCanvas(scene, name, order);
     uikit::MakeBackdrop(scene, dialog, name + "Dim", palette::kDim);
     MakeImage(scene, dialog, name + "Box", Pin(uikit::kCentre, {360, 250, 1200, 580}), kPageColor).raycastTarget = false;
-    MakeText(scene, dialog, name + "Title", Pin(uikit::kCentre, {460, 280, 1000, 90}), title, 60, cp::Color::White()).bold = true;
+    MakeText(scene, dialog, name + "Title", Pin(uikit::kCentre, {460, 280, 1000, 90}), title, 60, cp::Color::White()).bold =
+        true;
     CanvasOf(dialog)->SetEnabled(false);
     return dialog;
 }
@@ -144,15 +143,17 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     MakeText(scene, canvas, "GarageTitle", Pin(uikit::kTopLeft, {210, 40, 560, 80}), "GARAGE", 60, cp::Color::White(),
              cp::TextAlign::Left)
         .bold = true;
-    MakeText(scene, canvas, "CarName", Pin(uikit::kTopLeft, {210, 116, 900, 60}), "", 44, kStar, cp::TextAlign::Left)
-        .bold = true;
-    MakeButton(scene, canvas, "GarageLeftButton", Pin(uikit::kLeft, {60, 470, 140, 140}), "",
-               [&carousel] { carousel.ToggleLeft(); }, kAccent, "arrow-left");
-    MakeButton(scene, canvas, "GarageRightButton", Pin(uikit::kCentre, {1160, 470, 140, 140}), "",
-               [&carousel] { carousel.ToggleRight(); }, kAccent, "arrow-right");
+    MakeText(scene, canvas, "CarName", Pin(uikit::kTopLeft, {210, 116, 900, 60}), "", 44, kStar, cp::TextAlign::Left).bold =
+        true;
+    MakeButton(
+        scene, canvas, "GarageLeftButton", Pin(uikit::kLeft, {60, 470, 140, 140}), "",
+        [&carousel] { carousel.ToggleLeft(); }, kAccent, "arrow-left");
+    MakeButton(
+        scene, canvas, "GarageRightButton", Pin(uikit::kCentre, {1160, 470, 140, 140}), "",
+        [&carousel] { carousel.ToggleRight(); }, kAccent, "arrow-right");
 
-    auto& back = MakeButton(scene, canvas, "BackToMenuButton", kBackButton, "", [&s] { s.BackToMenu(); },
-                            kAccent, "home");
+    auto& back = MakeButton(
+        scene, canvas, "BackToMenuButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
     g.backImage = ImageOf(back);
     g.backImage->SetEnabled(false);
     s.backButton.push_back(g.backImage);
@@ -174,11 +175,12 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
              cp::TextAlign::Left);
 
     // Select, buy and the social-page unlock share one spot: only one of them shows at a time.
-    auto& select = MakeButton(scene, canvas, "SelectButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "SELECT",
-                              [&carousel] { carousel.ConfirmButton(); }, kGo);
+    auto& select = MakeButton(
+        scene, canvas, "SelectButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "SELECT",
+        [&carousel] { carousel.ConfirmButton(); }, kGo);
     cs.SelectButton = &select.gameObject();
-    auto& buy = MakeButton(scene, canvas, "BuyButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "", [&cs] { cs.BuyCar(); },
-                           kWarm);
+    auto& buy = MakeButton(
+        scene, canvas, "BuyButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "", [&cs] { cs.BuyCar(); }, kWarm);
     MakeImage(scene, buy.gameObject(), "BuyCoinIcon", {{30, 36}, {60, 60}}, kStar, "coin").raycastTarget = false;
     MakeText(scene, buy.gameObject(), "CostText", {{100, 0}, {280, 132}}, "", 44).bold = true;
     cs.CostButton = &buy.gameObject();
@@ -191,46 +193,55 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     cs.Insta = &social;
     social.SetActive(false);
 
-    cs.RefuelOpen = &MakeButton(scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1340, 646, 540, 132}),
-                                "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); }, kAccent)
+    cs.RefuelOpen = &MakeButton(
+                         scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1340, 646, 540, 132}),
+                         "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); }, kAccent)
                          .gameObject();
 
     // Plate editor: the open button while closed, the field and done button while open.
     auto& platePanel = MakeNode(scene, canvas, "PlatePanel", Pin(uikit::kBottomLeft, {40, 850, 560, 182}));
     cs.InputFAnim = &platePanel.AddComponent<cp::Animator>();
-    auto& plateOpen = MakeButton(scene, platePanel, "PlateOpenButton", {{0, 50}, {420, 132}}, "CUSTOM PLATE",
-                                 [&cs] { cs.InputOn(); }, kAccent);
+    auto& plateOpen = MakeButton(
+        scene, platePanel, "PlateOpenButton", {{0, 50}, {420, 132}}, "CUSTOM PLATE", [&cs] { cs.InputOn(); }, kAccent);
     auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {560, 182}});
     auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 50}, {360, 132}}, cp::Color::White());
     auto& field = fieldImg.gameObject().AddComponent<cp::InputField>();
     field.characterLimit = kPlateCharacters;
-    auto& preview = MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {340, 132}}, "", 40,
-                             cp::Color::Black());
+    auto& preview =
+        MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {340, 132}}, "", 40, cp::Color::Black());
     auto& previewer = fieldImg.gameObject().AddComponent<MenuPlatePreview>();
     previewer.field = &field;
     previewer.preview = &preview;
-    MakeButton(scene, editor, "PlateDoneButton", {{396, 50}, {164, 132}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
+    MakeButton(
+        scene, editor, "PlateDoneButton", {{396, 50}, {164, 132}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
     cs.CustomPlateSet = &field;
     cs.SetPlate = {&plateOpen.gameObject(), &editor};
 
     // Refuel dialog and the two coin-shortage panels.
     auto& refill = MakeDialog(scene, "RefillCanvas", 40, "REFUEL");
-    MakeText(scene, refill, "RefillText", Pin(uikit::kCentre, {460, 400, 1000, 80}), "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
-    MakeButton(scene, refill, "RefillButton", Pin(uikit::kCentre, {560, 620, 380, 132}), "REFUEL", [&cs] { cs.Refill(); }, kGo, "fuel");
-    MakeButton(scene, refill, "RefillCloseButton", Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL", [&cs] { cs.LikeRefillClose(); },
-               kAccent);
+    MakeText(scene, refill, "RefillText", Pin(uikit::kCentre, {460, 400, 1000, 80}),
+             "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
+    MakeButton(
+        scene, refill, "RefillButton", Pin(uikit::kCentre, {560, 620, 380, 132}), "REFUEL", [&cs] { cs.Refill(); }, kGo,
+        "fuel");
+    MakeButton(
+        scene, refill, "RefillCloseButton", Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL",
+        [&cs] { cs.LikeRefillClose(); }, kAccent);
     AddTo(cs.RefillCanvas, refill);
 
     auto& notEnough = MakeDialog(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
     MakeText(scene, notEnough, "NotEnoughText", Pin(uikit::kCentre, {360, 400, 1200, 80}), "A REFUEL COSTS 20 COINS.", 40);
-    MakeButton(scene, notEnough, "NotEnoughCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNotEnough(); },
-               kAccent);
+    MakeButton(
+        scene, notEnough, "NotEnoughCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK",
+        [&cs] { cs.CloseNotEnough(); }, kAccent);
     AddTo(cs.NotEn, notEnough);
 
     auto& noCoins = MakeDialog(scene, "NoCoinsCanvas", 42, "NOT ENOUGH COINS");
     MakeText(scene, noCoins, "NoCoinsText", Pin(uikit::kCentre, {360, 400, 1200, 80}),
              "EARN COINS IN LEVELS, GOALS AND VIDEOS TO BUY THIS CAR.", 40);
-    MakeButton(scene, noCoins, "NoCoinsCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNoCoins(); }, kAccent);
+    MakeButton(
+        scene, noCoins, "NoCoinsCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNoCoins(); },
+        kAccent);
     AddTo(cs.NoCoins, noCoins);
     return g;
 }

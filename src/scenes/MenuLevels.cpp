@@ -15,9 +15,9 @@
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayNext.h"
-#include "menu/VolumeSlider.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
+#include "menu/VolumeSlider.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -47,15 +47,14 @@
 #include "vehicle/LayoutEditor.h"
 #include "vehicle/TouchTrigger.h"
 
-
 namespace carpark::menukit {
 
 namespace {
 
 /// A button whose image a script switches: its label follows the image.
-cp::Button& MakeSwitchedButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name,
-                               const uikit::Placement& at, const std::string& label, std::function<void()> onClick,
-                               cp::Color color, const std::string& icon = "panel") {
+cp::Button& MakeSwitchedButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const uikit::Placement& at,
+                               const std::string& label, std::function<void()> onClick, cp::Color color,
+                               const std::string& icon = "panel") {
     auto& b = MakeButton(scene, parent, name, at, "", std::move(onClick), color, icon);
     if (!label.empty()) {
         auto& text = MakeText(scene, b.gameObject(), name + "Label", {{0, 0}, at.size}, label,
@@ -74,8 +73,8 @@ void AddLock(cp::Scene& scene, LevelLocks& locks, cp::Button& b, int stage, int 
     lock.raycastTarget = false;
     lock.SetEnabled(false);
     cp::Transform* label = b.transform().Find(name + "Label");
-    locks.levels.push_back({stage, levelOfStage, ImageOf(b), label ? label->gameObject().GetComponent<cp::Text>() : nullptr,
-                            &lock});
+    locks.levels.push_back(
+        {stage, levelOfStage, ImageOf(b), label ? label->gameObject().GetComponent<cp::Text>() : nullptr, &lock});
 }
 
 /// Three star images under a level button.
@@ -98,9 +97,10 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     std::function<void()> stageCalls[3] = {[&s] { s.OpenStage1(); }, [&s] { s.OpenStage2(); }, [&s] { s.OpenStage3(); }};
     for (int i = 0; i < 3; ++i)
         MakeButton(scene, career, "Stage" + std::to_string(i + 1) + "Button",
-                   Pin(uikit::kCentre, {560, 290.0f + 176.0f * static_cast<float>(i), 800, 140}), stageLabels[i], stageCalls[i],
-                   kAccent);
-    MakeButton(scene, career, "CareerBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+                   Pin(uikit::kCentre, {560, 290.0f + 176.0f * static_cast<float>(i), 800, 140}), stageLabels[i],
+                   stageCalls[i], kAccent);
+    MakeButton(
+        scene, career, "CareerBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     // Stage 1: nine levels.
     auto& stage1 = MakePage(scene, "Stage1Canvas", 14, "STAGE 1");
@@ -122,31 +122,33 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
         AddLock(scene, locks1, b, 1, n);
     }
     MakeText(scene, stage1, "InfoText", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK A LEVEL.", 36);
-    auto& start1 = MakeSwitchedButton(scene, stage1, "Stage1StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
-                                      [&s] { s.LoadLevel(kCarParkScene); }, kGo);
+    auto& start1 = MakeSwitchedButton(
+        scene, stage1, "Stage1StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
+        [&s] { s.LoadLevel(kCarParkScene); }, kGo);
     ImageOf(start1)->SetEnabled(false);
     s.StartButton.push_back(ImageOf(start1));
-    MakeButton(scene, stage1, "Stage1BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent,
-               "arrow-left");
+    MakeButton(
+        scene, stage1, "Stage1BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
 
     // Stage 2: one level.
     auto& stage2 = MakePage(scene, "Stage2Canvas", 15, "STAGE 2");
     AddTo(s.Stage2, stage2);
     auto& stars2 = stage2.AddComponent<LevelStars2>();
-    auto& l21 = MakeButton(scene, stage2, "S2L1Button", Pin(uikit::kCentre, {810, 300, 300, 160}), "1", [&s] { s.S2L1(); },
-                           kCardColor);
+    auto& l21 = MakeButton(
+        scene, stage2, "S2L1Button", Pin(uikit::kCentre, {810, 300, 300, 160}), "1", [&s] { s.S2L1(); }, kCardColor);
     auto st2 = MakeStars(scene, l21.gameObject(), "S2L1");
     AddLock(scene, stage2.AddComponent<LevelLocks>(), l21, 2, 1);
     stars2.S1.push_back(st2[0]);
     stars2.S2.push_back(st2[1]);
     stars2.S3.push_back(st2[2]);
     MakeText(scene, stage2, "InfoTextS2", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK THE LEVEL.", 36);
-    auto& start2 = MakeSwitchedButton(scene, stage2, "Stage2StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
-                                      [&s] { s.LoadLevel(kLotScene); }, kGo);
+    auto& start2 = MakeSwitchedButton(
+        scene, stage2, "Stage2StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
+        [&s] { s.LoadLevel(kLotScene); }, kGo);
     ImageOf(start2)->SetEnabled(false);
     s.StartButton2.push_back(ImageOf(start2));
-    MakeButton(scene, stage2, "Stage2BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent,
-               "arrow-left");
+    MakeButton(
+        scene, stage2, "Stage2BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
 
     // Stage 3: seven city routes.
     auto& stage3 = MakePage(scene, "Stage3Canvas", 16, "STAGE 3");
@@ -172,12 +174,13 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
         }
     }
     MakeText(scene, stage3, "InfoTextBigC", Pin(uikit::kCentre, {160, 660, 1600, 80}), "PICK A ROUTE.", 36);
-    auto& start3 = MakeButton(scene, stage3, "Stage3StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
-                              [&s] { s.LoadLevel(kCityScene); }, kGo);
+    auto& start3 = MakeButton(
+        scene, stage3, "Stage3StartButton", Pin(uikit::kCentre, {760, 780, 400, 132}), "START",
+        [&s] { s.LoadLevel(kCityScene); }, kGo);
     start3.gameObject().SetActive(false);
     s.StartButton3 = &start3.gameObject();
-    MakeButton(scene, stage3, "Stage3BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent,
-               "arrow-left");
+    MakeButton(
+        scene, stage3, "Stage3BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
 
     // Joyride: three free drives, each with its own play button.
     auto& joy = MakePage(scene, "JoyrideCanvas", 17, "JOYRIDE");
@@ -192,12 +195,14 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
         MakeButton(scene, joy, "Joyride" + std::to_string(i + 1) + "Button", Pin(uikit::kCentre, {x, 330, 460, 220}),
                    joyLabels[i], pick[i], kCardColor);
         const int index = SceneOfJoyride(i + 1);
-        auto& play = MakeButton(scene, joy, playNames[i], Pin(uikit::kCentre, {x + 80, 600, 300, 132}), "PLAY",
-                                [&s, index] { s.LoadLevel(index); }, kGo, "play");
+        auto& play = MakeButton(
+            scene, joy, playNames[i], Pin(uikit::kCentre, {x + 80, 600, 300, 132}), "PLAY",
+            [&s, index] { s.LoadLevel(index); }, kGo, "play");
         play.gameObject().SetActive(false);
         *plays[i] = &play.gameObject();
     }
-    MakeButton(scene, joy, "JoyrideBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(
+        scene, joy, "JoyrideBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
 
 }  // namespace carpark::menukit

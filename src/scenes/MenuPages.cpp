@@ -16,9 +16,9 @@
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayNext.h"
-#include "menu/VolumeSlider.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
+#include "menu/VolumeSlider.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -48,7 +48,6 @@
 #include "vehicle/LayoutEditor.h"
 #include "vehicle/TouchTrigger.h"
 
-
 namespace carpark::menukit {
 
 namespace {
@@ -66,7 +65,6 @@ public:
         if (xp) xp->text = "TOTAL XP : " + std::to_string(prefs().GetInt(keys::TotalXP));
     }
 };
-
 
 constexpr std::array<const char*, 12> kTips = {{
     "SLOW DOWN BEFORE THE BAY: A CAR AT WALKING PACE IS EASY TO PLACE.",
@@ -106,8 +104,9 @@ void BuildTopBar(cp::Scene& scene, Settings& s, AdRewardManager& ads) {
     scene.CreateObject("CoinsDisplay").AddComponent<CoinsCount>();
 
     // A coin with "FREE" under it: the video that pays coins.
-    auto& gift = MakeButton(scene, bar, "FreeCoinsButton", Pin(uikit::kTopRight, {828, 30, 132, 132}), "",
-                            [&ads] { ads.ShowRewardedAd(); }, kGo);
+    auto& gift = MakeButton(
+        scene, bar, "FreeCoinsButton", Pin(uikit::kTopRight, {828, 30, 132, 132}), "", [&ads] { ads.ShowRewardedAd(); },
+        kGo);
     auto& giftIcon = MakeImage(scene, gift.gameObject(), "GiftIcon", {{36, 12}, {60, 60}}, kStar, "coin");
     giftIcon.raycastTarget = false;
     auto& giftLabel = MakeText(scene, gift.gameObject(), "GiftLabel", {{0, 80}, {132, 40}}, "FREE", 28);
@@ -177,7 +176,8 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     // Bands across the whole screen, past the safe area.
     auto& screen = MakeNode(scene, backdrop, "MenuBackdropBands", {});
     screen.GetComponent<cp::RectTransform>()->stretch = cp::Stretch::Screen;
-    for (auto [name, edge] : {std::pair{"MenuBackdropTop", uikit::kTopLeft}, std::pair{"MenuBackdropBottom", uikit::kBottomLeft}}) {
+    for (auto [name, edge] :
+         {std::pair{"MenuBackdropTop", uikit::kTopLeft}, std::pair{"MenuBackdropBottom", uikit::kBottomLeft}}) {
         auto& img = MakeImage(scene, screen, name, {{0, 0}, {1920, 150}, edge, edge}, {0.0f, 0.0f, 0.0f, 0.35f});
         img.raycastTarget = false;
         img.gameObject().GetComponent<cp::RectTransform>()->fullWidth = true;
@@ -189,12 +189,14 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     AddTo(s.Menu, menu);
     // On the main page, not the top bar: the garage hides them, so nothing there can switch
     // its back button off (SettingsOn does) without a way back.
-    MakeButton(scene, menu, "SettingsButton", Pin(uikit::kTopRight, {1332, 30, 132, 132}), "", [&s] { s.SettingsOn(); },
-               kAccent, "settings");
-    MakeButton(scene, menu, "InfoButton", Pin(uikit::kTopRight, {1164, 30, 132, 132}), "i", [&s] { s.OpenInfo(); }, kAccent,
-               "round");
-    MakeButton(scene, menu, "ShopButton", Pin(uikit::kTopRight, {996, 30, 132, 132}), "", [&s] { s.OpenCoins(); }, kWarm,
-               "coin");
+    MakeButton(
+        scene, menu, "SettingsButton", Pin(uikit::kTopRight, {1332, 30, 132, 132}), "", [&s] { s.SettingsOn(); }, kAccent,
+        "settings");
+    MakeButton(
+        scene, menu, "InfoButton", Pin(uikit::kTopRight, {1164, 30, 132, 132}), "i", [&s] { s.OpenInfo(); }, kAccent,
+        "round");
+    MakeButton(
+        scene, menu, "ShopButton", Pin(uikit::kTopRight, {996, 30, 132, 132}), "", [&s] { s.OpenCoins(); }, kWarm, "coin");
     const char* tabNames[5] = {"CareerButton", "JoyrideButton", "GarageButton", "GoalsButton", "StatsButton"};
     const char* tabLabels[5] = {"CAREER", "JOYRIDE", "GARAGE", "GOALS", "STATISTICS"};
     std::function<void()> tabCalls[5] = {[&s] { s.OpenCareer(); }, [&s] { s.JoyrideMenu(); }, [&s] { s.Garage(); },
@@ -210,7 +212,8 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     // One tap back to driving: the next level still short of three stars. Under the right thumb,
     // beside the car on its stage.
     auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kBottomRight, {1400, 556, 480, 180}), "", nullptr, kGo);
-    MakeImage(scene, play.gameObject(), "PlayIcon", {{40, 22}, {100, 100}}, cp::Color::White(), "play").raycastTarget = false;
+    MakeImage(scene, play.gameObject(), "PlayIcon", {{40, 22}, {100, 100}}, cp::Color::White(), "play").raycastTarget =
+        false;
     MakeText(scene, play.gameObject(), "PlayWord", {{150, 2}, {300, 136}}, "PLAY", 96).bold = true;
     auto& next = play.gameObject().AddComponent<PlayNext>();
     next.menu = &s;
@@ -218,12 +221,12 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     play.onClick.push_back([&next] { next.Play(); });
 
     s.GetCoins.assign(2, nullptr);
-    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}), "FOLLOW US  +3500",
-                                [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
+    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}),
+                                "FOLLOW US  +3500", [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
                          .gameObject();
-    s.GetCoins[1] = &MakeButton(scene, menu, "VideoOfferButton", Pin(uikit::kTopLeft, {60, 368, 440, 132}),
-                                "WATCH A VIDEO  +3500",
-                                [&s] { s.WatchAdGet(); }, kWarm)
+    s.GetCoins[1] = &MakeButton(
+                         scene, menu, "VideoOfferButton", Pin(uikit::kTopLeft, {60, 368, 440, 132}), "WATCH A VIDEO  +3500",
+                         [&s] { s.WatchAdGet(); }, kWarm)
                          .gameObject();
 
     // Player level: XP, level and the bar toward the next level.
@@ -240,8 +243,9 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     bar.raycastTarget = false;
     auto& player = levelPanel.gameObject().AddComponent<PlayerLevel>();
     player.LVLBar = &bar;
-    MakeButton(scene, levelPanel.gameObject(), "LeaderboardButton", {{20, 180}, {460, 132}}, "LEADERBOARD",
-               [&player] { player.OpenLeaderB(); }, kAccent);
+    MakeButton(
+        scene, levelPanel.gameObject(), "LeaderboardButton", {{20, 180}, {460, 132}}, "LEADERBOARD",
+        [&player] { player.OpenLeaderB(); }, kAccent);
     player.panel = &BuildLeaderboardPanel(scene);
 
     // Twelve tips; the menu turns one group on for the visit.
@@ -253,8 +257,8 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
         auto& panel = MakeImage(scene, menu, n + "Panel", Pin(uikit::kTop, {540, 200, 840, 120}), {0.0f, 0.0f, 0.0f, 0.45f});
         panel.raycastTarget = false;
         panel.SetEnabled(false);
-        auto& text = MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {800, 120}},
-                              std::string("TIP: ") + kTips[i], 32);
+        auto& text =
+            MakeText(scene, panel.gameObject(), n + "Text", {{20, 0}, {800, 120}}, std::string("TIP: ") + kTips[i], 32);
         text.SetEnabled(false);
         uikit::FollowImage(text, panel);
         groups[i]->push_back(&panel);
@@ -274,12 +278,13 @@ void MakeVolumeSlider(cp::Scene& scene, cp::GameObject& page, const std::string&
                       int column, int row, cp::FloatKey key, Audio_Click* tick) {
     constexpr float kCaptionW = 150.0f, kTrackW = 300.0f, kKnob = 56.0f;
     auto part = [&](float dx, float w) { return SettingsCell(column, row, dx, w); };
-    MakeText(scene, page, name + "Caption", part(0, kCaptionW), caption, 36, cp::Color::White(), cp::TextAlign::Left)
-        .bold = true;
+    MakeText(scene, page, name + "Caption", part(0, kCaptionW), caption, 36, cp::Color::White(), cp::TextAlign::Left).bold =
+        true;
     auto& track = MakeImage(scene, page, name, part(kCaptionW + 10.0f, kTrackW), kCardColor);
     auto& slider = track.gameObject().AddComponent<cp::Slider>();
     const float y = (kSettingsCellH - 16.0f) * 0.5f;
-    MakeImage(scene, track.gameObject(), name + "Groove", {{kKnob * 0.5f, y}, {kTrackW - kKnob, 16}}, {0.05f, 0.05f, 0.08f, 1})
+    MakeImage(scene, track.gameObject(), name + "Groove", {{kKnob * 0.5f, y}, {kTrackW - kKnob, 16}},
+              {0.05f, 0.05f, 0.08f, 1})
         .raycastTarget = false;
     auto& fill = MakeImage(scene, track.gameObject(), name + "Fill", {{kKnob * 0.5f, y}, {kTrackW - kKnob, 16}}, kGo);
     fill.fillMethod = cp::FillMethod::Horizontal;
@@ -287,8 +292,9 @@ void MakeVolumeSlider(cp::Scene& scene, cp::GameObject& page, const std::string&
     auto& knob = MakeImage(scene, track.gameObject(), name + "Knob", {{0, (kSettingsCellH - kKnob) * 0.5f}, {kKnob, kKnob}},
                            cp::Color::White(), "round");
     knob.raycastTarget = false;
-    auto& value = MakeText(scene, page, name + "Value", part(kCaptionW + kTrackW + 20.0f, kSettingsCellW - kCaptionW - kTrackW - 20.0f),
-                           "", 36, cp::Color::White(), cp::TextAlign::Right);
+    auto& value = MakeText(scene, page, name + "Value",
+                           part(kCaptionW + kTrackW + 20.0f, kSettingsCellW - kCaptionW - kTrackW - 20.0f), "", 36,
+                           cp::Color::White(), cp::TextAlign::Right);
     auto& v = track.gameObject().AddComponent<VolumeSlider>();
     v.key = key;
     v.slider = &slider;
@@ -302,13 +308,17 @@ void MakeVolumeSlider(cp::Scene& scene, cp::GameObject& page, const std::string&
 void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     auto& page = MakePage(scene, "SettingsCanvas", 20, "SETTINGS");
     AddTo(s.SettingsBkg, page);
-    MakeButton(scene, page, "QualityButton", SettingsCell(0, 0, 0, 340), "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
+    MakeButton(
+        scene, page, "QualityButton", SettingsCell(0, 0, 0, 340), "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
     MakeText(scene, page, "Qtext", SettingsCell(0, 0, 360, 220), "", 44).bold = true;
-    MakeButton(scene, page, "VibrationButton", SettingsCell(1, 0, 0, 340), "VIBRATION", [&s] { s.VibrationSet(); }, kAccent);
+    MakeButton(
+        scene, page, "VibrationButton", SettingsCell(1, 0, 0, 340), "VIBRATION", [&s] { s.VibrationSet(); }, kAccent);
     MakeText(scene, page, "Vtext", SettingsCell(1, 0, 360, 220), "", 44).bold = true;
-    MakeButton(scene, page, "SteeringButton", SettingsCell(2, 0, 0, 340), "STEERING", [&s] { s.Steering(); }, kAccent);
+    MakeButton(
+        scene, page, "SteeringButton", SettingsCell(2, 0, 0, 340), "STEERING", [&s] { s.Steering(); }, kAccent);
     auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "wheel");
-    auto& arrows = MakeImage(scene, page, "SteeringArrowsIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "arrow-right");
+    auto& arrows =
+        MakeImage(scene, page, "SteeringArrowsIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "arrow-right");
     auto& tilt = MakeImage(scene, page, "SteeringTiltIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "replay");
     for (auto* img : {&wheel, &arrows, &tilt}) {
         img->raycastTarget = false;
@@ -318,31 +328,39 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     s.Arrows.push_back(&arrows);
     s.Tilt.push_back(&tilt);
 
-    MakeButton(scene, page, "MusicOnButton", SettingsCell(0, 1, 0, 210), "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
-    MakeButton(scene, page, "MusicOffButton", SettingsCell(0, 1, 246, 210), "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
+    MakeButton(
+        scene, page, "MusicOnButton", SettingsCell(0, 1, 0, 210), "MUSIC ON", [&s] { s.MusicOn(); }, kAccent);
+    MakeButton(
+        scene, page, "MusicOffButton", SettingsCell(0, 1, 246, 210), "MUSIC OFF", [&s] { s.MusicOff(); }, kAccent);
     auto& musicOff = MakeImage(scene, page, "MusicOffIndicator", SettingsCell(0, 1, 480, 90, 90), cp::Color::Red(), "music");
     musicOff.raycastTarget = false;
     musicOff.SetEnabled(false);
     s.Music.push_back(&musicOff);
-    MakeButton(scene, page, "MetricsButton", SettingsCell(1, 1, 0, 340), "UNITS", [&s] { s.Metrics(); }, kAccent);
+    MakeButton(
+        scene, page, "MetricsButton", SettingsCell(1, 1, 0, 340), "UNITS", [&s] { s.Metrics(); }, kAccent);
     MakeText(scene, page, "MetricsText", SettingsCell(1, 1, 360, 220), "", 44).bold = true;
-    MakeButton(scene, page, "SensorsButton", SettingsCell(2, 1, 0, 340), "SENSORS", [&s] { s.SensorsSet(); }, kAccent);
+    MakeButton(
+        scene, page, "SensorsButton", SettingsCell(2, 1, 0, 340), "SENSORS", [&s] { s.SensorsSet(); }, kAccent);
     MakeText(scene, page, "SensorsText", SettingsCell(2, 1, 360, 220), "", 44).bold = true;
 
     // The music slider is heard as it moves; the effects slider ticks the click at each tenth.
     MakeVolumeSlider(scene, page, "MusicVolumeSlider", "MUSIC", 0, 2, keys::MusicVolume, nullptr);
     MakeVolumeSlider(scene, page, "EffectsVolumeSlider", "EFFECTS", 1, 2, keys::EffectsVolume, s.click);
-    MakeButton(scene, page, "PrivacyButton", SettingsCell(2, 2, 0, kSettingsCellW), "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); }, kCardColor);
+    MakeButton(
+        scene, page, "PrivacyButton", SettingsCell(2, 2, 0, kSettingsCellW), "PRIVACY POLICY", [&s] { s.PrivacyPolicy(); },
+        kCardColor);
     LayoutEditor& layout = BuildLayoutEditor(scene);
-    MakeButton(scene, page, "ControlLayoutButton", SettingsCell(1, 3, 0, kSettingsCellW), "CONTROL LAYOUT",
-               [&layout] { layout.Open(); }, kAccent);
-    MakeButton(scene, page, "SettingsCloseButton", kBackButton, "", [&s] { s.SettingsOff(); }, kAccent,
-               "close");
+    MakeButton(
+        scene, page, "ControlLayoutButton", SettingsCell(1, 3, 0, kSettingsCellW), "CONTROL LAYOUT",
+        [&layout] { layout.Open(); }, kAccent);
+    MakeButton(
+        scene, page, "SettingsCloseButton", kBackButton, "", [&s] { s.SettingsOff(); }, kAccent, "close");
 }
 
 void MakeRateButton(cp::Scene& scene, cp::GameObject& page, const std::string& name, const uikit::Placement& at,
                     Settings& s) {
-    auto& b = MakeButton(scene, page, name, at, std::string(Settings::kRateOffer), [&s] { s.RateGet(); }, kWarm);
+    auto& b = MakeButton(
+        scene, page, name, at, std::string(Settings::kRateOffer), [&s] { s.RateGet(); }, kWarm);
     if (cp::Transform* label = b.transform().Find(name + "Label"))
         s.RateLabels.push_back(label->gameObject().GetComponent<cp::Text>());
 }
@@ -356,7 +374,8 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     statsText.coins = &MakeText(scene, stats, "StatsCoinsText", Pin(uikit::kCentre, {560, 500, 800, 80}), "", 44);
     statsText.xp = &MakeText(scene, stats, "StatsXPText", Pin(uikit::kCentre, {560, 600, 800, 80}), "", 44);
     stats.AddComponent<ParkingTimes>();
-    MakeButton(scene, stats, "StatsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(
+        scene, stats, "StatsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     // Above the free-coins page, whose GOALS button opens it too.
     auto& goalsPage = MakePage(scene, "GoalsCanvas", 22, "GOALS");
@@ -368,14 +387,16 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
         const float y = 280.0f + 86.0f * static_cast<float>(i);
         const std::string n = "Goal" + std::to_string(i + 1);
         MakeImage(scene, goalsPage, n + "Row", Pin(uikit::kCentre, {260, y, 1400, 76}), kCardColor).raycastTarget = false;
-        MakeText(scene, goalsPage, n + "Text", Pin(uikit::kCentre, {290, y, 1200, 76}), kGoalTexts[i], 32, cp::Color::White(),
-                 cp::TextAlign::Left);
-        auto& tick = MakeImage(scene, goalsPage, n + "Tick", Pin(uikit::kCentre, {1570, y + 8, 60, 60}), cp::Color::Green(), "check");
+        MakeText(scene, goalsPage, n + "Text", Pin(uikit::kCentre, {290, y, 1200, 76}), kGoalTexts[i], 32,
+                 cp::Color::White(), cp::TextAlign::Left);
+        auto& tick =
+            MakeImage(scene, goalsPage, n + "Tick", Pin(uikit::kCentre, {1570, y + 8, 60, 60}), cp::Color::Green(), "check");
         tick.raycastTarget = false;
         tick.gameObject().SetActive(false);
         *ticks[i] = &tick.gameObject();
     }
-    MakeButton(scene, goalsPage, "GoalsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(
+        scene, goalsPage, "GoalsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     auto& info = MakePage(scene, "InfoCanvas", 12, "ABOUT");
     AddTo(s.Info, info);
@@ -386,10 +407,11 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     MakeButton(scene, info, "InstagramButton", Pin(uikit::kCentre, {770, 480, 370, 132}), "INSTAGRAM", [&s] { s.INSTA(); },
                {0.75f, 0.2f, 0.55f, 1.0f});
     MakeRateButton(scene, info, "RateButton", Pin(uikit::kCentre, {1180, 480, 370, 132}), s);
-    MakeButton(scene, info, "PrivacyPolicyButton", Pin(uikit::kCentre, {770, 660, 370, 132}), "PRIVACY POLICY",
-               [&s] { s.PrivacyPolicy(); },
-               kCardColor);
-    MakeButton(scene, info, "InfoBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(
+        scene, info, "PrivacyPolicyButton", Pin(uikit::kCentre, {770, 660, 370, 132}), "PRIVACY POLICY",
+        [&s] { s.PrivacyPolicy(); }, kCardColor);
+    MakeButton(
+        scene, info, "InfoBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     auto& coins = MakePage(scene, "CoinsCanvas", 21, "FREE COINS");
     AddTo(s.CoinsC, coins);
@@ -398,13 +420,13 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
                            "GOALS: UP TO 5000 COINS EACH"};
     for (int i = 0; i < 4; ++i)
         MakeText(scene, coins, "CoinsWay" + std::to_string(i + 1),
-                 Pin(uikit::kCentre, {360, 290.0f + 80.0f * static_cast<float>(i), 1200, 70}),
-                 ways[i], 34);
+                 Pin(uikit::kCentre, {360, 290.0f + 80.0f * static_cast<float>(i), 1200, 70}), ways[i], 34);
     MakeRateButton(scene, coins, "CoinsRateButton", Pin(uikit::kCentre, {560, 640, 380, 132}), s);
-    MakeButton(scene, coins, "CoinsGoalsButton", Pin(uikit::kCentre, {980, 640, 380, 132}), "GOALS", [&s] { s.OpenGoals(); },
-               kAccent);
-    MakeButton(scene, coins, "CoinsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+    MakeButton(
+        scene, coins, "CoinsGoalsButton", Pin(uikit::kCentre, {980, 640, 380, 132}), "GOALS", [&s] { s.OpenGoals(); },
+        kAccent);
+    MakeButton(
+        scene, coins, "CoinsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
-
 
 }  // namespace carpark::menukit

@@ -92,9 +92,9 @@
 #include "menu/LevelLocks.h"
 #include "menu/LevelStars.h"
 #include "menu/PlayNext.h"
-#include "menu/VolumeSlider.h"
 #include "menu/PlayerLevel.h"
 #include "menu/Settings.h"
+#include "menu/VolumeSlider.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -124,18 +124,17 @@
 #include "vehicle/LayoutEditor.h"
 #include "vehicle/TouchTrigger.h"
 
-
 namespace carpark {
 
 namespace menukit {
 
-cp::GameObject& MakePage(cp::Scene& scene, const std::string& name, int order, const std::string& title,
-                         bool startShown) {
+cp::GameObject& MakePage(cp::Scene& scene, const std::string& name, int order, const std::string& title, bool startShown) {
     auto& page = MakeCanvas(scene, name, order);
     uikit::MakeBackdrop(scene, page, name + "Backdrop", kPageColor);
     // Below the top bar's buttons.
     if (!title.empty())
-        MakeText(scene, page, name + "Title", Pin(uikit::kTop, {460, 170, 1000, 90}), title, 64, cp::Color::White()).bold = true;
+        MakeText(scene, page, name + "Title", Pin(uikit::kTop, {460, 170, 1000, 90}), title, 64, cp::Color::White()).bold =
+            true;
     CanvasOf(page)->SetEnabled(startShown);
     return page;
 }
@@ -193,7 +192,6 @@ public:
     void Start() override { Follow(); }
     void LateUpdate() override { Follow(); }
 };
-
 
 }  // namespace
 

@@ -64,7 +64,8 @@ void ShowReplayBar(cp::Scene& scene) {
 void BuildWatchButton(cp::Scene& scene, cp::GameObject& panel, const std::string& name, const uikit::Placement& at,
                       cp::Image& box) {
     auto& watch = panel.AddComponent<WatchReplayButton>();
-    cp::Button& b = uikit::MakeButton(scene, panel, name, at, "WATCH REPLAY", [&watch] { watch.Watch(); }, palette::kGrey);
+    cp::Button& b = uikit::MakeButton(
+        scene, panel, name, at, "WATCH REPLAY", [&watch] { watch.Watch(); }, palette::kGrey);
     watch.panel = &box;
     watch.own = b.gameObject().GetComponent<cp::Image>();
     watch.own->SetEnabled(false);
@@ -76,11 +77,12 @@ void BuildReplayBar(cp::Scene& scene, const std::vector<CameraViews*>& views) {
     replays.Arm();
     // Over the HUD, under the panels: a replay ends on the level's own panel.
     auto& bar = uikit::MakeCanvas(scene, kBar, 25);
-    auto& back = uikit::MakeImage(scene, bar, "ReplayBarBack", uikit::Pin(uikit::kBottom, {486, 836, 948, 226}),
-                                  palette::kPanel);
+    auto& back =
+        uikit::MakeImage(scene, bar, "ReplayBarBack", uikit::Pin(uikit::kBottom, {486, 836, 948, 226}), palette::kPanel);
     back.raycastTarget = false;
     auto& text = bar.AddComponent<ReplayBarText>();
-    text.progress = &uikit::MakeText(scene, bar, "ReplayBarText", uikit::Pin(uikit::kBottom, {560, 846, 800, 56}), "REPLAY", 38.0f);
+    text.progress =
+        &uikit::MakeText(scene, bar, "ReplayBarText", uikit::Pin(uikit::kBottom, {560, 846, 800, 56}), "REPLAY", 38.0f);
     text.progress->bold = true;
     const float y = 910, w = 200, h = 132, gap = 36;
     float x = 506;
@@ -89,13 +91,18 @@ void BuildReplayBar(cp::Scene& scene, const std::vector<CameraViews*>& views) {
         x += w + gap;
         return p;
     };
-    uikit::MakeButton(scene, bar, "ReplayChaseButton", at(), "CHASE", [&scene, views] { ShowView(scene, views, "CHASE"); }, palette::kBlue);
-    uikit::MakeButton(scene, bar, "ReplayTopButton", at(), "TOP", [&scene, views] { ShowView(scene, views, "TOP"); }, palette::kBlue);
-    uikit::MakeButton(scene, bar, "ReplaySpeedButton", at(), "SPEED x1",
-                      [&replays] { replays.speed = replays.speed >= 2 ? 1 : 2; }, palette::kBlue);
+    uikit::MakeButton(
+        scene, bar, "ReplayChaseButton", at(), "CHASE", [&scene, views] { ShowView(scene, views, "CHASE"); },
+        palette::kBlue);
+    uikit::MakeButton(
+        scene, bar, "ReplayTopButton", at(), "TOP", [&scene, views] { ShowView(scene, views, "TOP"); }, palette::kBlue);
+    uikit::MakeButton(
+        scene, bar, "ReplaySpeedButton", at(), "SPEED x1", [&replays] { replays.speed = replays.speed >= 2 ? 1 : 2; },
+        palette::kBlue);
     if (cp::GameObject* label = scene.FindIncludingInactive("ReplaySpeedButtonLabel"))
         text.speedLabel = label->GetComponent<cp::Text>();
-    uikit::MakeButton(scene, bar, "ReplaySkipButton", at(), "SKIP", [&replays] { replays.Skip(); }, palette::kGo);
+    uikit::MakeButton(
+        scene, bar, "ReplaySkipButton", at(), "SKIP", [&replays] { replays.Skip(); }, palette::kGo);
     bar.GetComponent<cp::Canvas>()->SetEnabled(false);
 }
 

@@ -69,8 +69,8 @@ Palette::Palette()
     ring->EnableKeyword("_EMISSION");
 }
 
-cp::GameObject& MakeGround(cp::Scene& scene, cp::GameObject* parent, const std::string& name, float cx, float cz,
-                           float sx, float sz, const std::shared_ptr<cp::Material>& mat) {
+cp::GameObject& MakeGround(cp::Scene& scene, cp::GameObject* parent, const std::string& name, float cx, float cz, float sx,
+                           float sz, const std::shared_ptr<cp::Material>& mat) {
     auto& o = scene.CreateObject(name, parent);
     o.SetTag("Ground");
     Place(o, cx, -0.5f, cz, 0);
@@ -80,8 +80,8 @@ cp::GameObject& MakeGround(cp::Scene& scene, cp::GameObject* parent, const std::
     return o;
 }
 
-cp::GameObject& MakeBlock(cp::Scene& scene, cp::GameObject* parent, const std::string& name,
-                          const layout::BoxDef& box, const std::shared_ptr<cp::Material>& mat) {
+cp::GameObject& MakeBlock(cp::Scene& scene, cp::GameObject* parent, const std::string& name, const layout::BoxDef& box,
+                          const std::shared_ptr<cp::Material>& mat) {
     auto& o = scene.CreateObject(name, parent);
     o.SetTag("Wall");
     Place(o, box.x, box.sy * 0.5f, box.z, box.yaw);
@@ -91,8 +91,8 @@ cp::GameObject& MakeBlock(cp::Scene& scene, cp::GameObject* parent, const std::s
     return o;
 }
 
-cp::GameObject& MakePaint(cp::Scene& scene, cp::GameObject* parent, const std::string& name, layout::Pose at,
-                          float width, float length, const std::shared_ptr<cp::Material>& mat) {
+cp::GameObject& MakePaint(cp::Scene& scene, cp::GameObject* parent, const std::string& name, layout::Pose at, float width,
+                          float length, const std::shared_ptr<cp::Material>& mat) {
     auto& o = scene.CreateObject(name, parent);
     Place(o, at.x, 0.01f, at.z, at.yaw);
     Draw(o, cp::MeshKind::Plane, {width, 0.0f, length}, mat).castShadows = false;

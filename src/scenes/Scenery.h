@@ -20,20 +20,20 @@ namespace carpark::scenery {
 
 /// Materials shared by every piece of one scene, so the renderer can batch them.
 struct Palette {
-    std::shared_ptr<cp::Material> ground, asphalt, paint, wall, kerb, pillar, building, pavement, road, leaves,
-        cone, pump, truck[3], glass, hazard, arrow, marker, ring;
+    std::shared_ptr<cp::Material> ground, asphalt, paint, wall, kerb, pillar, building, pavement, road, leaves, cone, pump,
+        truck[3], glass, hazard, arrow, marker, ring;
     Palette();
 };
 
 /// A flat slab whose top is at y = 0, tagged "Ground".
-cp::GameObject& MakeGround(cp::Scene& scene, cp::GameObject* parent, const std::string& name, float cx, float cz,
-                           float sx, float sz, const std::shared_ptr<cp::Material>& mat);
+cp::GameObject& MakeGround(cp::Scene& scene, cp::GameObject* parent, const std::string& name, float cx, float cz, float sx,
+                           float sz, const std::shared_ptr<cp::Material>& mat);
 /// A static box standing on the ground, tagged "Wall", with a collider and a renderer.
-cp::GameObject& MakeBlock(cp::Scene& scene, cp::GameObject* parent, const std::string& name,
-                          const layout::BoxDef& box, const std::shared_ptr<cp::Material>& mat);
+cp::GameObject& MakeBlock(cp::Scene& scene, cp::GameObject* parent, const std::string& name, const layout::BoxDef& box,
+                          const std::shared_ptr<cp::Material>& mat);
 /// A painted strip on the ground (no collider).
-cp::GameObject& MakePaint(cp::Scene& scene, cp::GameObject* parent, const std::string& name, layout::Pose at,
-                          float width, float length, const std::shared_ptr<cp::Material>& mat);
+cp::GameObject& MakePaint(cp::Scene& scene, cp::GameObject* parent, const std::string& name, layout::Pose at, float width,
+                          float length, const std::shared_ptr<cp::Material>& mat);
 /// A street tree: a trunk that stops cars ("Wall") under a crown that does not.
 cp::GameObject& MakeTree(cp::Scene& scene, cp::GameObject* parent, const std::string& name, layout::Pose at,
                          const Palette& pal);

@@ -31,8 +31,8 @@ cp::GameObject& MakeNode(cp::Scene& scene, cp::GameObject& parent, const std::st
     return o;
 }
 
-cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
-                     cp::Color color, const std::string& icon) {
+cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at, cp::Color color,
+                     const std::string& icon) {
     cp::GameObject& o = MakeNode(scene, parent, name, at);
     auto& img = o.AddComponent<cp::Image>();
     img.color = color;
@@ -82,15 +82,16 @@ cp::Button& MakeButton(cp::Scene& scene, cp::GameObject& parent, const std::stri
     auto& b = img.gameObject().AddComponent<cp::Button>();
     if (onClick) b.onClick.push_back(std::move(onClick));
     if (!label.empty()) {
-        cp::Text& t = MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, FittingFontSize(label, at.size));
+        cp::Text& t =
+            MakeText(scene, img.gameObject(), name + "Label", {{0, 0}, at.size}, label, FittingFontSize(label, at.size));
         FollowImage(t, img);
     }
     return b;
 }
 
 cp::Button& MakeHoldButton(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
-                           const std::string& label, std::function<void()> down, std::function<void()> up,
-                           cp::Color color, const std::string& icon) {
+                           const std::string& label, std::function<void()> down, std::function<void()> up, cp::Color color,
+                           const std::string& icon) {
     cp::Button& b = MakeButton(scene, parent, name, at, label, nullptr, color, icon);
     if (down) b.onPointerDown.push_back(std::move(down));
     if (up) b.onPointerUp.push_back(std::move(up));

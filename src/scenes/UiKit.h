@@ -32,7 +32,7 @@ public:
 };
 
 struct Placement {
-    cp::Vec2 position;      // offset from the anchor, canvas units
+    cp::Vec2 position;  // offset from the anchor, canvas units
     cp::Vec2 size;
     cp::Vec2 anchor{0, 0};  // point of the parent rectangle, 0..1
     cp::Vec2 pivot{0, 0};   // point of the element placed at the anchor
@@ -49,7 +49,8 @@ inline constexpr cp::Vec2 kTopLeft{0, 0}, kTop{0.5f, 0}, kTopRight{1, 0}, kLeft{
 Placement Pin(cp::Vec2 to, cp::Rect r);
 
 /// A root object with a Canvas covering the screen's safe area.
-cp::GameObject& MakeCanvas(cp::Scene& scene, const std::string& name, int sortingOrder = 0, cp::GameObject* parent = nullptr);
+cp::GameObject& MakeCanvas(cp::Scene& scene, const std::string& name, int sortingOrder = 0,
+                           cp::GameObject* parent = nullptr);
 /// A child UI object with a RectTransform and nothing else.
 cp::GameObject& MakeNode(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at);
 /// Makes `label` (a text or an icon) follow `image` (a LabelFollowsImage on the label's object).
@@ -59,8 +60,8 @@ float FittingFontSize(const std::string& label, cp::Vec2 size, float preferred =
 /// A full-screen image behind a page or panel (background, dim): it covers the whole screen,
 /// past the safe area, and takes the touches meant for what it covers.
 cp::Image& MakeBackdrop(cp::Scene& scene, cp::GameObject& parent, const std::string& name, cp::Color color);
-cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
-                     cp::Color color, const std::string& icon = "panel");
+cp::Image& MakeImage(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at, cp::Color color,
+                     const std::string& icon = "panel");
 cp::Text& MakeText(cp::Scene& scene, cp::GameObject& parent, const std::string& name, const Placement& at,
                    const std::string& text, float fontSize = 36.0f, cp::Color color = cp::Color::White(),
                    cp::TextAlign align = cp::TextAlign::Center);

@@ -17,10 +17,10 @@ class CarAudioHits : public cp::Component {
 public:
     cp::AudioSource* impact = nullptr;  ///< one-shot
     cp::AudioSource* scrape = nullptr;  ///< loop
-    float quietestImpact = 0.6f;   ///< m/s into the surface: slower is a touch, not a crash
-    float loudestImpact = 8.0f;    ///< m/s into the surface at full volume
-    float slowestScrape = 0.3f;    ///< m/s along the surface: slower makes no scrape
-    float loudestScrape = 5.0f;    ///< m/s along the surface at full volume
+    float quietestImpact = 0.6f;        ///< m/s into the surface: slower is a touch, not a crash
+    float loudestImpact = 8.0f;         ///< m/s into the surface at full volume
+    float slowestScrape = 0.3f;         ///< m/s along the surface: slower makes no scrape
+    float loudestScrape = 5.0f;         ///< m/s along the surface at full volume
 
     /// Volume of a crash at this speed into the surface: 0 below `quietestImpact`, else from a
     /// quarter up to 1 at `loudestImpact`.

@@ -10,6 +10,8 @@ class GameObject;
 
 namespace carpark {
 
+// Left as laid out: one member of the family a line.
+// clang-format off
 class FuelHonda : public CarFuel { public: FuelHonda() : CarFuel(1, 0.03f, 0.04f) {} };
 class FuelLambo : public CarFuel { public: FuelLambo() : CarFuel(2, 0.08f, 0.1f) {} };
 class FuelMerc : public CarFuel { public: FuelMerc() : CarFuel(3, 0.05f, 0.06f) {} };
@@ -23,6 +25,7 @@ class FuelPolice : public CarFuel { public: FuelPolice() : CarFuel(10, 0.05f, 0.
 class FuelAmbulance : public CarFuel { public: FuelAmbulance() : CarFuel(11, 0.08f, 0.085f) {} };
 class FuelHotRod : public CarFuel { public: FuelHotRod() : CarFuel(12, 0.07f, 0.08f) {} };
 class FuelAston : public CarFuel { public: FuelAston() : CarFuel(13, 0.06f, 0.067f) {} };
+// clang-format on
 
 /// Adds the family member of fuel number 1..13 to a car object (null for any other number).
 CarFuel* AddFuelComponent(cp::GameObject& car, int fuelNumber);

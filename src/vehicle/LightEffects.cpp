@@ -52,7 +52,9 @@ void Blink(bool active, float dt, float& onTimer, float& offTimer, cp::GameObjec
 void LightEffects::Start() {
     auto find = [&](const char* name) {
         cp::GameObject* o = scene().Find(name);
-        if (!o) log().ErrorOnce(std::string("LightEffects.") + name, std::string("LightEffects: no object named '") + name + "'");
+        if (!o)
+            log().ErrorOnce(std::string("LightEffects.") + name,
+                            std::string("LightEffects: no object named '") + name + "'");
         return o;
     };
     FL = find("FrontLights");

@@ -28,7 +28,8 @@ void PadFade::Apply() {
     if (seen_.empty() && level_ < 1.0f)
         for (cp::GameObject* c : controls)
             if (c)
-                for (cp::Graphic* g : c->GetComponentsInChildren<cp::Graphic>(true)) seen_.push_back({g, g->color.a, g->color.a});
+                for (cp::Graphic* g : c->GetComponentsInChildren<cp::Graphic>(true))
+                    seen_.push_back({g, g->color.a, g->color.a});
     for (Seen& s : seen_) {
         if (s.graphic->color.a != s.given) s.own = s.graphic->color.a;
         s.given = s.own * level_;

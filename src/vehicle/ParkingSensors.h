@@ -20,13 +20,13 @@ class CarUserControl;
 
 namespace sensors {
 inline constexpr float kNone = std::numeric_limits<float>::infinity();
-inline constexpr float kRange = 1.5f;  ///< metres: nothing further is reported
-inline constexpr float kSteady = 0.3f;  ///< under this the beeps run into one tone
+inline constexpr float kRange = 1.5f;         ///< metres: nothing further is reported
+inline constexpr float kSteady = 0.3f;        ///< under this the beeps run into one tone
 inline constexpr float kSlowestBeep = 0.75f;  ///< seconds between beeps at the edge of the range
 inline constexpr float kFastestBeep = 0.12f;  ///< ... and just outside the steady tone
 /// Sensing only at parking speeds: passing a row of parked cars at 30 km/h is not parking.
 inline constexpr float kParkingSpeed = 15.0f / 3.6f;  // m/s
-inline constexpr int kBars = 4;  ///< bars of each sector, outer (green) to inner (red)
+inline constexpr int kBars = 4;                       ///< bars of each sector, outer (green) to inner (red)
 
 /// Bars lit for a gap: 0 out of range, up to `kBars` under `kSteady`.
 int Bars(float gap);

@@ -15,8 +15,8 @@ class Speedometer : public cp::Component {
 public:
     cp::Text* speedReading = nullptr;
     // The shown figures run a little above the physical ones on purpose.
-    float KMH = 6.0f;   // m/s to the shown km/h figure
-    float MPH = 3.7f;   // m/s to the shown mph figure
+    float KMH = 6.0f;  // m/s to the shown km/h figure
+    float MPH = 3.7f;  // m/s to the shown mph figure
     float SpeedMeasure = 0.0f;
     int Speedtype = 0;
     std::string SpeedWrite;

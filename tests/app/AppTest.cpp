@@ -196,8 +196,8 @@ std::string DumpLine(const std::string& dump, const std::string& name) {
 TEST(HeadlessRun, DumpPlacesEveryShownElementOnTheScreen) {
     TempDir data;
     // A 20:9 phone with a notch on the left: pause keeps to the right edge, RESET clears the notch.
-    AppRun r = App({"--headless", "--level", "1", "--frames", "2", "--dump", "--screen", "2400x1080", "--diagonal",
-                    "6.5", "--safe-area", "100,0,0,0", "--data-dir", data.str()});
+    AppRun r = App({"--headless", "--level", "1", "--frames", "2", "--dump", "--screen", "2400x1080", "--diagonal", "6.5",
+                    "--safe-area", "100,0,0,0", "--data-dir", data.str()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(DumpLine(r.out, "PauseButton").find(" rect=2238,30,132,132 mm=8.3,8.3"), std::string::npos)
         << DumpLine(r.out, "PauseButton");
@@ -250,7 +250,8 @@ TEST(HeadlessRun, WritesNothingOutsideTheDataDirectory) {
     setenv("XDG_DATA_HOME", (home.path() / "xdg").string().c_str(), 1);
     fs::current_path(cwd.path());
 
-    AppRun r = App({"--headless", "--level", "10", "--frames", "120", "--dump", "--script", script, "--data-dir", data.str()});
+    AppRun r =
+        App({"--headless", "--level", "10", "--frames", "120", "--dump", "--script", script, "--data-dir", data.str()});
 
     fs::current_path(oldCwd);
     oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -31,7 +31,8 @@ TEST_P(PlayerJourney, PassesFromAFreshStore) {
     fs::path data = fs::temp_directory_path() / ("carpark-journey-" + std::to_string(::getpid()) + "-" + GetParam().script);
     fs::remove_all(data);
     std::ostringstream out, err;
-    int code = RunApp({"--headless", "--scene", "0", "--data-dir", data.string(), "--script", ScriptPath(GetParam().script)}, out, err);
+    int code = RunApp({"--headless", "--scene", "0", "--data-dir", data.string(), "--script", ScriptPath(GetParam().script)},
+                      out, err);
     EXPECT_EQ(code, 0) << err.str() << out.str();
     fs::remove_all(data);
 }
@@ -56,7 +57,8 @@ TEST(PlayerJourneyCheck, AWrongExpectationFailsWithWhatWasFound) {
         f << "press GarageButton\nexpect Character 3\n";
     }
     std::ostringstream out, err;
-    int code = RunApp({"--headless", "--scene", "0", "--data-dir", (dir / "data").string(), "--script", script.string()}, out, err);
+    int code =
+        RunApp({"--headless", "--scene", "0", "--data-dir", (dir / "data").string(), "--script", script.string()}, out, err);
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.str().find("found 0"), std::string::npos) << err.str();
     fs::remove_all(dir);

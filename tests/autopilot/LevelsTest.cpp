@@ -29,8 +29,8 @@ TEST_P(EveryLevel, IsFinishedByTheAutopilotWithTheDefaultCar) {
     int level = GetParam();
     auto engine = FreshEngine();
     AutopilotResult r = RunAutopilotLevel(*engine, level, 0);
-    std::printf("%s  (%.0f s of game time)%s%s\n", r.Line().c_str(), r.gameSeconds, r.stuckAt.empty() ? "" : "  stuck at: ",
-                r.stuckAt.c_str());
+    std::printf("%s  (%.0f s of game time)%s%s\n", r.Line().c_str(), r.gameSeconds,
+                r.stuckAt.empty() ? "" : "  stuck at: ", r.stuckAt.c_str());
     // The test script collects every shard's lines into one table.
     if (const char* table = std::getenv("CARPARK_AUTOPILOT_TABLE")) {
         if (std::FILE* f = std::fopen(table, "a")) {

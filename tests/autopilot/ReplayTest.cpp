@@ -67,9 +67,9 @@ struct Progress {
 };
 
 Progress ProgressOf(cp::Prefs& p, int level) {
-    return {p.GetInt(keys::Coins), p.GetInt(keys::TotalXP), p.GetInt(keys::PLevel),
-            p.GetInt(FindLevel(level)->starKey), p.GetFloat(keys::TotalXPbar),
-            p.GetFloat(keys::CurrF)};
+    return {p.GetInt(keys::Coins),        p.GetInt(keys::TotalXP),
+            p.GetInt(keys::PLevel),       p.GetInt(FindLevel(level)->starKey),
+            p.GetFloat(keys::TotalXPbar), p.GetFloat(keys::CurrF)};
 }
 
 struct Case {
@@ -129,7 +129,8 @@ TEST_P(ReplayOfAttempt, EndsWithTheAttemptsBaysHealthAndTimeAndKeepsTheStoreAsIt
     EXPECT_EQ(back.car.x, attempt.car.x);
     EXPECT_EQ(ProgressOf(e.prefs(), c.level), before) << c.what << ": a replay pays nothing and spends nothing";
     e.prefs().FlushAndWait();
-    EXPECT_EQ(rows.count(), committed) << c.what << ": the store was handed rows during or after the replay: " << rows.names.back();
+    EXPECT_EQ(rows.count(), committed) << c.what
+                                       << ": the store was handed rows during or after the replay: " << rows.names.back();
     // The finished attempt can be watched again.
     EXPECT_TRUE(replays.CanWatch());
 }

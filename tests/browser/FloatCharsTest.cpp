@@ -44,8 +44,8 @@ TEST(FloatChars, ShortestTextMatchesTheStandardLibraryAcrossTheFloatRange) {
 }
 
 TEST(FloatChars, ValuesThePlayerSeesReadAsOnTheDesktop) {
-    for (float v : {0.0f, -0.0f, 1.0f, 100.0f, 0.1f, 0.3f, 1e7f, 1e-7f, 123456789.0f, 3.4028235e38f, 1e-45f,
-                    87.5f, 1e16f, 1e15f, 1234567.0f, 0.0001f, 0.00001f, INFINITY, -INFINITY})
+    for (float v : {0.0f, -0.0f, 1.0f, 100.0f, 0.1f, 0.3f, 1e7f, 1e-7f, 123456789.0f, 3.4028235e38f, 1e-45f, 87.5f, 1e16f,
+                    1e15f, 1234567.0f, 0.0001f, 0.00001f, INFINITY, -INFINITY})
         EXPECT_EQ(Browser(v), Desktop(v)) << v;
     EXPECT_EQ(Browser(NAN), "nan");
     char small[3];
@@ -53,9 +53,10 @@ TEST(FloatChars, ValuesThePlayerSeesReadAsOnTheDesktop) {
 }
 
 TEST(FloatChars, ParsingAcceptsAndRefusesWhatTheStandardDoes) {
-    const char* cases[] = {"1.5", "-2", "0", "-0", ".5", "5.", "1e3", "1E-3", "1e", "1e+", "2.5e+3x", "inf", "-INF",
-                           "Infinity", "nan", "nan(x1)", "nan(", "+1", " 1", "", "-", ".", "e5", "0x10", "1e400",
-                           "1e-400", "3.4028236e38", "12abc", "00012", "1.2.3"};
+    const char* cases[] = {"1.5",   "-2",      "0",    "-0",   ".5",       "5.",   "1e3",     "1E-3",   "1e",
+                           "1e+",   "2.5e+3x", "inf",  "-INF", "Infinity", "nan",  "nan(x1)", "nan(",   "+1",
+                           " 1",    "",        "-",    ".",    "e5",       "0x10", "1e400",   "1e-400", "3.4028236e38",
+                           "12abc", "00012",   "1.2.3"};
     for (const char* text : cases) {
         const char* end = text + std::char_traits<char>::length(text);
         for (int pass = 0; pass < 2; ++pass) {

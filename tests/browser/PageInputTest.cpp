@@ -16,13 +16,29 @@ TEST(PageInput, KeyCodesNameTheKeysTheGameUses) {
         Key key;
     };
     const Case cases[] = {
-        {"KeyA", Key::A},        {"KeyW", Key::W},         {"KeyZ", Key::Z},           {"Digit0", Key::Num0},
-        {"Digit9", Key::Num9},   {"ArrowUp", Key::Up},     {"ArrowLeft", Key::Left},   {"Escape", Key::Escape},
-        {"Space", Key::Space},   {"Enter", Key::Return},   {"NumpadEnter", Key::Return}, {"F1", Key::F1},
-        {"F12", Key::F12},       {"ShiftRight", Key::RightShift},
+        {"KeyA", Key::A},
+        {"KeyW", Key::W},
+        {"KeyZ", Key::Z},
+        {"Digit0", Key::Num0},
+        {"Digit9", Key::Num9},
+        {"ArrowUp", Key::Up},
+        {"ArrowLeft", Key::Left},
+        {"Escape", Key::Escape},
+        {"Space", Key::Space},
+        {"Enter", Key::Return},
+        {"NumpadEnter", Key::Return},
+        {"F1", Key::F1},
+        {"F12", Key::F12},
+        {"ShiftRight", Key::RightShift},
         // Not ours: nothing.
-        {"F13", Key::None},      {"F0", Key::None},        {"Key", Key::None},         {"Keya", Key::None},
-        {"KeyAB", Key::None},    {"Digit", Key::None},     {"Numpad1", Key::None},     {"", Key::None},
+        {"F13", Key::None},
+        {"F0", Key::None},
+        {"Key", Key::None},
+        {"Keya", Key::None},
+        {"KeyAB", Key::None},
+        {"Digit", Key::None},
+        {"Numpad1", Key::None},
+        {"", Key::None},
         {"F1x", Key::None},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyFromDomCode(c.code), c.key) << '"' << c.code << '"';

@@ -89,10 +89,8 @@ TEST(CameraViews, FromAboveTurnsWithTheCarOrKeepsNorthUp) {
         f.Seconds(3.0f);
         ASSERT_GT(cp::Dot(f.Car()->transform().forward(), cp::Vec3{1, 0, 0}), 0.99f);
         const cp::Vec3 screenUp = f.Camera().up();
-        if (north)
-            EXPECT_GT(cp::Dot(screenUp, cp::Vec3{0, 0, 1}), 0.99f);
-        else
-            EXPECT_GT(cp::Dot(screenUp, f.Car()->transform().forward()), 0.99f);
+        if (north) EXPECT_GT(cp::Dot(screenUp, cp::Vec3{0, 0, 1}), 0.99f);
+        else EXPECT_GT(cp::Dot(screenUp, f.Car()->transform().forward()), 0.99f);
         EXPECT_LT(f.Camera().forward().y, -0.999f);
     }
 }

@@ -19,20 +19,20 @@ namespace keys = carpark::keys;
 // Written out from the key table by hand, not derived from the registry.
 const std::map<std::string, PrefType>& SingleKeys() {
     static const std::map<std::string, PrefType> k = {
-        {"Coins", PrefType::Int},         {"Character", PrefType::Int},     {"SelS", PrefType::Int},
-        {"Car", PrefType::Int},           {"Fref", PrefType::Int},          {"CustomPlate", PrefType::Text},
-        {"Level", PrefType::Int},         {"Joyride", PrefType::Int},       {"BigCityCheckpoint", PrefType::Int},
-        {"Instructions", PrefType::Int},  {"Parktimes", PrefType::Int},     {"CurrXP", PrefType::Int},
-        {"CurrXPbar", PrefType::Float},   {"TotalXP", PrefType::Int},       {"TotalXPbar", PrefType::Float},
-        {"PLevel", PrefType::Int},        {"Song", PrefType::Int},          {"Vibration", PrefType::Int},
-        {"Qlevel", PrefType::Int},        {"Steeringmode", PrefType::Int},  {"Speedmeasure", PrefType::Int},
-        {"IgGet", PrefType::Int},         {"RateGet", PrefType::Int},       {"Ad3500", PrefType::Int},
-        {"RewAD", PrefType::Int},         {"Rad", PrefType::Float},         {"RadDone", PrefType::Int},
-        {"AskEnjoy", PrefType::Int},      {"Enjoy", PrefType::Int},         {"Parkleft", PrefType::Int},
-        {"NextP", PrefType::Int},         {"Tleft", PrefType::Int},         {"Lost", PrefType::Int},
-        {"Next", PrefType::Int},          {"Health", PrefType::Float},      {"CurrF", PrefType::Float},
-        {"Refill", PrefType::Int},        {"Acc", PrefType::Int},           {"Drivesel", PrefType::Int},
-        {"Touch", PrefType::Int},         {"Ingametime", PrefType::Float},
+        {"Coins", PrefType::Int},        {"Character", PrefType::Int},    {"SelS", PrefType::Int},
+        {"Car", PrefType::Int},          {"Fref", PrefType::Int},         {"CustomPlate", PrefType::Text},
+        {"Level", PrefType::Int},        {"Joyride", PrefType::Int},      {"BigCityCheckpoint", PrefType::Int},
+        {"Instructions", PrefType::Int}, {"Parktimes", PrefType::Int},    {"CurrXP", PrefType::Int},
+        {"CurrXPbar", PrefType::Float},  {"TotalXP", PrefType::Int},      {"TotalXPbar", PrefType::Float},
+        {"PLevel", PrefType::Int},       {"Song", PrefType::Int},         {"Vibration", PrefType::Int},
+        {"Qlevel", PrefType::Int},       {"Steeringmode", PrefType::Int}, {"Speedmeasure", PrefType::Int},
+        {"IgGet", PrefType::Int},        {"RateGet", PrefType::Int},      {"Ad3500", PrefType::Int},
+        {"RewAD", PrefType::Int},        {"Rad", PrefType::Float},        {"RadDone", PrefType::Int},
+        {"AskEnjoy", PrefType::Int},     {"Enjoy", PrefType::Int},        {"Parkleft", PrefType::Int},
+        {"NextP", PrefType::Int},        {"Tleft", PrefType::Int},        {"Lost", PrefType::Int},
+        {"Next", PrefType::Int},         {"Health", PrefType::Float},     {"CurrF", PrefType::Float},
+        {"Refill", PrefType::Int},       {"Acc", PrefType::Int},          {"Drivesel", PrefType::Int},
+        {"Touch", PrefType::Int},        {"Ingametime", PrefType::Float},
     };
     return k;
 }
@@ -41,12 +41,8 @@ const std::map<std::string, PrefType>& SingleKeys() {
 // a stored file.
 const std::map<std::string, PrefType>& OptionKeys() {
     static const std::map<std::string, PrefType> k = {
-        {"Sensors", PrefType::Int},
-        {"MusicVolume", PrefType::Float},
-        {"EffectsVolume", PrefType::Float},
-        {"CameraView", PrefType::Int},
-        {"RearView", PrefType::Int},
-        {"TopView", PrefType::Int},
+        {"Sensors", PrefType::Int},        {"MusicVolume", PrefType::Float}, {"EffectsVolume", PrefType::Float},
+        {"CameraView", PrefType::Int},     {"RearView", PrefType::Int},      {"TopView", PrefType::Int},
         {"ControlLayout", PrefType::Text},
     };
     return k;
@@ -59,11 +55,8 @@ struct Family {
     std::string Name(int n) const { return stem + std::to_string(n) + suffix; }
 };
 const Family kFamilies[] = {
-    {"C", "buy", 2, 13, PrefType::Int},
-    {"NewC", "", 1, 13, PrefType::Int},
-    {"Fuelammount", "", 1, 13, PrefType::Float},
-    {"L", "Stars", 1, 16, PrefType::Int},
-    {"Goal", "", 1, 8, PrefType::Int},
+    {"C", "buy", 2, 13, PrefType::Int},   {"NewC", "", 1, 13, PrefType::Int}, {"Fuelammount", "", 1, 13, PrefType::Float},
+    {"L", "Stars", 1, 16, PrefType::Int}, {"Goal", "", 1, 8, PrefType::Int},
 };
 
 TEST(KeyRegistry, HoldsExactlyTheKeysOfTheTableWithTheirTypes) {
@@ -103,10 +96,10 @@ void ExpectSlot(const Key& k, PrefType type) {
 
 TEST(KeyRegistry, TypedConstantsPointAtTheirOwnSlot) {
     using namespace keys;
-    for (auto k : {Coins, Character, SelS, Car, Fref, Level, Joyride, BigCityCheckpoint, Instructions, Parktimes,
-                   CurrXP, TotalXP, PLevel, Song, Vibration, Qlevel, Steeringmode, Speedmeasure, IgGet, RateGet,
-                   Ad3500, RewAD, RadDone, AskEnjoy, Enjoy, Parkleft, NextP, Tleft, Lost, Next, Refill, Acc,
-                   Drivesel, Touch})
+    for (auto k : {Coins,     Character, SelS,    Car,    Fref,    Level,     Joyride, BigCityCheckpoint, Instructions,
+                   Parktimes, CurrXP,    TotalXP, PLevel, Song,    Vibration, Qlevel,  Steeringmode,      Speedmeasure,
+                   IgGet,     RateGet,   Ad3500,  RewAD,  RadDone, AskEnjoy,  Enjoy,   Parkleft,          NextP,
+                   Tleft,     Lost,      Next,    Refill, Acc,     Drivesel,  Touch})
         ExpectSlot(k, PrefType::Int);
     for (auto k : {CurrXPbar, TotalXPbar, Rad, Health, CurrF, Ingametime}) ExpectSlot(k, PrefType::Float);
     ExpectSlot(Sensors, PrefType::Int);

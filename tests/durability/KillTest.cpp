@@ -291,8 +291,9 @@ std::string Check(const Lane& lane, double killedAt, std::string& stored, double
         }
     for (size_t i = 0; i < from; ++i)
         if (entries[i].state == stored)
-            return "lost what was recorded more than " + std::to_string(kKeptAfter) + " s before the kill (holds a state of " +
-                   std::to_string(killedAt - entries[i].t) + " s before it; should be at least \"" + entries[from].state + "\")";
+            return "lost what was recorded more than " + std::to_string(kKeptAfter) +
+                   " s before the kill (holds a state of " + std::to_string(killedAt - entries[i].t) +
+                   " s before it; should be at least \"" + entries[from].state + "\")";
     return "holds a state the session was never in";
 }
 
@@ -366,9 +367,10 @@ TEST(Kill, TheStoreKeepsTheSessionThroughRandomKills) {
             waitpid(lane->pid, nullptr, 0);
         }
 
-    std::printf("kill: %d SIGKILLs survived (%d of them after runs over 1 s), %zu recorded states; the store was at most "
-                "%.2f s behind (over 1 s at %d kills)\n",
-                survived, longRuns, records, worstLag, laggedOverASecond);
+    std::printf(
+        "kill: %d SIGKILLs survived (%d of them after runs over 1 s), %zu recorded states; the store was at most "
+        "%.2f s behind (over 1 s at %d kills)\n",
+        survived, longRuns, records, worstLag, laggedOverASecond);
     EXPECT_EQ(survived, kLanes * kKillsPerLane);
 
     // The session really did what it was for: cars bought, bays completed, tanks refilled.

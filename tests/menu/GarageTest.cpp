@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "MenuFixture.h"
 #include "core/CarTable.h"
 #include "menu/CarMarkers.h"
 #include "menu/CarSelection.h"
@@ -13,7 +14,6 @@
 #include "menu/OpenElement.h"
 #include "menu/SliderTextShow.h"
 #include "menu/SliderTextShowText.h"
-#include "MenuFixture.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsFile.h"
@@ -158,8 +158,8 @@ TEST_F(GarageTest, BuyingTakesExactlyThePriceAndNeverTwice) {
         int coins;
         bool bought;
     };
-    for (const Case& c : {Case{1, 1500, true}, Case{1, 1499, false}, Case{9, 30000, true}, Case{10, 19999, false},
-                          Case{12, 100000, true}}) {
+    for (const Case& c :
+         {Case{1, 1500, true}, Case{1, 1499, false}, Case{9, 30000, true}, Case{10, 19999, false}, Case{12, 100000, true}}) {
         SCOPED_TRACE(c.index);
         SCOPED_TRACE(c.coins);
         MenuFixture f;
@@ -412,9 +412,9 @@ TEST(SliderLabels, NamedChoicesAndNumbers) {
         float value;
         const char* shown;
     };
-    for (const Case& c : {Case{drive, 2.7f, "RWD"}, Case{gear, 3.0f, "unchanged"}, Case{gear, 1.9f, "AUTO"},
-                          Case{gear, 2.0f, "MANUAL"}, Case{drive, 3.0f, "AWD"}, Case{drive, 1.0f, "FWD"},
-                          Case{drive, 0.5f, "FWD"}, Case{drive, 4.0f, "FWD"}}) {
+    for (const Case& c :
+         {Case{drive, 2.7f, "RWD"}, Case{gear, 3.0f, "unchanged"}, Case{gear, 1.9f, "AUTO"}, Case{gear, 2.0f, "MANUAL"},
+          Case{drive, 3.0f, "AWD"}, Case{drive, 1.0f, "FWD"}, Case{drive, 0.5f, "FWD"}, Case{drive, 4.0f, "FWD"}}) {
         c.label->ShowValue(c.value);
         EXPECT_EQ(c.label->txt->text, c.shown) << c.value;
     }

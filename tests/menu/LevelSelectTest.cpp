@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "menu/Settings.h"
 #include "MenuFixture.h"
+#include "menu/Settings.h"
 
 namespace carpark::test {
 namespace {
@@ -20,9 +20,7 @@ struct LevelSelectTest : ::testing::Test, MenuFixture {
             default: return Obj("Stage3StartButton").activeSelf();
         }
     }
-    std::string Info(int stage) {
-        return TextOf(stage == 1 ? "InfoText" : stage == 2 ? "InfoTextS2" : "InfoTextBigC").text;
-    }
+    std::string Info(int stage) { return TextOf(stage == 1 ? "InfoText" : stage == 2 ? "InfoTextS2" : "InfoTextBigC").text; }
 };
 
 struct Rule {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "MenuFixture.h"
 #include "core/Levels.h"
 #include "menu/PlayNext.h"
-#include "MenuFixture.h"
 #include "platform/ui/Canvas.h"
 
 namespace carpark::test {

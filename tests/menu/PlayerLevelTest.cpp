@@ -1,8 +1,8 @@
 // The player-level display and its leaderboard calls.
 #include <gtest/gtest.h>
 
-#include "menu/PlayerLevel.h"
 #include "MenuFixture.h"
+#include "menu/PlayerLevel.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
 
@@ -45,7 +45,8 @@ TEST(PlayerLevel, BarIsTheClampedShareOfOneLevel) {
         float bar;
         float fill;
     };
-    for (const Case& c : {Case{125.0f, 0.5f}, Case{600.0f, 1.0f}, Case{250.0f, 1.0f}, Case{-5.0f, 0.0f}, Case{20.0f, 0.08f}}) {
+    for (const Case& c :
+         {Case{125.0f, 0.5f}, Case{600.0f, 1.0f}, Case{250.0f, 1.0f}, Case{-5.0f, 0.0f}, Case{20.0f, 0.08f}}) {
         LevelFixture f;
         f.prefs().SetFloat(keys::TotalXPbar, c.bar);
         f.Step();

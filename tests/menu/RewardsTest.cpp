@@ -2,11 +2,11 @@
 // one-time video offer, on small scenes.
 #include <gtest/gtest.h>
 
+#include "MenuFixture.h"
 #include "menu/AdRewardManager.h"
 #include "menu/AdTimer.h"
 #include "menu/Goals.h"
 #include "menu/Settings.h"
-#include "MenuFixture.h"
 #include "platform/engine/Log.h"
 
 namespace carpark::test {
@@ -52,26 +52,35 @@ TEST(Goals, PaysEachReachedGoalOnceInOrderWithinOneFrame) {
          [](cp::Prefs& p) {
              for (int k = 0; k < 9; ++k) p.SetInt(keys::LStars[static_cast<size_t>(k)], 3);
          },
-         10000, {1, 1, 1, 1, 0, 0, 0, 0}},
-        {"stage 2 alone (shares L9Stars)", [](cp::Prefs& p) { p.SetInt(keys::LStars[8], 3); }, 2000,
+         10000,
+         {1, 1, 1, 1, 0, 0, 0, 0}},
+        {"stage 2 alone (shares L9Stars)",
+         [](cp::Prefs& p) { p.SetInt(keys::LStars[8], 3); },
+         2000,
          {0, 0, 0, 1, 0, 0, 0, 0}},
         {"stage 3 level 1", [](cp::Prefs& p) { p.SetInt(keys::LStars[9], 3); }, 5000, {0, 0, 0, 0, 1, 0, 0, 0}},
         {"first refuel", [](cp::Prefs& p) { p.SetInt(keys::Fref, 1); }, 500, {0, 0, 0, 0, 0, 1, 0, 0}},
         {"99 parkings", [](cp::Prefs& p) { p.SetInt(keys::Parktimes, 99); }, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
         {"100 parkings", [](cp::Prefs& p) { p.SetInt(keys::Parktimes, 100); }, 500, {0, 0, 0, 0, 0, 0, 1, 0}},
-        {"500 parkings on a first visit", [](cp::Prefs& p) { p.SetInt(keys::Parktimes, 500); }, 3500,
+        {"500 parkings on a first visit",
+         [](cp::Prefs& p) { p.SetInt(keys::Parktimes, 500); },
+         3500,
          {0, 0, 0, 0, 0, 0, 1, 1}},
         {"four stars is not three", [](cp::Prefs& p) { p.SetInt(keys::LStars[0], 4); }, 0, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"goal already paid", [](cp::Prefs& p) {
+        {"goal already paid",
+         [](cp::Prefs& p) {
              p.SetInt(keys::LStars[0], 3);
              p.SetInt(keys::Goal[0], 1);
          },
-         0, {1, 0, 0, 0, 0, 0, 0, 0}},
-        {"odd flag value blocks the goal", [](cp::Prefs& p) {
+         0,
+         {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"odd flag value blocks the goal",
+         [](cp::Prefs& p) {
              p.SetInt(keys::Fref, 1);
              p.SetInt(keys::Goal[5], 2);
          },
-         0, {0, 0, 0, 0, 0, 2, 0, 0}},
+         0,
+         {0, 0, 0, 0, 0, 2, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,7 +110,8 @@ TEST(LocalLeaderboard, KeepsTheBestDistinctScoresInAFileAndReadsThemBack) {
     log.SetEcho(false);
     {
         cp::LocalLeaderboard board(dir.str(), log);
-        for (int64_t s : {int64_t{120}, int64_t{645}, int64_t{645}, int64_t{30}, int64_t{9000000000LL}}) board.SubmitScore("HighScore", s);
+        for (int64_t s : {int64_t{120}, int64_t{645}, int64_t{645}, int64_t{30}, int64_t{9000000000LL}})
+            board.SubmitScore("HighScore", s);
         auto top = board.Top("HighScore");
         ASSERT_EQ(top.size(), 4u);
         EXPECT_EQ(top[0].score, 9000000000LL);
@@ -146,8 +147,9 @@ TEST(LocalLeaderboard, BoardNamesNeverReachThePath) {
 
 TEST(LocalLeaderboard, DamagedLinesAreSkippedAndReported) {
     TempDir dir;
-    dir.Write("leaderboard.txt", "# carpark leaderboard\nHighScore\t100\ngarbage\nHighScore\tabc\nHighScore\t12x\n"
-                                 "../x\t5\nHighScore\t-3\n");
+    dir.Write("leaderboard.txt",
+              "# carpark leaderboard\nHighScore\t100\ngarbage\nHighScore\tabc\nHighScore\t12x\n"
+              "../x\t5\nHighScore\t-3\n");
     std::vector<std::string> problems;
     auto entries = cp::LocalLeaderboard::ReadFile(dir.str(), &problems);
     ASSERT_EQ(entries.size(), 2u);
@@ -270,7 +272,8 @@ TEST(GameConfig, DefaultsAreStudioWebAddressesAndAdsOn) {
     log.SetEcho(false);
     auto r = cp::GameConfig::Load("", c, log, carpark::config::kDefaults);
     EXPECT_FALSE(r.fileFound);
-    for (auto key : {carpark::config::kFacebookUrl, carpark::config::kInstagramUrl, carpark::config::kPrivacyUrl, carpark::config::kStoreUrl})
+    for (auto key : {carpark::config::kFacebookUrl, carpark::config::kInstagramUrl, carpark::config::kPrivacyUrl,
+                     carpark::config::kStoreUrl})
         EXPECT_TRUE(cp::IsWebAddress(c.Get(key))) << key;
     EXPECT_NE(c.Get(carpark::config::kFacebookUrl).find("CarparkStudio"), std::string::npos);
     EXPECT_TRUE(cp::GameConfig::Flag(c, cp::config::kAdsEnabled, false));
@@ -287,7 +290,8 @@ TEST(GameConfig, FileOverridesDefaultsAndBadLinesAreReportedAndSkipped) {
               "bad key! = 1\n"
               "ads.enabled=OFF\n"
               "custom.thing =  spaced value  \n"
-              "url.store = https://example.org/a\x01""b\n");
+              "url.store = https://example.org/a\x01"
+              "b\n");
     cp::Config c;
     cp::Log log;
     log.SetEcho(false);
@@ -308,7 +312,8 @@ TEST(GameConfig, DefaultFileIsWrittenOnceAndReadsBackTheSame) {
     log.SetEcho(false);
     EXPECT_TRUE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log, carpark::config::kDefaults));
     dir.Write("carpark.conf", dir.Read("carpark.conf") + "ads.enabled = no\n");
-    EXPECT_FALSE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log, carpark::config::kDefaults)) << "an existing file is the player's";
+    EXPECT_FALSE(cp::GameConfig::WriteDefaultsIfMissing(dir.str(), log, carpark::config::kDefaults))
+        << "an existing file is the player's";
     cp::Config c;
     auto r = cp::GameConfig::Load(dir.str(), c, log, carpark::config::kDefaults);
     EXPECT_TRUE(r.problems.empty());
@@ -324,9 +329,9 @@ TEST(GameConfig, FlagReadsTheUsualSpellingsAndFallsBackOnNonsense) {
         bool fallback;
         bool read;
     };
-    for (const Case& k : {Case{"TRUE", false, true}, Case{"1", false, true}, Case{"yes", false, true}, Case{"On", false, true},
-                          Case{"false", true, false}, Case{"0", true, false}, Case{"maybe", true, true},
-                          Case{"maybe", false, false}}) {
+    for (const Case& k :
+         {Case{"TRUE", false, true}, Case{"1", false, true}, Case{"yes", false, true}, Case{"On", false, true},
+          Case{"false", true, false}, Case{"0", true, false}, Case{"maybe", true, true}, Case{"maybe", false, false}}) {
         c.Set("x.flag", k.value);
         EXPECT_EQ(cp::GameConfig::Flag(c, "x.flag", k.fallback), k.read) << k.value;
     }

@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "MenuFixture.h"
 #include "menu/Audio_Background.h"
 #include "menu/Settings.h"
-#include "MenuFixture.h"
 #include "platform/audio/Audio.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Button.h"
@@ -54,10 +54,8 @@ TEST_F(SettingsTest, EverySettingCyclesBackAfterItsRound) {
         std::vector<int> round;  // values after each press
     };
     const Case cases[] = {
-        {"QualityButton", keys::Qlevel, {1, 2, 0}},
-        {"SteeringButton", keys::Steeringmode, {1, 2, 0}},
-        {"VibrationButton", keys::Vibration, {1, 0}},
-        {"SensorsButton", keys::Sensors, {1, 0}},
+        {"QualityButton", keys::Qlevel, {1, 2, 0}},    {"SteeringButton", keys::Steeringmode, {1, 2, 0}},
+        {"VibrationButton", keys::Vibration, {1, 0}},  {"SensorsButton", keys::Sensors, {1, 0}},
         {"MetricsButton", keys::Speedmeasure, {1, 0}},
     };
     Press("SettingsButton");
@@ -131,7 +129,9 @@ TEST_F(SettingsTest, MusicButtonsOnlyChangeTheOtherState) {
 
 TEST_F(SettingsTest, EachTipNumberShowsItsGroupAndSixShowsTheTwelfth) {
     Open();
-    auto tipShown = [&](int group) { return Obj("Tip" + std::to_string(group) + "Panel").GetComponent<cp::Image>()->enabled(); };
+    auto tipShown = [&](int group) {
+        return Obj("Tip" + std::to_string(group) + "Panel").GetComponent<cp::Image>()->enabled();
+    };
     const int drawn = S().TipNo;
     for (int g = 1; g <= 12; ++g) EXPECT_EQ(tipShown(g), (g == drawn && drawn != 6) || (g == 12 && drawn == 6)) << g;
 
@@ -164,8 +164,8 @@ TEST_F(SettingsTest, CoveringPagesHideOffersAndBackToMenuRestoresThem) {
     Open();
     ASSERT_TRUE(Shown("FollowOfferButton"));
     ASSERT_TRUE(Shown("VideoOfferButton"));
-    const char* covering[] = {"SettingsButton", "InfoButton", "ShopButton", "CareerButton", "JoyrideButton",
-                              "GarageButton", "GoalsButton", "StatsButton"};
+    const char* covering[] = {"SettingsButton", "InfoButton",   "ShopButton",  "CareerButton",
+                              "JoyrideButton",  "GarageButton", "GoalsButton", "StatsButton"};
     for (const char* page : covering) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(Press(page));
@@ -352,9 +352,9 @@ TEST_F(SettingsTest, EveryButtonAndLookedUpObjectHasAUniqueName) {
             EXPECT_EQ(count[o->name()], 1) << o->name();
         }
     EXPECT_GT(buttons, 60);
-    for (const char* looked : {"MetricsText", "InfoText", "InfoTextS2", "InfoTextBigC", "LoadText", "Qtext", "Vtext",
-                               "Coins", "Xptext", "Leveltext", "Power", "Torque", "Weight", "Fuel", "LevelFuel",
-                               "CostText", "Parkings(how many)"})
+    for (const char* looked :
+         {"MetricsText", "InfoText", "InfoTextS2", "InfoTextBigC", "LoadText", "Qtext", "Vtext", "Coins", "Xptext",
+          "Leveltext", "Power", "Torque", "Weight", "Fuel", "LevelFuel", "CostText", "Parkings(how many)"})
         EXPECT_EQ(count[looked], 1) << looked;
 }
 

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <utility>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/HeadlessRun.h"

@@ -68,7 +68,8 @@ int Escape(cp::Engine& e, Player& player, Outcome& out, const std::set<std::stri
             if (!pick || rank(o) < rank(pick)) pick = o;
         if (pick) {
             if (const char* d = std::getenv("MONKEY_DEBUG"); d && *d == '2')
-                std::printf("    %d/%d: %s (timescale %g) of %zu\n", n, limit, pick->name().c_str(), e.time().timeScale, shown.size());
+                std::printf("    %d/%d: %s (timescale %g) of %zu\n", n, limit, pick->name().c_str(), e.time().timeScale,
+                            shown.size());
             ++tried[pick->name()];
             s->System<cp::UiSystem>().Press(*pick);
             ++out.presses;

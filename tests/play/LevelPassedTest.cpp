@@ -18,7 +18,6 @@ struct Panel {
     cp::Text* stars = nullptr;
     cp::Image* star[3] = {};
     cp::GameObject* enjoy = nullptr;
-
 };
 
 /// The completion screen with the widgets it finds by name.
@@ -84,7 +83,7 @@ TEST(LevelPassedTest, RatingIsStoredWhenItImprovesAndPaysOnce) {
     };
     const Case cases[] = {
         {2, keys::LStars[2], 0, 150, 80.0f, 3, 3, 300},
-        {2, keys::LStars[2], 3, 150, 80.0f, 3, 3, 0},    // replaying a 3-star level with 3 stars
+        {2, keys::LStars[2], 3, 150, 80.0f, 3, 3, 0},  // replaying a 3-star level with 3 stars
         {2, keys::LStars[2], 1, 100, 80.0f, 2, 2, 200},
         {2, keys::LStars[2], 0, 150, 59.9f, 1, 1, 100},
         {2, keys::LStars[2], 2, 100, 59.9f, 0, 2, 0},
@@ -94,7 +93,7 @@ TEST(LevelPassedTest, RatingIsStoredWhenItImprovesAndPaysOnce) {
         {8, keys::LStars[8], 0, 100, 10.0f, 0, 0, 0},
         {9, keys::LStars[8], 1, 100, 80.0f, 2, 2, 200},  // stage 2 shares the key of level 8
         {13, keys::LStars[12], 0, 150, 80.0f, 3, 3, 300},
-        {17, std::nullopt, 0, 150, 80.0f, 3, 0, 0},      // no star key: shown, not stored
+        {17, std::nullopt, 0, 150, 80.0f, 3, 0, 0},  // no star key: shown, not stored
     };
     for (const Case& c : cases) {
         PanelFixture f(c.level);

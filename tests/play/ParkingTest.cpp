@@ -79,17 +79,15 @@ TEST(ParkingspotTest, CheckParkingNeedsEveryCornerAtExactlyOne) {
         bool parked;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, true},  {{0, 1, 1, 1}, false}, {{1, 0, 1, 1}, false},
-        {{1, 1, 0, 1}, false}, {{1, 1, 1, 0}, false}, {{0, 0, 0, 0}, false},
-        {{2, 1, 1, 1}, false},  // an occupancy flag is 0 or 1; anything else is not "occupied"
+        {{1, 1, 1, 1}, true},  {{0, 1, 1, 1}, false}, {{1, 0, 1, 1}, false}, {{1, 1, 0, 1}, false},
+        {{1, 1, 1, 0}, false}, {{0, 0, 0, 0}, false}, {{2, 1, 1, 1}, false},  // an occupancy flag is 0 or 1; anything else is not "occupied"
     };
     PlayFixture f;
     Bay bay;
     f.Load([&](cp::Scene& s) { bay = MakeBay(s, "P1"); });
     for (const Case& c : cases) {
         for (int k = 0; k < 4; ++k) bay.corners[k]->ParkOk = c.flags[k];
-        EXPECT_EQ(bay.spot->CheckParking(), c.parked)
-            << c.flags[0] << c.flags[1] << c.flags[2] << c.flags[3];
+        EXPECT_EQ(bay.spot->CheckParking(), c.parked) << c.flags[0] << c.flags[1] << c.flags[2] << c.flags[3];
     }
 }
 
@@ -225,12 +223,10 @@ TEST(ParkingspotTest, StartUpSetsTheBaysToFillByLevel) {
         int level, joyride, parkleftBefore, parkleftAfter;
     };
     const Case cases[] = {
-        {9, 0, 0, 3},   // all active bays of the scene, the inactive one not counted
-        {9, 1, 0, 3},
-        {10, 0, 7, 1},  // city levels: always the one final bay
-        {16, 0, 7, 1},
-        {12, 1, 7, 7},  // free roam: left alone
-        {3, 0, 7, 7},   // stage 1: the stage script's business
+        {9, 0, 0, 3},                  // all active bays of the scene, the inactive one not counted
+        {9, 1, 0, 3},  {10, 0, 7, 1},  // city levels: always the one final bay
+        {16, 0, 7, 1}, {12, 1, 7, 7},  // free roam: left alone
+        {3, 0, 7, 7},                  // stage 1: the stage script's business
     };
     for (const Case& c : cases) {
         PlayFixture f;

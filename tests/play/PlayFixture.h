@@ -51,9 +51,7 @@ inline std::vector<cp::Image*> MakeImages(cp::Scene& s, const std::string& prefi
     for (int k = 0; k < n; ++k) out.push_back(&MakeImage(s, prefix + std::to_string(k)));
     return out;
 }
-inline cp::Text& MakeText(cp::Scene& s, const std::string& name) {
-    return s.CreateObject(name).AddComponent<cp::Text>();
-}
+inline cp::Text& MakeText(cp::Scene& s, const std::string& name) { return s.CreateObject(name).AddComponent<cp::Text>(); }
 /// A sound holder of type H whose source field is `field`.
 template <class H>
 H& MakeHolder(cp::Scene& s, const std::string& name, cp::AudioSource* H::*field) {

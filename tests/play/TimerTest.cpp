@@ -31,9 +31,9 @@ Countdown Build(cp::Scene& s, int sceneBudget = 0) {
 }
 
 TEST(TimerTest, BudgetByLevelNumber) {
-    const std::pair<int, int> table[] = {{0, 210}, {1, 400}, {4, 400}, {5, 500}, {6, 500}, {7, 800},
-                                         {8, 9999}, {9, 9999}, {10, 150}, {11, 180}, {12, 260},
-                                         {13, 290}, {14, 300}, {15, 300}, {16, 390}};
+    const std::pair<int, int> table[] = {{0, 210},  {1, 400},  {4, 400},  {5, 500},  {6, 500},
+                                         {7, 800},  {8, 9999}, {9, 9999}, {10, 150}, {11, 180},
+                                         {12, 260}, {13, 290}, {14, 300}, {15, 300}, {16, 390}};
     for (auto [level, seconds] : table) {
         PlayFixture f;
         f.prefs().SetInt(keys::Level, level);
@@ -58,7 +58,7 @@ TEST(TimerTest, CountsDownOncePerUnpausedSecond) {
     EXPECT_EQ(c.text->color, cp::Color::White());
     f.Frames(58);
     EXPECT_EQ(c.text->text, "210");  // the full budget shows for the first second
-    f.Frames(3);  // the tick lands after this frame's read-out, which shows it the next frame
+    f.Frames(3);                     // the tick lands after this frame's read-out, which shows it the next frame
     EXPECT_EQ(c.text->text, "209");
     EXPECT_EQ(f.prefs().GetInt(keys::Tleft), 209);
 

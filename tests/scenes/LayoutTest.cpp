@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
+#include "core/CarTable.h"
 #include "core/Levels.h"
 #include "play/Timer.h"
-#include "core/CarTable.h"
 #include "scenes/LevelLayouts.h"
 #include "scenes/Scenery.h"
 
@@ -146,14 +146,14 @@ TEST(Layout, EveryCarStartsInTheClear) {
         }
         for (const auto& t : things)
             EXPECT_FALSE(Overlap(spawn, w, l, t.pose, t.width, t.length)) << where << " spawn hits a " << t.what;
-        for (const auto& b : bays)
-            EXPECT_LT(SensorsCovered(b.pose, spawn, w, l), 4) << where << " spawn parks " << b.name;
+        for (const auto& b : bays) EXPECT_LT(SensorsCovered(b.pose, spawn, w, l), 4) << where << " spawn parks " << b.name;
     };
     auto park = Blocks(CarParkWalls(), "wall");
     for (auto& k : Blocks(CarParkKerbs(), "kerb")) park.push_back(k);
     for (auto& k : Blocks(CarParkPillars(), "pillar")) park.push_back(k);
     for (const LevelInfo& level : kLevels)
-        if (level.kind == LevelKind::CarPark) check(CarParkSpawn(level.number), park, CarParkProps(), CarParkBays(), "car park");
+        if (level.kind == LevelKind::CarPark)
+            check(CarParkSpawn(level.number), park, CarParkProps(), CarParkBays(), "car park");
     check(CarParkJoyrideSpawn(), park, CarParkProps(), CarParkBays(), "car park joyride");
     auto lot = Blocks(LotWalls(), "wall");
     for (auto& k : Blocks(LotKerbs(), "kerb")) lot.push_back(k);

@@ -44,9 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, EverySceneRuns,
                                            Case{kCarParkScene, 6, 0}, Case{kCarParkScene, 7, 0}, Case{kCarParkScene, 8, 0},
                                            Case{kLotScene, 9, 0}, Case{kCityScene, 10, 0}, Case{kCityScene, 11, 0},
                                            Case{kCityScene, 12, 0}, Case{kCityScene, 13, 0}, Case{kCityScene, 14, 0},
-                                           Case{kCityScene, 15, 0}, Case{kCityScene, 16, 0},
-                                           Case{kJoyrideParkScene, 3, 1}, Case{kJoyrideCityScene, 12, 1},
-                                           Case{kJoyrideGroundScene, 0, 1}));
+                                           Case{kCityScene, 15, 0}, Case{kCityScene, 16, 0}, Case{kJoyrideParkScene, 3, 1},
+                                           Case{kJoyrideCityScene, 12, 1}, Case{kJoyrideGroundScene, 0, 1}));
 
 }  // namespace
 }  // namespace carpark::test

@@ -32,11 +32,14 @@ struct ScreenCase {
 
 // Each as a 6.5-inch phone of that shape, the smallest screen it comes in that people play on:
 // the millimetres are the fewest a thumb gets.
+// Left as laid out: a table, read across.
+// clang-format off
 const ScreenCase kScreens[] = {
     {"4:3 1024x768", 1024, 768},      {"16:10 1280x800", 1280, 800},  {"16:9 1280x720", 1280, 720},
     {"19.5:9 2340x1080", 2340, 1080}, {"20:9 2400x1080", 2400, 1080}, {"21:9 2520x1080", 2520, 1080},
     {"20:9 notch 2400x1080", 2400, 1080, {100, 0, 0, 0}},
 };
+// clang-format on
 constexpr float kDiagonalInches = 6.5f;
 constexpr float kDrivingMm = 9.0f, kButtonMm = 7.6f, kGapMm = 2.0f;
 
@@ -75,6 +78,8 @@ void Press(LevelFixture& f, const char* name) {
 void StartEngine(LevelFixture& f) { Press(f, "StartEngineButton"); }
 
 const std::vector<View>& Views() {
+    // Left as laid out: one view a row, its controls under it.
+    // clang-format off
     static const std::vector<View> views = {
         {"main menu", kMenuScene, 0, nullptr,
          {"CareerButton", "JoyrideButton", "GarageButton", "GoalsButton", "StatsButton", "SettingsButton", "InfoButton",
@@ -193,6 +198,7 @@ const std::vector<View>& Views() {
          {"StartEngineButton", "PauseButton"}},
         {"city", kCityScene, 11, StartEngine, {"GasPedal", "BrakePedal", "DriveButton", "PauseButton", "CameraButton"}},
     };
+    // clang-format on
     return views;
 }
 
@@ -280,7 +286,8 @@ TEST_P(EveryScreen, ControlsFitTheSafeAreaAndAThumb) {
             EXPECT_TRUE(cp::UiSystem::IsShown(*o)) << name << " is not there to be covered";
             const cp::GameObject* hit = ui.HitTest(o->GetComponent<cp::RectTransform>()->WorldRect(frame).center());
             bool part = false;
-            for (const cp::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) part |= &t->gameObject() == o;
+            for (const cp::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+                part |= &t->gameObject() == o;
             EXPECT_FALSE(part) << name << " takes touches under " << view.name;
         }
 
@@ -301,8 +308,8 @@ TEST_P(EveryScreen, ControlsFitTheSafeAreaAndAThumb) {
             for (size_t j = i + 1; j < reached.size(); ++j) {
                 const Control& d = reached[j];
                 EXPECT_GE(Gap(c.rect, d.rect) * mmPerUnit, kGapMm)
-                    << c.object->name() << " and " << d.object->name() << " are "
-                    << Gap(c.rect, d.rect) * mmPerUnit << " mm apart";
+                    << c.object->name() << " and " << d.object->name() << " are " << Gap(c.rect, d.rect) * mmPerUnit
+                    << " mm apart";
             }
         }
     }

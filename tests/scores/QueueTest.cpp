@@ -75,7 +75,8 @@ TEST(ScoreQueue, ScoresMadeOfflineArriveOnceAfterAKill) {
         GTEST_SKIP() << why;
     }
     ChildProcess svc;
-    ASSERT_TRUE(svc.Start({service, "--listen", "127.0.0.1:" + std::to_string(port), "--redis", "127.0.0.1:" + std::to_string(redis.port())},
+    ASSERT_TRUE(svc.Start({service, "--listen", "127.0.0.1:" + std::to_string(port), "--redis",
+                           "127.0.0.1:" + std::to_string(redis.port())},
                           (dir / "service.log").string()));
     std::string line;
     ASSERT_TRUE(svc.ReadLine(line)) << "the service did not start; see " << (dir / "service.log");

@@ -31,8 +31,8 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
     e->prefs().SetInt(keys::Coins, 6000);
     // Every kind of scene once before the hour, so the memory measured from the first minutes on
     // is the game's steady state, whichever scenes the walk happens to reach and when.
-    for (auto [level, joyride] : {std::pair{0, 0}, std::pair{9, 0}, std::pair{10, 0}, std::pair{1, 1}, std::pair{2, 1},
-                                  std::pair{3, 1}}) {
+    for (auto [level, joyride] :
+         {std::pair{0, 0}, std::pair{9, 0}, std::pair{10, 0}, std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}}) {
         e->prefs().SetInt(keys::Level, level);
         e->prefs().SetInt(keys::Joyride, joyride);
         e->scenes().LoadScene(joyride ? SceneOfJoyride(level) : SceneOfLevel(level));
@@ -103,10 +103,10 @@ TEST(Soak, AnHourOfRandomPlayStaysFiniteFlatAndConsistent) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     e->Shutdown();
 
-    std::printf("soak: %.2f h simulated in %.1f s wall; %ld presses; %d scene switches; %zu states\n",
-                kHour / 60.0 / 3600.0, wall, player.presses, switches, states.size());
-    std::printf("soak: peak RSS %ld kB after 1 min, %ld kB after 10 min, %ld kB at the end (RSS %ld kB)\n",
-                atStart.peakKb, atTenMinutes.peakKb, atEnd.peakKb, atEnd.rssKb);
+    std::printf("soak: %.2f h simulated in %.1f s wall; %ld presses; %d scene switches; %zu states\n", kHour / 60.0 / 3600.0,
+                wall, player.presses, switches, states.size());
+    std::printf("soak: peak RSS %ld kB after 1 min, %ld kB after 10 min, %ld kB at the end (RSS %ld kB)\n", atStart.peakKb,
+                atTenMinutes.peakKb, atEnd.peakKb, atEnd.rssKb);
     for (auto [scene, frames] : framesIn)
         std::printf("soak: scene %d: %ld frames, %ld frozen, top speed %.1f m/s\n", scene, frames, frozenIn[scene],
                     topSpeed[scene]);

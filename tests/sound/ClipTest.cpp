@@ -30,7 +30,8 @@ TEST(Clips, EngineLoopsCarryMostOfTheirEnergyAbove300HzAtTheLowestPitchTheyPlay)
 }
 
 TEST(Clips, OnThrottleTheEngineIsLouderAndBrighter) {
-    for (auto [on, off] : {std::pair{"engine_low_accel", "engine_low_decel"}, std::pair{"engine_high_accel", "engine_high_decel"}}) {
+    for (auto [on, off] :
+         {std::pair{"engine_low_accel", "engine_low_decel"}, std::pair{"engine_high_accel", "engine_high_decel"}}) {
         const auto a = Samples(on), d = Samples(off);
         EXPECT_GE(Db(Power(a)), Db(Power(d)) + 2.0) << on;
         EXPECT_GT(SpectrumOf(a, 22050).Centroid(), SpectrumOf(d, 22050).Centroid() * 1.1) << on;

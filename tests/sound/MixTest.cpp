@@ -3,8 +3,9 @@
 // indicator, full throttle and a wall. Each check reads the recording, not the game's numbers.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "app/HeadlessRun.h"
 #include "core/Keys.h"
@@ -40,8 +40,8 @@ namespace fs = std::filesystem;
 
 /// Moments of the session, in seconds of the recording.
 struct Marks {
-    double menuMusic = 0, levelMusic = 0, engineOn = 0, hornOn = 0, hornOff = 0, indicatorOn = 0,
-           indicatorOff = 0, throttleOn = 0, wallHit = -1, throttleOff = 0;
+    double menuMusic = 0, levelMusic = 0, engineOn = 0, hornOn = 0, hornOff = 0, indicatorOn = 0, indicatorOff = 0,
+           throttleOn = 0, wallHit = -1, throttleOff = 0;
     float topRevs = 0;  // of the drive model, on the run-up to the wall
 };
 
@@ -213,8 +213,8 @@ protected:
         std::vector<float> s = Slice(from, to);
         Spectrum sp = SpectrumOf(s, wav().rate);
         Figures f{Db(Power(s)), sp.Share(300, 1e9), sp.Share(0, 150), sp.Centroid()};
-        std::printf("  %-16s %5.2f-%5.2f s  %6.1f dBFS  above 300 Hz %5.1f %%  below 150 Hz %5.1f %%  centroid %5.0f Hz\n", what,
-                    from, to, f.db, 100 * f.above300, 100 * f.below150, f.centroid);
+        std::printf("  %-16s %5.2f-%5.2f s  %6.1f dBFS  above 300 Hz %5.1f %%  below 150 Hz %5.1f %%  centroid %5.0f Hz\n",
+                    what, from, to, f.db, 100 * f.above300, 100 * f.below150, f.centroid);
         return f;
     }
     // The engine alone: idling, and on full throttle up to the wall.
@@ -251,7 +251,8 @@ TEST_F(Mix, EveryIndicatorTickStandsOutOfTheIdlingEngine) {
     const double peak = Db(PeakPower(s, wav().rate, 10));
     // Tick and tock every 0.8 s over 1.6 s: four, each at least 6 dB over the engine.
     const int ticks = Bursts(s, wav().rate, 10, std::pow(10.0, (idle.db + 6.0) / 10.0));
-    std::printf("  indicator: loudest 10 ms %.1f dBFS (%.1f dB over idle), %d ticks 6 dB over idle\n", peak, peak - idle.db, ticks);
+    std::printf("  indicator: loudest 10 ms %.1f dBFS (%.1f dB over idle), %d ticks 6 dB over idle\n", peak, peak - idle.db,
+                ticks);
     EXPECT_GE(ticks, 4);
 }
 

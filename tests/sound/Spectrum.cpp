@@ -51,9 +51,7 @@ uint16_t U16(const char* p) {
 }  // namespace
 
 std::vector<float> Recording::Slice(double from, double to) const {
-    auto at = [&](double t) {
-        return static_cast<size_t>(std::clamp(t * rate, 0.0, static_cast<double>(samples.size())));
-    };
+    auto at = [&](double t) { return static_cast<size_t>(std::clamp(t * rate, 0.0, static_cast<double>(samples.size()))); };
     return {samples.begin() + static_cast<long>(at(from)), samples.begin() + static_cast<long>(at(to))};
 }
 

@@ -31,7 +31,8 @@ inline int FreeLoopbackPort() {
     a.sin_port = 0;
     socklen_t len = sizeof a;
     int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
         port = ntohs(a.sin_port);
     ::close(s);
     return port;
@@ -76,7 +77,8 @@ public:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, out[1], 1);
         posix_spawn_file_actions_addclose(&fa, out[0]);
-        if (!stderrFile.empty()) posix_spawn_file_actions_addopen(&fa, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (!stderrFile.empty())
+            posix_spawn_file_actions_addopen(&fa, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -162,7 +164,8 @@ class RedisServer {
 public:
     /// Empty when it started; otherwise the one line saying why not.
     /// `clusterBus`: the node also needs port + 10000 (a cluster's bus), so both must be free.
-    std::string Start(const std::filesystem::path& dir, std::vector<std::string> extra = {}, int port = 0, bool clusterBus = false) {
+    std::string Start(const std::filesystem::path& dir, std::vector<std::string> extra = {}, int port = 0,
+                      bool clusterBus = false) {
         std::string bin = FindProgram("redis-server");
         if (bin.empty()) return "redis-server is not installed (scripts/deps installs it)";
         std::filesystem::create_directories(dir);
@@ -172,9 +175,11 @@ public:
                 port_ = FreeLoopbackPort();
                 if (!clusterBus || (port_ + 10000 <= 65535 && !PortAnswers(port_ + 10000))) break;
             }
-            std::vector<std::string> argv{bin, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
-                                          "--appendonly", "no", "--dir", dir.string(), "--daemonize", "no",
-                                          "--logfile", (dir / "redis.log").string()};
+            std::vector<std::string> argv{bin,      "--port",       std::to_string(port_),
+                                          "--bind", "127.0.0.1",    "--save",
+                                          "",       "--appendonly", "no",
+                                          "--dir",  dir.string(),   "--daemonize",
+                                          "no",     "--logfile",    (dir / "redis.log").string()};
             argv.insert(argv.end(), extra.begin(), extra.end());
             process_ = std::make_unique<ChildProcess>();
             if (!process_->Start(argv)) return "redis-server could not be started";

@@ -45,8 +45,8 @@ TEST(Fuel, BurnsTenSecondsOfDrivingAtTheCarsRate) {
         float burnt;
     };
     const Case cases[] = {
-        {"drive", 1, 1, false, 0.3f},    {"reverse", -1, 1, false, 0.3f}, {"sport", 1, 1, true, 0.4f},
-        {"no gear", 0, 1, false, 0.0f},  {"pedal up", 1, 0, false, 0.0f},
+        {"drive", 1, 1, false, 0.3f},   {"reverse", -1, 1, false, 0.3f}, {"sport", 1, 1, true, 0.4f},
+        {"no gear", 0, 1, false, 0.0f}, {"pedal up", 1, 0, false, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,7 +26,8 @@ struct DemoFixture {
         left->EnableKeyword("_EMISSION");
         engine.scenes().Register(0, "Demo", [this](cp::Scene& s) {
             s.System<cp::UiSystem>();
-            for (const char* n : {"FrontLights", "BrakeLights", "TailLights", "ReverseLights", "LeftIndicators", "RightIndicators"})
+            for (const char* n :
+                 {"FrontLights", "BrakeLights", "TailLights", "ReverseLights", "LeftIndicators", "RightIndicators"})
                 s.CreateObject(n);
             fx = &s.CreateObject("Demo").AddComponent<LightEffects>();
             fx->ILM = left;

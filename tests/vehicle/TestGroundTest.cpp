@@ -1,6 +1,7 @@
 // The proving ground as the game opens it: build index 7, the selected car, the driving screen.
 #include <gtest/gtest.h>
 
+#include "core/CarTable.h"
 #include "core/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -8,7 +9,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/UiSystem.h"
-#include "core/CarTable.h"
 #include "scenes/SceneList.h"
 
 TEST(TestGround, OpensWithTheSelectedCarReadyToDrive) {
@@ -16,7 +16,8 @@ TEST(TestGround, OpensWithTheSelectedCarReadyToDrive) {
         int character;
         const char* car;
     };
-    for (const Case c : {Case{0, carpark::TuningOf(0).name}, Case{12, carpark::TuningOf(12).name}, Case{99, carpark::TuningOf(0).name}}) {
+    for (const Case c :
+         {Case{0, carpark::TuningOf(0).name}, Case{12, carpark::TuningOf(12).name}, Case{99, carpark::TuningOf(0).name}}) {
         SCOPED_TRACE(c.character);
         cp::Engine engine;
         engine.log().SetEcho(false);

@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/HeadlessRun.h"
 #include "platform/audio/Audio.h"
@@ -126,7 +126,8 @@ TEST_F(DriveTest, MouseOnThePedalMovesTheCarAndTheEngineSwellsThenFades) {
     float heldGain = 0;
     if (al)
         for (auto* s : engine->activeScene()->FindObjectsOfType<cp::AudioSource>())
-            if (s->clip && s->isPlaying() && s->clip->name.find("_accel") != std::string::npos) heldGain += al->EffectiveGain(*s);
+            if (s->clip && s->isPlaying() && s->clip->name.find("_accel") != std::string::npos)
+                heldGain += al->EffectiveGain(*s);
     Mouse(SDL_MOUSEBUTTONUP, "GasPedal");
     for (int i = 0; i < 120; ++i) Frame();
     const float released = AccelVolume();

@@ -106,7 +106,8 @@ TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
 
     // A real picture: many distinct colours, not a cleared screen or a single flat panel.
     std::set<unsigned> colours;
-    for (size_t i = 0; i < pic.rgba.size(); i += 4) colours.insert(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
+    for (size_t i = 0; i < pic.rgba.size(); i += 4)
+        colours.insert(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
     EXPECT_GT(colours.size(), 300u) << shot.name;
 
     // Where the scene's layout puts the widget, the picture has the widget's colour.
@@ -143,7 +144,8 @@ TEST_P(GameShotTest, PictureIsRealAndShowsTheScreensUi) {
     for (int y = static_cast<int>(r.y * k) + 2; y < static_cast<int>((r.y + r.h) * k) - 2; ++y)
         for (int x = static_cast<int>(r.x * k) + 2; x < static_cast<int>((r.x + r.w) * k) - 2; ++x) {
             if (x < 0 || y < 0 || x >= pic.w || y >= pic.h) continue;
-            const unsigned char* p = &pic.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pic.w) + static_cast<size_t>(x)) * 4];
+            const unsigned char* p =
+                &pic.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pic.w) + static_cast<size_t>(x)) * 4];
             ++inside;
             auto near = [](unsigned char a, float b) { return std::abs(a - b * 255.0f) < 40.0f; };
             if (near(p[0], img->color.r) && near(p[1], img->color.g) && near(p[2], img->color.b)) ++like;

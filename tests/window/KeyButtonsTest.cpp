@@ -1,15 +1,15 @@
 // Desktop keys press the driving screen's buttons through the same pointer operations as a finger.
 #include <gtest/gtest.h>
 
+#include "app/KeyMap.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "app/KeyMap.h"
 #include "platform/window/KeyButtons.h"
-#include "platform/engine/SceneManager.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ TEST(KeyBindings, NoKeyIsBoundTwice) {
     for (size_t i = 0; i < b.size(); ++i)
         for (size_t j = i + 1; j < b.size(); ++j) EXPECT_NE(b[i].key, b[j].key) << b[i].help << " / " << b[j].help;
     // Steering stays with the input's own axis.
-    for (const auto& k : b) EXPECT_TRUE(k.key != cp::Key::A && k.key != cp::Key::D && k.key != cp::Key::Left && k.key != cp::Key::Right);
+    for (const auto& k : b)
+        EXPECT_TRUE(k.key != cp::Key::A && k.key != cp::Key::D && k.key != cp::Key::Left && k.key != cp::Key::Right);
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ struct KindCase {
 };
 
 const KindCase kEveryMesh[] = {
-    {MeshKind::Box, 0},      {MeshKind::Box, 1},      {MeshKind::Box, 2},      {MeshKind::Box, 3},    {MeshKind::Box, 4},
-    {MeshKind::Cylinder, 0}, {MeshKind::Cylinder, 1}, {MeshKind::Cylinder, 2}, {MeshKind::Cylinder, 3}, {MeshKind::Sphere, 0}, {MeshKind::Plane, 0},
-    {MeshKind::Plane, 1},    {MeshKind::Wedge, 0},    {MeshKind::Ring, 0},     {MeshKind::Arrow, 0},  {MeshKind::Arrow, 1},
+    {MeshKind::Box, 0},      {MeshKind::Box, 1},      {MeshKind::Box, 2},      {MeshKind::Box, 3},
+    {MeshKind::Box, 4},      {MeshKind::Cylinder, 0}, {MeshKind::Cylinder, 1}, {MeshKind::Cylinder, 2},
+    {MeshKind::Cylinder, 3}, {MeshKind::Sphere, 0},   {MeshKind::Plane, 0},    {MeshKind::Plane, 1},
+    {MeshKind::Wedge, 0},    {MeshKind::Ring, 0},     {MeshKind::Arrow, 0},    {MeshKind::Arrow, 1},
     {MeshKind::Wheel, 0},    {MeshKind::Text3D, 0},
 };
 
@@ -49,7 +50,8 @@ void ExpectWellFormed(const MeshData& m, const std::string& what) {
 
 TEST(MeshLibrary, EveryKindAndVariantIsAClosedSetOfTrianglesInItsUnitBox) {
     for (const auto& c : kEveryMesh)
-        ExpectWellFormed(BuildMesh(c.kind, c.variant), "kind " + std::to_string(static_cast<int>(c.kind)) + " variant " + std::to_string(c.variant));
+        ExpectWellFormed(BuildMesh(c.kind, c.variant),
+                         "kind " + std::to_string(static_cast<int>(c.kind)) + " variant " + std::to_string(c.variant));
     for (int v = 0; v < carpark::kCarCount; ++v) ExpectWellFormed(CarMesh(v), "car " + std::to_string(v));
     ExpectWellFormed(BuildMesh(MeshKind::CarBody, 0), "car body without a shape");
 }
@@ -178,7 +180,9 @@ TEST(MeshLibrary, TheThirteenCarsDifferInShapeAndColour) {
     struct Profile {
         float roof, lowest;
         size_t vertices;
-        bool operator<(const Profile& o) const { return std::tie(roof, lowest, vertices) < std::tie(o.roof, o.lowest, o.vertices); }
+        bool operator<(const Profile& o) const {
+            return std::tie(roof, lowest, vertices) < std::tie(o.roof, o.lowest, o.vertices);
+        }
     };
     std::set<Profile> profiles;
     std::set<std::tuple<float, float, float>> colours;

@@ -44,8 +44,9 @@ TEST(MixGain, EachPathFollowsItsOwnSettingAndOnlyTheWorldPauses) {
         float pause, effects, music;
         float world, interface, musicGain;  // what each source is given
     };
-    for (const Case& c : {Case{1, 1, 1, 0.5f, 0.5f, 0.5f}, Case{0, 1, 1, 0.0f, 0.5f, 0.5f}, Case{1, 0.5f, 1, 0.25f, 0.25f, 0.5f},
-                          Case{0, 0.5f, 0.2f, 0.0f, 0.25f, 0.1f}, Case{1, 1, 0, 0.5f, 0.5f, 0.0f}}) {
+    for (const Case& c :
+         {Case{1, 1, 1, 0.5f, 0.5f, 0.5f}, Case{0, 1, 1, 0.0f, 0.5f, 0.5f}, Case{1, 0.5f, 1, 0.25f, 0.25f, 0.5f},
+          Case{0, 0.5f, 0.2f, 0.0f, 0.25f, 0.1f}, Case{1, 1, 0, 0.5f, 0.5f, 0.0f}}) {
         engine.audio().volume = c.pause;
         engine.audio().effectsVolume = c.effects;
         engine.audio().musicVolume = c.music;

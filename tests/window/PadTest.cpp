@@ -20,8 +20,14 @@ TEST(PadInput, TheStickHasADeadZoneAndTheTriggersHoldWithoutFlicker) {
     struct StickCase {
         float x, steer;
     };
-    for (const StickCase c : {StickCase{0.0f, 0.0f}, {0.1f, 0.0f}, {-0.15f, 0.0f}, {0.575f, 0.5f}, {-0.575f, -0.5f},
-                              {1.0f, 1.0f}, {-1.2f, -1.0f}, {std::nanf(""), 0.0f}})
+    for (const StickCase c : {StickCase{0.0f, 0.0f},
+                              {0.1f, 0.0f},
+                              {-0.15f, 0.0f},
+                              {0.575f, 0.5f},
+                              {-0.575f, -0.5f},
+                              {1.0f, 1.0f},
+                              {-1.2f, -1.0f},
+                              {std::nanf(""), 0.0f}})
         EXPECT_NEAR(cp::PadInput::Steer(c.x), c.steer, 1e-5f) << c.x;
 
     cp::Input in;
@@ -34,7 +40,8 @@ TEST(PadInput, TheStickHasADeadZoneAndTheTriggersHoldWithoutFlicker) {
         float value;
         bool held;
     };
-    for (const TriggerCase c : {TriggerCase{0.3f, false}, {0.4f, true}, {0.25f, true}, {0.3f, true}, {0.15f, false}, {0.3f, false}}) {
+    for (const TriggerCase c :
+         {TriggerCase{0.3f, false}, {0.4f, true}, {0.25f, true}, {0.3f, true}, {0.15f, false}, {0.3f, false}}) {
         s.rightTrigger = c.value;
         pad.Feed(s, in, keys, nullptr);
         EXPECT_EQ(in.GetKey(cp::Key::PadRightTrigger), c.held) << c.value;
@@ -58,7 +65,8 @@ struct VirtualPad {
     int index = -1;
     SDL_Joystick* stick = nullptr;
     void Plug() {
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
         ASSERT_GE(index, 0) << SDL_GetError();
         stick = SDL_JoystickOpen(index);
         ASSERT_NE(stick, nullptr) << SDL_GetError();

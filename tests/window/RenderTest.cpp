@@ -148,7 +148,8 @@ TEST_F(RenderTest, ManyObjectsOfOneMeshAreOneDrawCall) {
         AddCamera(s, {0, 30, -30}, {0, 0, 0});
         AddGround(s);
         for (int i = 0; i < 300; ++i) {
-            auto& m = AddMesh(s, "Post", cp::MeshKind::Box, {static_cast<float>(i % 20) * 2 - 20, 0.5f, static_cast<float>(i / 20) * 2 - 15},
+            auto& m = AddMesh(s, "Post", cp::MeshKind::Box,
+                              {static_cast<float>(i % 20) * 2 - 20, 0.5f, static_cast<float>(i / 20) * 2 - 15},
                               {0.5f, 1, 0.5f}, {static_cast<float>(i % 7) / 7.0f, 0.5f, 0.5f, 1});
             // Every post has its own material: batching goes by mesh, not by material.
             m.material = std::make_shared<cp::Material>(*m.material);

@@ -28,7 +28,8 @@ TEST_F(ShaderDialectTest, EveryProgramBuildsAsDesktopGlslAndAsGlslEs) {
         const char* name;
         const char* header;
     };
-    for (Dialect d : {Dialect{"GLSL 3.30", cp::gl::shaders::kDesktopHeader}, Dialect{"GLSL ES 3.00", cp::gl::shaders::kEsHeader}})
+    for (Dialect d :
+         {Dialect{"GLSL 3.30", cp::gl::shaders::kDesktopHeader}, Dialect{"GLSL ES 3.00", cp::gl::shaders::kEsHeader}})
         for (const auto& p : cp::gl::shaders::kPrograms) {
             std::string error;
             unsigned program = cp::gl::LinkProgram(d.header, p.vs, p.fs, error);

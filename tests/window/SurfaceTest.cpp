@@ -18,7 +18,9 @@ TEST(SurfaceNoise, RepeatsWithoutASeamAndEveryChannelVaries) {
     const int n = 128;
     const std::vector<unsigned char> t = cp::gl::MakeSurfaceNoise(n);
     ASSERT_EQ(t.size(), static_cast<size_t>(n * n * 4));
-    auto at = [&](int x, int y, int c) { return static_cast<int>(t[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)]); };
+    auto at = [&](int x, int y, int c) {
+        return static_cast<int>(t[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)]);
+    };
     const char* names[] = {"blotches", "patches", "cracks", "grain"};
     for (int c = 0; c < 4; ++c) {
         // Across the wrap (last column to the first, last row to the first) the picture changes
@@ -26,7 +28,8 @@ TEST(SurfaceNoise, RepeatsWithoutASeamAndEveryChannelVaries) {
         double inside = 0, seam = 0;
         int lo = 255, hi = 0;
         for (int i = 0; i < n; ++i) {
-            for (int j = 0; j + 1 < n; ++j) inside += std::abs(at(j + 1, i, c) - at(j, i, c)) + std::abs(at(i, j + 1, c) - at(i, j, c));
+            for (int j = 0; j + 1 < n; ++j)
+                inside += std::abs(at(j + 1, i, c) - at(j, i, c)) + std::abs(at(i, j + 1, c) - at(i, j, c));
             seam += std::abs(at(0, i, c) - at(n - 1, i, c)) + std::abs(at(i, 0, c) - at(i, n - 1, c));
             for (int j = 0; j < n; ++j) {
                 lo = std::min(lo, at(j, i, c));
@@ -71,12 +74,15 @@ TEST_F(SurfaceTest, PatternedSurfacesShowTextureWherePlainOnesAreEven) {
         // The patch looked at: a grid over x and y (a wall) or x and z (the ground).
         Vec3 from, to;
     };
+    // Left as laid out: one case a line.
+    // clang-format off
     const Case cases[] = {
         {"asphalt", cp::SurfacePattern::Asphalt, 1, cp::MeshKind::Plane, {0, 0.01f, 0}, {20, 0, 20}, {0, 4, -6}, {0, 0, 2}, {-3, 0, 0}, {3, 0, 4}},
         {"paving", cp::SurfacePattern::Paving, 0.6f, cp::MeshKind::Plane, {0, 0.01f, 0}, {20, 0, 20}, {0, 4, -6}, {0, 0, 2}, {-3, 0, 0}, {3, 0, 4}},
         {"concrete wall", cp::SurfacePattern::Concrete, 1, cp::MeshKind::Box, {0, 3, 0}, {20, 6, 1}, {0, 2, -8}, {0, 2.5f, 0}, {-4, 1.0f, -0.5f}, {4, 5.0f, -0.5f}},
         {"street front", cp::SurfacePattern::Facade, 3.2f, cp::MeshKind::Box, {0, 8, 0}, {30, 16, 10}, {0, 6, -22}, {0, 7, 0}, {-8, 1, -5}, {8, 14, -5}},
     };
+    // clang-format on
     OPEN_WINDOW_OR_SKIP();
     for (const Case& c : cases) {
         double spread[2] = {0, 0};

@@ -24,10 +24,26 @@ double Rms(const cp::AudioClip& c) {
 }
 
 TEST(Synth, EveryGameClipIsMadeAndAudible) {
-    const char* names[] = {"engine_low_accel", "engine_low_decel", "engine_high_accel", "engine_high_decel",
-                           "engine_start", "horn", "indicator_tick", "click", "coin", "gear_shift",
-                           "countdown_warning", "skid", "impact", "scrape", "level_complete", "level_failed",
-                           "sensor_beep", "sensor_tone", "music", "music_drive"};
+    const char* names[] = {"engine_low_accel",
+                           "engine_low_decel",
+                           "engine_high_accel",
+                           "engine_high_decel",
+                           "engine_start",
+                           "horn",
+                           "indicator_tick",
+                           "click",
+                           "coin",
+                           "gear_shift",
+                           "countdown_warning",
+                           "skid",
+                           "impact",
+                           "scrape",
+                           "level_complete",
+                           "level_failed",
+                           "sensor_beep",
+                           "sensor_tone",
+                           "music",
+                           "music_drive"};
     for (const char* n : names) {
         cp::AudioClip c = cp::SynthesizeClip(n, true);
         EXPECT_EQ(c.name, n);
@@ -43,12 +59,14 @@ TEST(Synth, EveryGameClipIsMadeAndAudible) {
 }
 
 TEST(Synth, LoopsJoinWithoutAClick) {
-    for (const char* n : {"engine_low_accel", "engine_low_decel", "engine_high_accel", "engine_high_decel", "horn", "skid", "scrape", "sensor_tone"}) {
+    for (const char* n : {"engine_low_accel", "engine_low_decel", "engine_high_accel", "engine_high_decel", "horn", "skid",
+                          "scrape", "sensor_tone"}) {
         cp::AudioClip c = cp::SynthesizeClip(n, true);
         ASSERT_GT(c.samples.size(), 2u);
         // The jump from the last sample to the first is no bigger than a typical step inside.
         double maxStep = 0;
-        for (size_t i = 1; i < c.samples.size(); ++i) maxStep = std::max(maxStep, std::fabs(static_cast<double>(c.samples[i]) - c.samples[i - 1]));
+        for (size_t i = 1; i < c.samples.size(); ++i)
+            maxStep = std::max(maxStep, std::fabs(static_cast<double>(c.samples[i]) - c.samples[i - 1]));
         double seam = std::fabs(static_cast<double>(c.samples.front()) - c.samples.back());
         EXPECT_LE(seam, maxStep) << n;
     }

@@ -43,8 +43,8 @@ TEST_F(UiRenderTest, ImageFillsItsRectangleInItsColourAndHidesWhenDisabled) {
     });
     Frames(1);
     EXPECT_TRUE(IsGreen(At(Px(600), Px(450))));
-    EXPECT_FALSE(IsGreen(At(Px(200), Px(450))));   // left of it
-    EXPECT_FALSE(IsGreen(At(Px(600), Px(700))));   // below it
+    EXPECT_FALSE(IsGreen(At(Px(200), Px(450))));  // left of it
+    EXPECT_FALSE(IsGreen(At(Px(600), Px(700))));  // below it
     img->SetEnabled(false);
     Frames(1);
     EXPECT_FALSE(IsGreen(At(Px(600), Px(450))));
@@ -98,7 +98,7 @@ TEST_F(UiRenderTest, FillAmountsCutTheImage) {
         {cp::FillMethod::Horizontal, 0.5f, 900, 400, false},  // right half
         {cp::FillMethod::Vertical, 0.25f, 600, 550, true},    // bottom quarter
         {cp::FillMethod::Vertical, 0.25f, 600, 300, false},
-        {cp::FillMethod::Radial, 0.25f, 800, 300, true},      // first quarter clockwise from the top
+        {cp::FillMethod::Radial, 0.25f, 800, 300, true},  // first quarter clockwise from the top
         {cp::FillMethod::Radial, 0.25f, 400, 500, false},
         {cp::FillMethod::Horizontal, 0.0f, 300, 400, false},
     };
@@ -106,7 +106,8 @@ TEST_F(UiRenderTest, FillAmountsCutTheImage) {
         bar->fillMethod = c.method;
         bar->fillAmount = c.amount;
         Frames(1);
-        EXPECT_EQ(IsGreen(At(Px(c.x), Px(c.y))), c.filled) << static_cast<int>(c.method) << " " << c.amount << " at " << c.x << "," << c.y;
+        EXPECT_EQ(IsGreen(At(Px(c.x), Px(c.y))), c.filled)
+            << static_cast<int>(c.method) << " " << c.amount << " at " << c.x << "," << c.y;
     }
 }
 
@@ -165,8 +166,8 @@ TEST_F(UiRenderTest, KnownIconsAreDrawnAndLeaveTheirCornersClear) {
         img = &Widget<cp::Image>(s, c, "Icon", {660, 240}, {600, 600});
         img->color = {0, 1, 0, 1};
     });
-    for (const char* icon : {"star", "coin", "pedal", "brake", "wheel", "arrow-left", "arrow-right", "lamp", "beam", "fuel", "horn",
-                             "indicator-left", "indicator-right", "hazard", "pause", "round"}) {
+    for (const char* icon : {"star", "coin", "pedal", "brake", "wheel", "arrow-left", "arrow-right", "lamp", "beam", "fuel",
+                             "horn", "indicator-left", "indicator-right", "hazard", "pause", "round"}) {
         img->icon = icon;
         Frames(1);
         int green = 0;
@@ -181,7 +182,8 @@ TEST_F(UiRenderTest, KnownIconsAreDrawnAndLeaveTheirCornersClear) {
 
 TEST_F(UiRenderTest, KeyMapShowsOverThePausePanelOnly) {
     OPEN_WINDOW_OR_SKIP();
-    renderer->SetOverlay([](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s, "PausePanel", carpark::GameKeyHelp()); });
+    renderer->SetOverlay(
+        [](cp::gl::UiPainter& p, cp::Scene& s) { cp::DrawKeyMapOverlay(p, s, "PausePanel", carpark::GameKeyHelp()); });
     cp::GameObject* panel = nullptr;
     Load([&panel](cp::Scene& s) {
         auto& c = Canvas(s);

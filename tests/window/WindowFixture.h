@@ -85,9 +85,9 @@ protected:
     }
 };
 
-#define OPEN_WINDOW_OR_SKIP()                                               \
-    do {                                                                    \
-        if (!OpenWindow()) GTEST_SKIP() << "no display: " << skipReason;    \
+#define OPEN_WINDOW_OR_SKIP()                                            \
+    do {                                                                 \
+        if (!OpenWindow()) GTEST_SKIP() << "no display: " << skipReason; \
     } while (0)
 
 /// A mesh of a kind, size and colour standing at a point: the scenes the picture tests build.

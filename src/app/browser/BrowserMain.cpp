@@ -27,9 +27,9 @@
 #include "platform/engine/Scene.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Render.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/services/Leaderboard.h"
 #include "platform/services/LocalBrowser.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasFrame.h"
 #include "platform/ui/RectTransform.h"
@@ -99,7 +99,7 @@ struct BrowserGame {
     double lastHandOver = 0;
     int frames = 0;
     bool fixedFrames = false;  // frames of 1/60 s whatever the clock says (the frame figures)
-    std::string reply;  // the test hook's last answer, alive until the next call
+    std::string reply;         // the test hook's last answer, alive until the next call
 };
 BrowserGame* game = nullptr;
 
@@ -162,7 +162,9 @@ int Start() {
         parsed.options = Options{};
     }
     const Options& o = parsed.options;
-    engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log(), [](const std::string& url) { return js_open_page(url.c_str()) != 0; }));
+    engine->SetBrowser(std::make_unique<cp::LocalBrowser>(engine->log(), [](const std::string& url) {
+        return js_open_page(url.c_str()) != 0;
+    }));
     if (o.autopilot && (!o.level || o.joyride)) {
         engine->log().Error("autopilot drives a career level: give level=N (and no joyride)");
     } else if (o.autopilot) {
@@ -307,7 +309,8 @@ std::string Answer(const std::string& question) {
     }
     if (verb == "board" && !name.empty()) {
         std::string scores;
-        for (const cp::BoardRow& r : e.leaderboard().View(name).top) scores += (scores.empty() ? "" : " ") + std::to_string(r.score);
+        for (const cp::BoardRow& r : e.leaderboard().View(name).top)
+            scores += (scores.empty() ? "" : " ") + std::to_string(r.score);
         return scores;
     }
     if (verb == "get") {

@@ -93,7 +93,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float dopplerLevel = 1.0f;
-    float minDistance = 1.0f;   // metres
+    float minDistance = 1.0f;    // metres
     float maxDistance = 500.0f;  // metres
     /// 0 = plain 2D sound at its own gain (UI clicks, music, the driver's horn and indicator),
     /// 1 = positioned in the world.

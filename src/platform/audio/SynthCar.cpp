@@ -12,19 +12,20 @@ namespace {
 
 // An engine's voice: firing pulses that ring the resonances of its intake and exhaust.
 struct EngineTone {
-    int firingsPerSecond;            // at pitch 1; even and whole, so a 1 s loop holds whole cycles
+    int firingsPerSecond;             // at pitch 1; even and whole, so a 1 s loop holds whole cycles
     std::array<double, 3> resonance;  // Hz
     std::array<double, 3> gain;
-    double q;                        // sharper rings sound harder
-    double body;                     // the low rumble under the rings
-    double pulseMs;                  // a firing's width: shorter is brighter
-    double breath;                   // noise in each firing: intake roar
-    double unevenness;               // firing-to-firing variation
+    double q;           // sharper rings sound harder
+    double body;        // the low rumble under the rings
+    double pulseMs;     // a firing's width: shorter is brighter
+    double breath;      // noise in each firing: intake roar
+    double unevenness;  // firing-to-firing variation
     uint32_t seed;
 };
 
 // `phase[i]`: firings so far at sample i; `level[i]`: loudness of a firing begun there.
-std::vector<float> RenderFirings(const EngineTone& e, const std::vector<double>& phase, const std::function<double(size_t)>& level) {
+std::vector<float> RenderFirings(const EngineTone& e, const std::vector<double>& phase,
+                                 const std::function<double(size_t)>& level) {
     const size_t n = phase.size();
     std::vector<float> out(n);
     std::vector<float> noise = NoiseTable(static_cast<size_t>(kRate), e.seed);
@@ -60,8 +61,9 @@ std::vector<float> RenderFirings(const EngineTone& e, const std::vector<double>&
 // One second of a steady engine, seamless: rendered for two and the settled second kept.
 void EngineLoop(std::vector<float>& s, const EngineTone& e, double rmsDb) {
     std::vector<double> phase(2 * s.size());
-    for (size_t i = 0; i < phase.size(); ++i) phase[i] = static_cast<double>(i % s.size()) * e.firingsPerSecond / kRate +
-                                                         static_cast<double>(i / s.size()) * e.firingsPerSecond;
+    for (size_t i = 0; i < phase.size(); ++i)
+        phase[i] = static_cast<double>(i % s.size()) * e.firingsPerSecond / kRate +
+                   static_cast<double>(i / s.size()) * e.firingsPerSecond;
     std::vector<float> two = RenderFirings(e, phase, [](size_t) { return 1.0; });
     std::copy(two.end() - static_cast<long>(s.size()), two.end(), s.begin());
     ScaleToRms(s, rmsDb);
@@ -92,7 +94,8 @@ void EngineStart(std::vector<float>& s) {
     double p = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = T(i) - kCatch;
-        const double rate = t < 0 ? 0.0 : 36.0 + 30.0 * std::exp(-(t - 0.15) * (t - 0.15) * 30.0) - 16.0 * std::exp(-t * 12.0);
+        const double rate =
+            t < 0 ? 0.0 : 36.0 + 30.0 * std::exp(-(t - 0.15) * (t - 0.15) * 30.0) - 16.0 * std::exp(-t * 12.0);
         p += rate / kRate;
         phase[i] = p;
     }
@@ -134,8 +137,8 @@ void Horn(std::vector<float>& s) {
 namespace {
 
 // A short burst of noise rung through a few resonances: clicks, clunks and relay ticks.
-void Knock(std::vector<float>& s, double at, double amp, double burstMs, std::initializer_list<std::pair<double, double>> rings,
-           uint32_t seed) {
+void Knock(std::vector<float>& s, double at, double amp, double burstMs,
+           std::initializer_list<std::pair<double, double>> rings, uint32_t seed) {
     Noise n(seed);
     std::vector<Biquad> f;
     for (auto [hz, q] : rings) f.push_back(Biquad::BandPass(hz, q));
@@ -207,7 +210,8 @@ void Impact(std::vector<float>& s) {
         const double x = n.Next();
         double v = (crunchLow(x) * 1.6 + crunchHigh(x)) * 2.2 * Pluck(t, 0.001, 0.09);
         v += 0.6 * Sine(90.0 * t + 8.0 * (1.0 - std::exp(-t * 25.0))) * Pluck(t, 0.002, 0.07);
-        for (size_t k = 0; k < kRing.size(); ++k) v += 0.12 * Sine(kRing[k].first * t + 0.2 * k) * Pluck(t, 0.001, kRing[k].second);
+        for (size_t k = 0; k < kRing.size(); ++k)
+            v += 0.12 * Sine(kRing[k].first * t + 0.2 * k) * Pluck(t, 0.001, kRing[k].second);
         // Driven hard, as a crash is: loud for its whole first tenth of a second.
         s[i] = static_cast<float>(std::tanh(2.5 * v));
     }

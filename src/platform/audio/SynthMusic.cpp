@@ -68,7 +68,8 @@ void DriveMusic(std::vector<float>& s) {
         v += 0.1 * std::exp(-inEighth * 7.0) * (Sine(bass * t) + 0.8 * Sine(2 * bass * t) + 0.4 * Sine(3 * bass * t));
         // Off-beat chord stabs.
         if (eighthNo % 2 == 1)
-            for (int note : c) v += 0.07 * std::exp(-inEighth * 12.0) * (Sine(Midi(note + 12) * t) + 0.4 * Sine(Midi(note + 24) * t));
+            for (int note : c)
+                v += 0.07 * std::exp(-inEighth * 12.0) * (Sine(Midi(note + 12) * t) + 0.4 * Sine(Midi(note + 24) * t));
         // Kick on the beats, snare on two and four, hats on the eighths.
         v += 0.2 * Kick(inBeat);
         const double x = n.Next();

@@ -27,7 +27,8 @@ void Click(std::vector<float>& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = T(i);
         const double hz = 1900.0 - 700.0 * std::min(1.0, t / 0.02);
-        s[i] = static_cast<float>(Sine(hz * t) * Pluck(t, 0.0008, 0.008) + 0.5 * Sine(3.1 * hz * t) * Pluck(t, 0.0005, 0.003));
+        s[i] =
+            static_cast<float>(Sine(hz * t) * Pluck(t, 0.0008, 0.008) + 0.5 * Sine(3.1 * hz * t) * Pluck(t, 0.0005, 0.003));
     }
     FadeEnds(s, 0.0, 0.01);
     ScaleToPeak(s, -5.0);
@@ -78,7 +79,8 @@ void LevelFailed(std::vector<float>& s) {
             // A muted brass: odd harmonics, gently swelling and fading.
             double v = 0;
             for (int h = 1; h <= 7; h += 2) v += Sine(h * phase) / h;
-            const double env = std::min(1.0, t / 0.03) * std::clamp((len - t) / 0.12, 0.0, 1.0) * (last ? 1.0 + 0.15 * Sine(5.0 * t) : 1.0);
+            const double env =
+                std::min(1.0, t / 0.03) * std::clamp((len - t) / 0.12, 0.0, 1.0) * (last ? 1.0 + 0.15 * Sine(5.0 * t) : 1.0);
             s[i] += static_cast<float>(0.5 * v * env);
         }
     }

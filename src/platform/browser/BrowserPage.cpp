@@ -29,10 +29,11 @@ EM_JS(int, js_screen_angle, (), {
 // The page's safe-area insets in CSS pixels, read off an element padded by env(safe-area-inset-*).
 EM_JS(void, js_safe_area, (double* out), {
     var probe = document.getElementById("safe-area");
-    var v = [0, 0, 0, 0];
+    var v = [ 0, 0, 0, 0 ];
     if (probe) {
         var cs = getComputedStyle(probe);
-        v = [cs.paddingLeft, cs.paddingTop, cs.paddingRight, cs.paddingBottom].map(function(p) { return parseFloat(p) || 0; });
+        v = [ cs.paddingLeft, cs.paddingTop, cs.paddingRight, cs.paddingBottom ].map(
+            function(p) { return parseFloat(p) || 0; });
     }
     for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = v[i];
 });
@@ -85,14 +86,16 @@ std::unique_ptr<BrowserPage> BrowserPage::Open(Engine& engine, std::string& erro
         static_cast<BrowserPage*>(p)->Motion(*e);
         return EM_FALSE;
     });
-    emscripten_set_visibilitychange_callback(self, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* p) -> EM_BOOL {
-        static_cast<BrowserPage*>(p)->Visibility(e->hidden != 0);
-        return EM_FALSE;
-    });
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, [](int, const EmscriptenFocusEvent*, void* p) -> EM_BOOL {
-        static_cast<BrowserPage*>(p)->ReleaseAll();
-        return EM_FALSE;
-    });
+    emscripten_set_visibilitychange_callback(self, EM_FALSE,
+                                             [](int, const EmscriptenVisibilityChangeEvent* e, void* p) -> EM_BOOL {
+                                                 static_cast<BrowserPage*>(p)->Visibility(e->hidden != 0);
+                                                 return EM_FALSE;
+                                             });
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE,
+                                 [](int, const EmscriptenFocusEvent*, void* p) -> EM_BOOL {
+                                     static_cast<BrowserPage*>(p)->ReleaseAll();
+                                     return EM_FALSE;
+                                 });
     page->BeginFrame();
     return page;
 }
@@ -125,7 +128,8 @@ SafeInsets BrowserPage::PageSafeArea() const {
     double css[4] = {0, 0, 0, 0};
     js_safe_area(css);
     const float k = static_cast<float>(1.0 / cssPerPixel_);
-    return {static_cast<float>(css[0]) * k, static_cast<float>(css[1]) * k, static_cast<float>(css[2]) * k, static_cast<float>(css[3]) * k};
+    return {static_cast<float>(css[0]) * k, static_cast<float>(css[1]) * k, static_cast<float>(css[2]) * k,
+            static_cast<float>(css[3]) * k};
 }
 
 Vec2 BrowserPage::ToScreen(double cssX, double cssY) const {
@@ -193,7 +197,8 @@ bool BrowserPage::KeyEvent(int type, const EmscriptenKeyboardEvent& e) {
     if (Scene* scene = engine_.activeScene()) keys_.OnKey(*scene, k, down);
     // Typed text for a focused field: one printable character, no shortcut.
     if (down && !e.ctrlKey && !e.metaKey && !e.altKey && std::strlen(e.key) > 0 &&
-        (std::strlen(e.key) == 1 ? e.key[0] >= ' ' : (static_cast<unsigned char>(e.key[0]) >= 0xC0 && std::strlen(e.key) <= 4)))
+        (std::strlen(e.key) == 1 ? e.key[0] >= ' '
+                                 : (static_cast<unsigned char>(e.key[0]) >= 0xC0 && std::strlen(e.key) <= 4)))
         in.AddText(e.key);
     // Arrows and the space bar would scroll the page.
     return true;

@@ -17,21 +17,20 @@ namespace {
 // 4 another page of the game holds it.
 EM_JS(int, js_store_status, (), {
     if (typeof carparkStore == "undefined") return 3;
-    var codes = {ok: 0, fresh: 1, unavailable: 2, held: 4};
+    var codes = {ok : 0, fresh : 1, unavailable : 2, held : 4};
     var code = codes[carparkStore.status];
-    return code === undefined ? 2 : code;
+    return code == = undefined ? 2 : code;
 });
 // What store.js says about it (why it could not be read, where it was set aside).
 EM_JS(void, js_store_note, (char* out, int capacity), { stringToUTF8(carparkStore.note || "", out, capacity); });
 EM_JS(int, js_store_rows_size, (), { return carparkStore.loaded.length; });
-EM_JS(void, js_store_rows_take, (uint8_t* out), {
+EM_JS(void, js_store_rows_take, (uint8_t * out), {
     HEAPU8.set(carparkStore.loaded, out);
     carparkStore.loaded = new Uint8Array(0);
 });
 // 1 while writes go through; 0 after a transaction failed, until one succeeds again.
-EM_JS(int, js_store_commit, (const uint8_t* bytes, int size), {
-    return carparkStore.commit(HEAPU8.slice(bytes, bytes + size));
-});
+EM_JS(int, js_store_commit, (const uint8_t* bytes, int size),
+      { return carparkStore.commit(HEAPU8.slice(bytes, bytes + size)); });
 
 class IndexedDbBackend final : public PrefsBackend {
 public:

@@ -57,7 +57,7 @@ inline ToCharsResult ShortestFloat(char* first, char* last, float v) {
     const float a = std::fabs(v);
     unsigned long m = 0;  // significant digits, no trailing zeros
     int digits = 0;
-    int exp10 = 0;        // of the first digit
+    int exp10 = 0;  // of the first digit
     for (int p = 1; p <= 9 && digits == 0; ++p) {
         char e[48];
         std::snprintf(e, sizeof e, "%.*e", p - 1, static_cast<double>(a));

@@ -15,7 +15,8 @@ namespace cp::browser {
 inline Key KeyFromDomCode(std::string_view code) {
     auto at = [](Key first, int offset) { return static_cast<Key>(static_cast<int>(first) + offset); };
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') return at(Key::A, code[3] - 'A');
-    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return at(Key::Num0, code[5] - '0');
+    if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+        return at(Key::Num0, code[5] - '0');
     if ((code.size() == 2 || code.size() == 3) && code[0] == 'F') {
         int n = 0;
         for (char c : code.substr(1)) n = (c >= '0' && c <= '9' && n >= 0) ? n * 10 + (c - '0') : -1;
@@ -27,10 +28,12 @@ inline Key KeyFromDomCode(std::string_view code) {
         Key key;
     };
     static constexpr Named kNamed[] = {
-        {"ArrowUp", Key::Up},        {"ArrowDown", Key::Down},          {"ArrowLeft", Key::Left},
-        {"ArrowRight", Key::Right},  {"Space", Key::Space},             {"Enter", Key::Return},
-        {"NumpadEnter", Key::Return}, {"Escape", Key::Escape},          {"Backspace", Key::Backspace},
-        {"Tab", Key::Tab},           {"ShiftLeft", Key::LeftShift},     {"ShiftRight", Key::RightShift},
+        {"ArrowUp", Key::Up},          {"ArrowDown", Key::Down},
+        {"ArrowLeft", Key::Left},      {"ArrowRight", Key::Right},
+        {"Space", Key::Space},         {"Enter", Key::Return},
+        {"NumpadEnter", Key::Return},  {"Escape", Key::Escape},
+        {"Backspace", Key::Backspace}, {"Tab", Key::Tab},
+        {"ShiftLeft", Key::LeftShift}, {"ShiftRight", Key::RightShift},
     };
     for (const Named& n : kNamed)
         if (n.code == code) return n.key;

@@ -13,7 +13,9 @@ namespace cp {
 class Component;
 
 template <class T>
-concept RegisteredKind = requires { typename T::Registry; };
+concept RegisteredKind = requires {
+    typename T::Registry;
+};
 
 namespace detail {
 int NextRegistrySlot();

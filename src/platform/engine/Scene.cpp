@@ -36,9 +36,9 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
 
 Scene::~Scene() {
     tearingDown_ = true;
-    routines_.clear();   // coroutine frames point at their components: drop them first
+    routines_.clear();  // coroutine frames point at their components: drop them first
     registries_.clear();
-    objects_.clear();    // components may unregister from systems: systems go last
+    objects_.clear();  // components may unregister from systems: systems go last
     systems_.clear();
 }
 
@@ -83,8 +83,8 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> sys) {
     int order = sys->order();
-    auto it = std::find_if(systems_.begin(), systems_.end(),
-                           [&](const SystemEntry& e) { return e.system->order() > order; });
+    auto it =
+        std::find_if(systems_.begin(), systems_.end(), [&](const SystemEntry& e) { return e.system->order() > order; });
     systems_.insert(it, SystemEntry{type, std::move(sys)});
 }
 
@@ -227,9 +227,15 @@ void Scene::AfterFixedSteps() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->AfterFixedSteps();
 }
 
-void Scene::Update() { ForEach(updateList_, "Update", [](Component* c) { c->Update(); }); }
-void Scene::LateUpdate() { ForEach(lateList_, "LateUpdate", [](Component* c) { c->LateUpdate(); }); }
-void Scene::GUI() { ForEach(guiList_, "OnGUI", [](Component* c) { c->OnGUI(); }); }
+void Scene::Update() {
+    ForEach(updateList_, "Update", [](Component* c) { c->Update(); });
+}
+void Scene::LateUpdate() {
+    ForEach(lateList_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+}
+void Scene::GUI() {
+    ForEach(guiList_, "OnGUI", [](Component* c) { c->OnGUI(); });
+}
 
 void Scene::LateFrame() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->LateFrame();
@@ -281,8 +287,7 @@ void Scene::CleanupRoutines() {
 
 void Scene::StepRoutine(RoutineEntry& e) {
     e.routine.Step(engine_.time().timeClock());
-    if (const char* what = e.routine.failure())
-        HookFailed(*e.owner, "routine " + e.name, what);
+    if (const char* what = e.routine.failure()) HookFailed(*e.owner, "routine " + e.name, what);
     if (e.routine.done()) e.stopped = true;
 }
 

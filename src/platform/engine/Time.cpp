@@ -20,9 +20,7 @@ void Time::BeginFrame(float unscaledDt) {
     stepsThisFrame_ = 0;
 }
 
-float Time::stepFraction() const {
-    return std::clamp(static_cast<float>(accumulator_ / kFixedDeltaTime), 0.0f, 1.0f);
-}
+float Time::stepFraction() const { return std::clamp(static_cast<float>(accumulator_ / kFixedDeltaTime), 0.0f, 1.0f); }
 
 bool Time::TakeFixedStep() {
     if (timeScale <= 0.0f) return false;

@@ -50,9 +50,18 @@ void Transform::RemoveWatcher(TransformWatcher& w) {
         }
 }
 
-Vec3 Transform::position() const { UpdateWorld(); return worldPosition_; }
-Quat Transform::rotation() const { UpdateWorld(); return worldRotation_; }
-Vec3 Transform::lossyScale() const { UpdateWorld(); return worldScale_; }
+Vec3 Transform::position() const {
+    UpdateWorld();
+    return worldPosition_;
+}
+Quat Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
 
 void Transform::SetPosition(Vec3 p) {
     if (parent_) {
@@ -73,9 +82,18 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetRotation(q);
 }
 
-void Transform::SetLocalPosition(Vec3 p) { localPosition_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); MarkDirty(); }
-void Transform::SetLocalScale(Vec3 s) { localScale_ = s; MarkDirty(); }
+void Transform::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    MarkDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
 
 void Transform::GetDrawnPose(Vec3& position, Quat& rotation) const {
     UpdateWorld();
@@ -114,9 +132,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::Rotate(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
 
-void Transform::RotateWorld(Vec3 axis, float degrees) {
-    SetRotation(Quat::AngleAxis(degrees, axis) * rotation());
-}
+void Transform::RotateWorld(Vec3 axis, float degrees) { SetRotation(Quat::AngleAxis(degrees, axis) * rotation()); }
 
 void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
     Quat q = Quat::AngleAxis(degrees, axis);

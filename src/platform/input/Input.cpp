@@ -10,6 +10,8 @@ struct KeyNameEntry {
     Key key;
     std::string_view name;
 };
+// Left as laid out: a table, read across.
+// clang-format off
 constexpr KeyNameEntry kKeyNames[] = {
     {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"},
     {Key::G, "G"}, {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"},
@@ -29,12 +31,12 @@ constexpr KeyNameEntry kKeyNames[] = {
     {Key::PadLeft, "PadLeft"}, {Key::PadRight, "PadRight"}, {Key::PadLeftTrigger, "PadLeftTrigger"},
     {Key::PadRightTrigger, "PadRightTrigger"},
 };
+// clang-format on
 
 bool IEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
     return true;
 }
 }  // namespace
@@ -157,9 +159,7 @@ void Input::ReleaseAll() {
 }
 
 void Input::EndFrame() {
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-    });
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touches_) {
         t.phase = t.liftPending ? TouchPhase::Ended : TouchPhase::Stationary;
         t.liftPending = false;

@@ -8,6 +8,8 @@
 
 namespace cp {
 
+// Left as laid out: the keys in rows, as on a keyboard.
+// clang-format off
 enum class Key : int {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -20,6 +22,7 @@ enum class Key : int {
     PadUp, PadDown, PadLeft, PadRight, PadLeftTrigger, PadRightTrigger,
     Count
 };
+// clang-format on
 /// Parses "W", "Up", "Escape", "1"... Key::None when unknown.
 Key KeyFromName(std::string_view name);
 std::string_view KeyName(Key k);

@@ -16,8 +16,7 @@ namespace cp {
 
 using namespace bullet;
 
-std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset,
-                                            std::unique_ptr<btTriangleIndexVertexArray>& meshData,
+std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset, std::unique_ptr<btTriangleIndexVertexArray>& meshData,
                                             std::vector<btScalar>& meshVerts, std::vector<int>& meshIdx) {
     Vec3 s = Abs(c.transform().lossyScale());
     offset = {};
@@ -50,9 +49,9 @@ std::unique_ptr<btCollisionShape> MakeShape(Collider& c, Vec3& offset,
             meshVerts[i * 3 + 2] = vertices[i].z * s.z;
         }
         meshIdx.assign(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(nt * 3));
-        meshData = std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(nt), meshIdx.data(), 3 * sizeof(int),
-                                                                static_cast<int>(nv), meshVerts.data(),
-                                                                3 * sizeof(btScalar));
+        meshData =
+            std::make_unique<btTriangleIndexVertexArray>(static_cast<int>(nt), meshIdx.data(), 3 * sizeof(int),
+                                                         static_cast<int>(nv), meshVerts.data(), 3 * sizeof(btScalar));
         return std::make_unique<btBvhTriangleMeshShape>(meshData.get(), true);
     }
     return nullptr;
@@ -97,8 +96,7 @@ void PhysicsWorld::Impl::AttachCollider(ColRec& c) {
     c.attached = true;
     if (b && !col.isTrigger) {
         b->children.push_back(&c);
-        std::sort(b->children.begin(), b->children.end(),
-                  [](const ColRec* x, const ColRec* y) { return x->seq < y->seq; });
+        std::sort(b->children.begin(), b->children.end(), [](const ColRec* x, const ColRec* y) { return x->seq < y->seq; });
         b->dirty = true;
         return;
     }

@@ -23,8 +23,7 @@ void PhysicsWorld::Impl::ApplySettings(BodyRec& b, bool force) {
     Rigidbody& rb = *b.rb;
     float mass = std::max(rb.mass, 1e-4f);
     bool changed = force || !b.settingsKnown || mass != b.mass || rb.isKinematic != b.kinematic ||
-                   rb.useGravity != b.gravity || rb.linearDamping != b.linDamp ||
-                   rb.angularDamping != b.angDamp;
+                   rb.useGravity != b.gravity || rb.linearDamping != b.linDamp || rb.angularDamping != b.angDamp;
     if (!changed) return;
     btRigidBody& body = *b.body;
     b.mass = mass;
@@ -152,7 +151,6 @@ void PhysicsWorld::RemoveBodyImpl(Rigidbody& rb, bool rehome) {
 
 // ---------------------------------------------------------------------------------------------
 // Rigidbody
-
 
 namespace {
 btRigidBody* BodyOf(const Rigidbody& rb) { return static_cast<btRigidBody*>(rb.handle); }

@@ -9,8 +9,8 @@ namespace cp {
 class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
-    float mass = 1.0f;           // kg
-    float linearDamping = 0.0f;  // 1/s
+    float mass = 1.0f;             // kg
+    float linearDamping = 0.0f;    // 1/s
     float angularDamping = 0.05f;  // 1/s
     bool isKinematic = false;
     bool useGravity = true;
@@ -44,7 +44,10 @@ public:
     /// Velocities kept while the body is out of the world (set before enabling, or when disabled).
     Vec3 storedVelocity() const { return velocity_; }
     Vec3 storedAngularVelocity() const { return angularVelocity_; }
-    void StoreVelocities(Vec3 v, Vec3 w) { velocity_ = v; angularVelocity_ = w; }
+    void StoreVelocities(Vec3 v, Vec3 w) {
+        velocity_ = v;
+        angularVelocity_ = w;
+    }
     /// 1 / mass while in the world and dynamic, else 0.
     float inverseMass() const;
     /// World inverse inertia tensor times a vector (0 while out of the world or kinematic).

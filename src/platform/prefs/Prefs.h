@@ -203,7 +203,7 @@ private:
     std::atomic<uint32_t> saveVersion_{0};
 
     std::shared_ptr<const Snapshot> sandbox_;  // the state to return to, while sandboxed
-    std::unique_ptr<DataDirLock> lock_;  // declared before the writer: let go after it closes
+    std::unique_ptr<DataDirLock> lock_;        // declared before the writer: let go after it closes
     class Writer;
     std::unique_ptr<Writer> writer_;
 };

@@ -19,8 +19,8 @@ std::filesystem::path DefaultDataDir();
 struct StoreOpenResult {
     std::unique_ptr<Prefs> prefs;  ///< always set: a memory-only store when the file cannot be used
     bool durable = false;
-    std::filesystem::path file;    ///< the SQLite file (`prefs.sqlite` in the data directory)
-    std::string problem;           ///< when memory-only: why, in a few words for the player
+    std::filesystem::path file;  ///< the SQLite file (`prefs.sqlite` in the data directory)
+    std::string problem;         ///< when memory-only: why, in a few words for the player
 };
 
 /// Opens (creating when needed) `prefs.sqlite` in `dataDir` (empty: the default) and loads it; the

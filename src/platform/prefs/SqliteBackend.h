@@ -34,7 +34,7 @@ public:
     struct Opened {
         std::unique_ptr<SqliteBackend> backend;  ///< set for Ok and ReadOnly
         Status status = Status::Unavailable;
-        std::string reason;                      ///< why, for anything but Ok
+        std::string reason;  ///< why, for anything but Ok
     };
 
     enum class Mode { ReadWrite, ReadOnly };

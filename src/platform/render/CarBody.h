@@ -51,7 +51,7 @@ struct CarWheelPlace {
 
 struct CarBodyShape {
     CarProfile profile;
-    std::vector<MeshPart> parts;  ///< drawn after the shared body, in order
+    std::vector<MeshPart> parts;   ///< drawn after the shared body, in order
     Vec3 size{1.8f, 1.45f, 4.5f};  ///< metres: width, height, length
     CarWheelPlace wheels;
     RimStyle rims = RimStyle::Spokes;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
 namespace cp {
@@ -46,17 +46,15 @@ struct Material {
 };
 
 /// Procedural meshes the renderer knows how to build.
-enum class MeshKind {
-    Box, Cylinder, Sphere, Plane, Wedge, Ring, Arrow, Wheel, CarBody, Text3D
-};
+enum class MeshKind { Box, Cylinder, Sphere, Plane, Wedge, Ring, Arrow, Wheel, CarBody, Text3D };
 
 /// Draws a procedural mesh with a material at its object's transform (scaled by `size`).
 class MeshRenderer : public Component {
 public:
     using Registry = MeshRenderer;
     MeshKind mesh = MeshKind::Box;
-    Vec3 size{1, 1, 1};     // metres, along the object's local axes
-    Vec3 offset{0, 0, 0};   // local centre offset, metres
+    Vec3 size{1, 1, 1};    // metres, along the object's local axes
+    Vec3 offset{0, 0, 0};  // local centre offset, metres
     std::shared_ptr<Material> material = std::make_shared<Material>();
     /// Variant of a procedural mesh (arrow style, box style...).
     int variant = 0;

@@ -20,7 +20,8 @@ namespace {
 constexpr size_t kMaxBytes = 64 * 1024;
 
 bool IsHex(std::string_view s, size_t digits) {
-    return s.size() == digits && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == digits &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool IsToken(std::string_view s) {

@@ -29,8 +29,13 @@ std::string ScoreUploader::UsableName(const std::string& name) {
     return name;
 }
 
-ScoreUploader::ScoreUploader(std::string dataDir, std::string name, std::unique_ptr<ScoreSender> sender, UploaderOptions options)
-    : dataDir_(std::move(dataDir)), name_(std::move(name)), sender_(std::move(sender)), options_(options), backoff_(options.firstBackoff) {
+ScoreUploader::ScoreUploader(std::string dataDir, std::string name, std::unique_ptr<ScoreSender> sender,
+                             UploaderOptions options)
+    : dataDir_(std::move(dataDir)),
+      name_(std::move(name)),
+      sender_(std::move(sender)),
+      options_(options),
+      backoff_(options.firstBackoff) {
     std::vector<std::string> problems;
     state_ = ScoreQueue::Load(dataDir_, &problems);
     for (auto& p : problems) messages_.push_back("online leaderboard: " + p);
@@ -39,7 +44,8 @@ ScoreUploader::ScoreUploader(std::string dataDir, std::string name, std::unique_
         dirty_ = true;
     }
     if (!name_.empty() && UsableName(name_).empty()) {
-        messages_.push_back("online leaderboard: scores.name must be 1 to 24 characters without control characters; a default name is used");
+        messages_.push_back(
+            "online leaderboard: scores.name must be 1 to 24 characters without control characters; a default name is used");
         name_.clear();
     }
     if (name_.empty()) name_ = "Driver " + state_.claim.substr(0, 6);
@@ -107,7 +113,9 @@ void ScoreUploader::Run() {
             bool saved = ScoreQueue::Save(dataDir_, copy);
             lock.lock();
             busy_ = false;
-            if (!saved && !saveFailedSaid_) Note("cannot write " + std::string(ScoreQueue::kFileName) + " in " + dataDir_ + "; queued scores live in memory only");
+            if (!saved && !saveFailedSaid_)
+                Note("cannot write " + std::string(ScoreQueue::kFileName) + " in " + dataDir_ +
+                     "; queued scores live in memory only");
             saveFailedSaid_ = saveFailedSaid_ || !saved;
             wake_.notify_all();
             continue;
@@ -142,7 +150,8 @@ void ScoreUploader::Run() {
                     state_.token.clear();
                     state_.claim = NewClaim();
                 } else {
-                    Note("the service refused " + std::to_string(entry.score) + " for " + entry.board + " (" + out.message + "); dropped");
+                    Note("the service refused " + std::to_string(entry.score) + " for " + entry.board + " (" + out.message +
+                         "); dropped");
                     state_.Sent(entry.board, entry.score);
                 }
                 break;

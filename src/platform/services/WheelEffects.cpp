@@ -77,8 +77,7 @@ void WheelEffects::Update() {
                  puffs_.end());
     for (auto& t : trails_)
         if (t.age >= 0.0f) t.age += dt;
-    trails_.erase(std::remove_if(trails_.begin(), trails_.end(),
-                                 [](const Trail& t) { return t.age >= kTrailFadeSeconds; }),
+    trails_.erase(std::remove_if(trails_.begin(), trails_.end(), [](const Trail& t) { return t.age >= kTrailFadeSeconds; }),
                   trails_.end());
 }
 

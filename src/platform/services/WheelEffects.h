@@ -12,8 +12,8 @@ class WheelCollider;
 
 class WheelEffects : public Component {
 public:
-    using Registry = WheelEffects;  // the renderer draws every one each frame
-    WheelCollider* wheel = nullptr;   ///< the wheel whose contact point the effects follow
+    using Registry = WheelEffects;     // the renderer draws every one each frame
+    WheelCollider* wheel = nullptr;    ///< the wheel whose contact point the effects follow
     AudioSource* skidSound = nullptr;  ///< looped skid sound
 
     /// Emits a puff of smoke at the contact point and extends the skid trail this step.

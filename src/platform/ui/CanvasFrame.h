@@ -10,8 +10,8 @@ namespace cp {
 /// covers the whole screen at that scale, so it is 1920 wide on a 4:3 tablet and 1080 high on a
 /// 20:9 phone, and the safe area inside it is never smaller than the reference.
 struct CanvasFrame {
-    float scale = 1.0f;                     ///< screen pixels per canvas unit
-    Vec2 size{kCanvasWidth, kCanvasHeight};  ///< the whole screen in canvas units
+    float scale = 1.0f;                            ///< screen pixels per canvas unit
+    Vec2 size{kCanvasWidth, kCanvasHeight};        ///< the whole screen in canvas units
     Rect safe{0, 0, kCanvasWidth, kCanvasHeight};  ///< the safe area in canvas units
 
     static CanvasFrame Of(int widthPx, int heightPx, SafeInsets insetsPx = {});

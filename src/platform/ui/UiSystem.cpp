@@ -60,7 +60,8 @@ std::vector<Graphic*> UiSystem::DrawList() const {
         while (t->parent()) t = t->parent();
         roots.push_back(&t->gameObject());
     }
-    std::sort(roots.begin(), roots.end(), [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
+    std::sort(roots.begin(), roots.end(),
+              [](const GameObject* a, const GameObject* b) { return a->sequence() < b->sequence(); });
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     // Depth first from each root, roots in scene order: later siblings draw on top.
     std::vector<const Transform*> stack;
@@ -214,7 +215,8 @@ void UiSystem::EarlyFrame() {
             presses_.push_back({t.fingerId, target, p});
             if (PointerHandler* h = HandlerOf(*target)) Send(*target, *h, EventKind::Down, {t.fingerId, p, p});
         } else {
-            auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press_& pr) { return pr.fingerId == t.fingerId; });
+            auto it =
+                std::find_if(presses_.begin(), presses_.end(), [&](const Press_& pr) { return pr.fingerId == t.fingerId; });
             if (it == presses_.end()) continue;
             GameObject* target = it->target;
             Vec2 start = it->start;

@@ -32,12 +32,20 @@ PadState SdlPads::Read() {
     s.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
     s.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
     s.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-    constexpr SDL_GameControllerButton kOrder[kPadButtons] = {
-        SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,           SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,        SDL_CONTROLLER_BUTTON_START,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
-        SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,   SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
-    for (int b = 0; b < kPadButtons; ++b) s.buttons[static_cast<size_t>(b)] = SDL_GameControllerGetButton(pad, kOrder[b]) != 0;
+    constexpr SDL_GameControllerButton kOrder[kPadButtons] = {SDL_CONTROLLER_BUTTON_A,
+                                                              SDL_CONTROLLER_BUTTON_B,
+                                                              SDL_CONTROLLER_BUTTON_X,
+                                                              SDL_CONTROLLER_BUTTON_Y,
+                                                              SDL_CONTROLLER_BUTTON_BACK,
+                                                              SDL_CONTROLLER_BUTTON_START,
+                                                              SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                              SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                              SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                              SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                              SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+    for (int b = 0; b < kPadButtons; ++b)
+        s.buttons[static_cast<size_t>(b)] = SDL_GameControllerGetButton(pad, kOrder[b]) != 0;
     return s;
 }
 

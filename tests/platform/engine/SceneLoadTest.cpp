@@ -10,7 +10,10 @@ TEST(SceneLoadTest, SynchronousLoadSwitchesAtTheNextFrameAndBuildsAFreshScene) {
     cp::Engine e;
     e.log().SetEcho(false);
     int builds = 0;
-    e.scenes().Register(0, "A", [&](cp::Scene& s) { s.CreateObject("a"); ++builds; });
+    e.scenes().Register(0, "A", [&](cp::Scene& s) {
+        s.CreateObject("a");
+        ++builds;
+    });
     e.scenes().Register(1, "B", [&](cp::Scene& s) { s.CreateObject("b"); });
     e.scenes().LoadScene(0);
     EXPECT_EQ(e.activeScene(), nullptr);

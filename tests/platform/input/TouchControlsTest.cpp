@@ -43,9 +43,18 @@ struct Controls {
     float axis() { return in().GetAxis("Horizontal"); }
     // Canvas point (origin top left) to the screen's pixels (origin bottom left, 1920 × 1080).
     static Vec2 Screen(Vec2 c) { return {c.x, 1080.0f - c.y}; }
-    void Down(Vec2 c) { in().PointerDown(0, Screen(c)); f->Frames(1); }
-    void Move(Vec2 c) { in().PointerMove(0, Screen(c)); f->Frames(1); }
-    void Up(Vec2 c) { in().PointerUp(0, Screen(c)); f->Frames(1); }
+    void Down(Vec2 c) {
+        in().PointerDown(0, Screen(c));
+        f->Frames(1);
+    }
+    void Move(Vec2 c) {
+        in().PointerMove(0, Screen(c));
+        f->Frames(1);
+    }
+    void Up(Vec2 c) {
+        in().PointerUp(0, Screen(c));
+        f->Frames(1);
+    }
 };
 
 constexpr Vec2 kCentre{350, 750};

@@ -25,7 +25,8 @@ std::vector<Pose> DriveThroughCrates() {
     EngineFixture f([&](Scene& s) {
         Ground(s);
         for (int i = 0; i < 12; ++i)
-            crates.push_back(&DynamicBox(s, "Crate", {static_cast<float>(i % 3) - 1.0f, 0.5f + static_cast<float>(i / 3), 15.0f},
+            crates.push_back(&DynamicBox(s, "Crate",
+                                         {static_cast<float>(i % 3) - 1.0f, 0.5f + static_cast<float>(i / 3), 15.0f},
                                          {0.9f, 0.9f, 0.9f}, 40.0f));
         StaticBox(s, "Kerb", {3, 0.1f, 8}, {1, 0.2f, 6}, Quat::AngleAxis(10, Vec3::Up()));
         car = MakeChassis(s, {0, 0.6f, 0});

@@ -122,7 +122,8 @@ Snapshot DriveThroughCrates(bool interpolated, int& framesDrawnOffStep) {
     EngineFixture f([&](Scene& s) {
         Ground(s);
         for (int i = 0; i < 9; ++i)
-            crates.push_back(&DynamicBox(s, "Crate", {static_cast<float>(i % 3) - 1.0f, 0.5f + static_cast<float>(i / 3), 12.0f},
+            crates.push_back(&DynamicBox(s, "Crate",
+                                         {static_cast<float>(i % 3) - 1.0f, 0.5f + static_cast<float>(i / 3), 12.0f},
                                          {0.9f, 0.9f, 0.9f}, 40.0f));
         car = MakeChassis(s, {0, 0.6f, 0});
         if (interpolated) {

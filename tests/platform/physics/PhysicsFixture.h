@@ -32,8 +32,12 @@ inline cp::Rigidbody& DynamicBox(cp::Scene& s, const char* name, cp::Vec3 pos, c
 struct Chassis {
     cp::Rigidbody* body = nullptr;
     cp::WheelCollider* wheels[4] = {};  // front left, front right, rear left, rear right
-    void Motor(float t) { for (auto* w : wheels) w->motorTorque = t; }
-    void Brake(float t) { for (auto* w : wheels) w->brakeTorque = t; }
+    void Motor(float t) {
+        for (auto* w : wheels) w->motorTorque = t;
+    }
+    void Brake(float t) {
+        for (auto* w : wheels) w->brakeTorque = t;
+    }
     void Steer(float deg) { wheels[0]->steerAngle = wheels[1]->steerAngle = deg; }
 };
 

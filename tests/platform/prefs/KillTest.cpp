@@ -97,8 +97,7 @@ TEST(StoreKill, AKilledGameLosesAtMostTheLastSecondAndNeverATornFrame) {
         const int seen = shared->handOvers.load();
         while (shared->handOvers.load() == seen && Now() < deadline) std::this_thread::yield();
         const double until = Now() + delay;
-        while (Now() < until) {
-        }
+        while (Now() < until) {}
         const double killedAt = Now();
         ASSERT_EQ(kill(child.pid, SIGKILL), 0);
         int status = 0;

@@ -17,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 /// A service double: answers from a script of outcomes (then accepts), records what it took.
 struct FakeService {
     std::mutex mutex;
@@ -34,11 +33,13 @@ struct FakeService {
 class FakeSender final : public ScoreSender {
 public:
     explicit FakeSender(FakeService& s) : s_(s) {}
-    SendOutcome Submit(std::string_view board, int64_t score, std::string_view name, std::string_view token, std::string_view claim) override {
+    SendOutcome Submit(std::string_view board, int64_t score, std::string_view name, std::string_view token,
+                       std::string_view claim) override {
         while (s_.hold) std::this_thread::sleep_for(1ms);
         std::lock_guard lock(s_.mutex);
         SendOutcome out;
-        out.kind = s_.calls < static_cast<int>(s_.script.size()) ? s_.script[static_cast<size_t>(s_.calls)] : SendOutcome::Kind::Accepted;
+        out.kind = s_.calls < static_cast<int>(s_.script.size()) ? s_.script[static_cast<size_t>(s_.calls)]
+                                                                 : SendOutcome::Kind::Accepted;
         ++s_.calls;
         out.message = "scripted";
         if (out.kind == SendOutcome::Kind::Accepted) {
@@ -77,7 +78,8 @@ TEST(ScoreUploader, QueuedScoresOutliveTheGameAndTheTokenIsKept) {
     FakeService down;
     down.script.assign(1000, SendOutcome::Kind::Retry);
     {
-        ScoreUploader up(dir.str(), "", std::make_unique<FakeSender>(down), {std::chrono::seconds(60), std::chrono::seconds(60)});
+        ScoreUploader up(dir.str(), "", std::make_unique<FakeSender>(down),
+                         {std::chrono::seconds(60), std::chrono::seconds(60)});
         up.Push("HighScore", 120);
         up.Push("HighScore", 300);  // the board keeps the best: one entry to send
         up.Push("HighScore", 200);
@@ -104,7 +106,8 @@ TEST(ScoreUploader, QueuedScoresOutliveTheGameAndTheTokenIsKept) {
     auto after = ScoreQueue::Load(dir.str());
     EXPECT_TRUE(after.pending.empty());
     EXPECT_EQ(after.token, up2.taken[1].token);
-    EXPECT_EQ(std::filesystem::status(dir.path() / ScoreQueue::kFileName).permissions() & std::filesystem::perms::others_read,
+    EXPECT_EQ(std::filesystem::status(dir.path() / ScoreQueue::kFileName).permissions() &
+                  std::filesystem::perms::others_read,
               std::filesystem::perms::none);
 }
 
@@ -143,7 +146,8 @@ TEST(ScoreQueue, DamagedLinesAreSkippedAndAnOddFileIsIgnored) {
     TempDir dir("carpark-uploader");
     {
         std::ofstream f(dir.path() / ScoreQueue::kFileName);
-        f << "claim " << std::string(64, 'c') << "\npending HighScore 12\npending HighScore x\npending ../x 3\ntoken nope\nrubbish\n";
+        f << "claim " << std::string(64, 'c')
+          << "\npending HighScore 12\npending HighScore x\npending ../x 3\ntoken nope\nrubbish\n";
     }
     std::vector<std::string> problems;
     auto s = ScoreQueue::Load(dir.str(), &problems);
@@ -169,9 +173,13 @@ TEST(ScoreQueue, DamagedLinesAreSkippedAndAnOddFileIsIgnored) {
 }
 
 TEST(ScoreUploader, NamesTheServiceWouldRefuseAreReplaced) {
-    for (auto [name, usable] : std::vector<std::pair<std::string, bool>>{
-             {"Ann", true}, {std::string(24, 'x'), true}, {std::string(25, 'x'), false}, {"", false}, {"  ", false},
-             {"a\tb", false}, {"\xc3\xa9t\xc3\xa9", true}}) {
+    for (auto [name, usable] : std::vector<std::pair<std::string, bool>>{{"Ann", true},
+                                                                         {std::string(24, 'x'), true},
+                                                                         {std::string(25, 'x'), false},
+                                                                         {"", false},
+                                                                         {"  ", false},
+                                                                         {"a\tb", false},
+                                                                         {"\xc3\xa9t\xc3\xa9", true}}) {
         EXPECT_EQ(ScoreUploader::UsableName(name).empty(), !usable) << name;
     }
 }

@@ -54,8 +54,8 @@ TEST(CanvasFrame, TheReferenceFitsTheSafeAreaOfEveryShape) {
 }
 
 TEST(CanvasFrame, InsetsThatLeaveNoRoomStillGiveASafeArea) {
-    for (cp::SafeInsets in : {cp::SafeInsets{-50, -50, -50, -50}, cp::SafeInsets{5000, 0, 5000, 0},
-                              cp::SafeInsets{0, 2000, 0, 2000}}) {
+    for (cp::SafeInsets in :
+         {cp::SafeInsets{-50, -50, -50, -50}, cp::SafeInsets{5000, 0, 5000, 0}, cp::SafeInsets{0, 2000, 0, 2000}}) {
         const cp::CanvasFrame f = cp::CanvasFrame::Of(1920, 1080, in);
         EXPECT_GT(f.scale, 0.0f);
         EXPECT_GE(f.safe.x, 0.0f);

@@ -172,7 +172,8 @@ bool GlRenderer::Init(std::string& error) {
         glGenTextures(1, &fontTex_);
         glBindTexture(GL_TEXTURE_2D, fontTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_.pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -200,9 +201,11 @@ GlRenderer::GpuMesh& GlRenderer::MeshFor(const MeshRenderer& mr) {
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
     const GLsizei s = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, px)));
@@ -366,7 +369,8 @@ void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
         else if (transparent) first += b->opaque.size();
         size_t at = first * sizeof(Instance);
         for (GLuint i = 0; i < 4; ++i)
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, model) + i * 4 * sizeof(float)));
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, s,
+                                  reinterpret_cast<void*>(at + offsetof(Instance, model) + i * 4 * sizeof(float)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, color)));
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, emission)));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(at + offsetof(Instance, pattern)));
@@ -484,7 +488,8 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
     order_.clear();
     for (auto& [k, b] : batches_) {
         std::sort(b.opaque.begin(), b.opaque.end(), [](const Drawn& x, const Drawn& y) { return x.depth < y.depth; });
-        std::sort(b.transparent.begin(), b.transparent.end(), [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
+        std::sort(b.transparent.begin(), b.transparent.end(),
+                  [](const Drawn& x, const Drawn& y) { return x.depth > y.depth; });
         if (!b.opaque.empty() || !b.transparent.empty() || !b.casters.empty()) order_.push_back(&b);
     }
     auto nearest = [](const Batch* b) { return b->opaque.empty() ? 1e30f : b->opaque.front().depth; };
@@ -497,13 +502,15 @@ void GlRenderer::GatherInstances(Scene& scene, const View& v) {
         upload_.insert(upload_.end(), b->casters.begin(), b->casters.end());
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
+                 GL_STREAM_DRAW);
 }
 
 bool GlRenderer::InFrustum(const Plane (&planes)[6], const Mat4& model, const GpuMesh& mesh) {
     Vec3 centre = model.TransformPoint(mesh.centre);
     auto axisScale = [&](int col) {
-        return std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) + model.at(2, col) * model.at(2, col));
+        return std::sqrt(model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
+                         model.at(2, col) * model.at(2, col));
     };
     float radius = mesh.radius * std::max({axisScale(0), axisScale(1), axisScale(2)});
     for (const Plane& p : planes)

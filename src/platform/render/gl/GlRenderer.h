@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/render/Render.h"
-#include "platform/ui/Animator.h"
 #include "platform/render/gl/FontAtlas.h"
 #include "platform/render/gl/Mat4.h"
 #include "platform/render/gl/MeshLibrary.h"
 #include "platform/render/gl/UiPainter.h"
+#include "platform/ui/Animator.h"
 
 namespace cp {
 
@@ -28,10 +28,10 @@ struct QualityTier {
     float drawDistance;  // metres
     bool shadows;
     bool smoke;
-    int lamps;           // local lights lit per frame
+    int lamps;  // local lights lit per frame
     int shadowMapSize;
-    float renderScale;   // the scene's size against the screen's, per side
-    int msaa;            // samples per pixel, 0 none
+    float renderScale;  // the scene's size against the screen's, per side
+    int msaa;           // samples per pixel, 0 none
 };
 QualityTier TierOf(int qualityLevel);
 
@@ -169,7 +169,7 @@ private:
     int lastWidth_ = 0, lastHeight_ = 0;
     int windowSamples_ = 0, maxSamples_ = 0;
     bool canDiscard_ = false;
-    bool resolveBeforeWindow_ = false;  // the window's format differs from the scene's (a page)
+    bool resolveBeforeWindow_ = false;             // the window's format differs from the scene's (a page)
     [[maybe_unused]] unsigned fragmentQuery_ = 0;  // unused where GL has no sample count (GL ES)
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
@@ -190,7 +190,7 @@ private:
         GpuMesh* mesh = nullptr;
         std::vector<Drawn> opaque, transparent;
         std::vector<Instance> casters;  // in the shadow map's box, castShadows set
-        size_t base = 0;  // first instance in this frame's upload
+        size_t base = 0;                // first instance in this frame's upload
     };
     std::map<MeshKey, Batch> batches_;
     std::vector<Batch*> order_;  // this frame's batches, nearest opaque first

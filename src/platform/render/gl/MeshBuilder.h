@@ -36,7 +36,8 @@ public:
         float len = std::sqrt(Dot(n, n));
         n = len > 1e-9f ? n * (1.0f / len) : Vec3{0, 1, 0};
         auto base = static_cast<uint32_t>(data.vertices.size());
-        for (Vec3 p : {a, b, c}) data.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, paint, surface});
+        for (Vec3 p : {a, b, c})
+            data.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, paint, surface});
         data.indices.insert(data.indices.end(), {base, base + 1, base + 2});
     }
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Rgb col, float paint) {
@@ -45,7 +46,8 @@ public:
         float len = std::sqrt(Dot(n, n));
         n = len > 1e-9f ? n * (1.0f / len) : Vec3{0, 1, 0};
         auto base = static_cast<uint32_t>(data.vertices.size());
-        for (Vec3 p : {a, b, c, d}) data.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, paint, surface});
+        for (Vec3 p : {a, b, c, d})
+            data.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, paint, surface});
         data.indices.insert(data.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     /// Eight corners: bottom (−x−z, +x−z, +x+z, −x+z), then top in the same order.
@@ -58,14 +60,26 @@ public:
         Quad(c[3], c[7], c[4], c[0], col, paint);  // left
     }
     void Box(Vec3 lo, Vec3 hi, Rgb col, float paint = 0) {
-        Hexa({Vec3{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-              {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}},
+        Hexa({Vec3{lo.x, lo.y, lo.z},
+              {hi.x, lo.y, lo.z},
+              {hi.x, lo.y, hi.z},
+              {lo.x, lo.y, hi.z},
+              {lo.x, hi.y, lo.z},
+              {hi.x, hi.y, lo.z},
+              {hi.x, hi.y, hi.z},
+              {lo.x, hi.y, hi.z}},
              col, paint);
     }
     /// A frustum of rectangles: bottom at y0 with half widths (bx, bz0..bz1), top at y1.
     void Frustum(float y0, float y1, float bx, float bz0, float bz1, float tx, float tz0, float tz1, Rgb col, float paint) {
-        Hexa({Vec3{-bx, y0, bz0}, {bx, y0, bz0}, {bx, y0, bz1}, {-bx, y0, bz1},
-              {-tx, y1, tz0}, {tx, y1, tz0}, {tx, y1, tz1}, {-tx, y1, tz1}},
+        Hexa({Vec3{-bx, y0, bz0},
+              {bx, y0, bz0},
+              {bx, y0, bz1},
+              {-bx, y0, bz1},
+              {-tx, y1, tz0},
+              {tx, y1, tz0},
+              {tx, y1, tz1},
+              {-tx, y1, tz1}},
              col, paint);
     }
     /// A cylinder between two points, `segments` sides, with caps.

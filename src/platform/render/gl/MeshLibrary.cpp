@@ -107,11 +107,12 @@ void BuildTree(Builder& b) {
 // corner pushed in or out a little; darker underneath, where the crown shades itself.
 void Clump(Builder& b, Vec3 centre, Vec3 radius, int splits, Rgb leaf, uint32_t salt) {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vec3> corners = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                                             {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                                             {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    std::vector<Vec3> corners = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                             {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     auto unit = [](Vec3 v) { return v * (1.0f / std::sqrt(Dot(v, v))); };
     for (Vec3& c : corners) c = unit(c);
     for (int s = 0; s < splits; ++s) {
@@ -167,7 +168,9 @@ void BuildBroadleaf(Builder& b) {
 
 void BuildBayOutline(Builder& b) {
     const float w = 0.04f, y = 0.01f;
-    auto strip = [&](float x0, float z0, float x1, float z1) { b.Quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, kWhite, 1); };
+    auto strip = [&](float x0, float z0, float x1, float z1) {
+        b.Quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, kWhite, 1);
+    };
     strip(-0.5f, -0.5f, -0.5f + w, 0.5f);
     strip(0.5f - w, -0.5f, 0.5f, 0.5f);
     strip(-0.5f, -0.5f, 0.5f, -0.5f + w);
@@ -198,8 +201,14 @@ MeshData BuildMesh(MeshKind kind, int variant, const CarBodyShape* carBody) {
             else b.Quad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, kWhite, 1);
             break;
         case MeshKind::Wedge:
-            b.Hexa({Vec3{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f},
-                    {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}},
+            b.Hexa({Vec3{-0.5f, -0.5f, -0.5f},
+                    {0.5f, -0.5f, -0.5f},
+                    {0.5f, -0.5f, 0.5f},
+                    {-0.5f, -0.5f, 0.5f},
+                    {-0.5f, -0.5f, -0.5f},
+                    {0.5f, -0.5f, -0.5f},
+                    {0.5f, 0.5f, 0.5f},
+                    {-0.5f, 0.5f, 0.5f}},
                    kWhite, 1);
             break;
         case MeshKind::Ring: BuildRing(b); break;

@@ -22,8 +22,27 @@ Vec2 UiPainter::Rotate(Vec2 p) const {
 
 void UiPainter::Push(Vec2 p, float u, float v, Color c, Vec2 local, float p0, float p1, float p2, float p3, float mode) {
     Vec2 rp = Rotate(p);
-    vertices_.push_back({rp.x, rp.y, p.x, p.y, u, v, c.r, c.g, c.b, c.a, local.x, local.y, p0, p1, p2, p3, mode,
-                         clip_.x, clip_.y, clip_.x + clip_.w, clip_.y + clip_.h});
+    vertices_.push_back({rp.x,
+                         rp.y,
+                         p.x,
+                         p.y,
+                         u,
+                         v,
+                         c.r,
+                         c.g,
+                         c.b,
+                         c.a,
+                         local.x,
+                         local.y,
+                         p0,
+                         p1,
+                         p2,
+                         p3,
+                         mode,
+                         clip_.x,
+                         clip_.y,
+                         clip_.x + clip_.w,
+                         clip_.y + clip_.h});
 }
 
 void UiPainter::QuadShape(Rect r, Color c, float p0, float p1, float p2, float p3, float mode, const Color* below,
@@ -218,7 +237,8 @@ void UiPainter::DrawImage(const Image& img, Rect r) {
         if (img.raised) RaisedButton(r, ButtonRadius(img, r), c);
         else RoundRect(r, img.cornerRadius, c);
         float s = r.h * 0.7f;
-        if (!DrawIcon(img.icon, {r.x + r.h * 0.2f, r.y + (r.h - s) * 0.5f, s, s}, Shade(c, 1.6f))) RoundRect(r, img.cornerRadius, c);
+        if (!DrawIcon(img.icon, {r.x + r.h * 0.2f, r.y + (r.h - s) * 0.5f, s, s}, Shade(c, 1.6f)))
+            RoundRect(r, img.cornerRadius, c);
     } else if (!DrawIcon(img.icon, r, c)) {
         RoundRect(r, img.cornerRadius, c);
     }

@@ -6,19 +6,19 @@
 
 #include "platform/engine/Color.h"
 #include "platform/engine/Math.h"
+#include "platform/render/gl/FontAtlas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
-#include "platform/render/gl/FontAtlas.h"
 
 namespace cp::gl {
 
 struct UiVertex {
-    float x, y;          // canvas position (after rotation)
-    float cx, cy;        // canvas position before rotation, for clipping
-    float u, v;          // atlas coordinates (text)
+    float x, y;    // canvas position (after rotation)
+    float cx, cy;  // canvas position before rotation, for clipping
+    float u, v;    // atlas coordinates (text)
     float r, g, b, a;
-    float lx, ly;        // position relative to the shape's centre, canvas units
+    float lx, ly;          // position relative to the shape's centre, canvas units
     float p0, p1, p2, p3;  // shape parameters (see the fragment shader)
     float mode;            // 0 rounded rect, 1 text, 2 arc, 3 flat, 4 soft shadow
     float clipX0, clipY0, clipX1, clipY1;

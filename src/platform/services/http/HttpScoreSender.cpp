@@ -28,7 +28,9 @@ namespace {
 std::string Message(const httplib::Result& r) {
     if (!r) return "no answer: " + httplib::to_string(r.error());
     json body = json::parse(r->body, nullptr, false);
-    std::string text = body.is_object() && body.contains("message") && body["message"].is_string() ? body["message"].get<std::string>() : r->body.substr(0, 200);
+    std::string text = body.is_object() && body.contains("message") && body["message"].is_string()
+                           ? body["message"].get<std::string>()
+                           : r->body.substr(0, 200);
     return "HTTP " + std::to_string(r->status) + ": " + text;
 }
 
@@ -66,7 +68,8 @@ SendOutcome HttpScoreSender::Submit(std::string_view board, int64_t score, std::
     httplib::Headers headers;
     if (!token.empty()) headers.emplace("Authorization", "Bearer " + std::string(token));
     auto client = impl_->Client();
-    auto r = client.Post((impl_->prefix + "/v1/boards/" + std::string(board) + "/scores").c_str(), headers, body.dump(), "application/json");
+    auto r = client.Post((impl_->prefix + "/v1/boards/" + std::string(board) + "/scores").c_str(), headers, body.dump(),
+                         "application/json");
     SendOutcome out;
     out.message = Message(r);
     if (!r) return out;
