@@ -92,6 +92,56 @@ cp::GameObject& MakeDialog(cp::Scene& scene, const std::string& name, int order,
     return dialog;
 }
 
+/// The plate editor: the open button while closed, the field and done button while open.
+void BuildPlateEditor(cp::Scene& scene, cp::GameObject& canvas, CarStats& cs) {
+    auto& platePanel = MakeNode(scene, canvas, "PlatePanel", Pin(uikit::kBottomLeft, {40, 850, 560, 182}));
+    cs.InputFAnim = &platePanel.AddComponent<cp::Animator>();
+    auto& plateOpen = MakeButton(
+        scene, platePanel, "PlateOpenButton", {{0, 50}, {420, 132}}, "CUSTOM PLATE", [&cs] { cs.InputOn(); }, kAccent);
+    auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {560, 182}});
+    auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 50}, {360, 132}}, cp::Color::White());
+    auto& field = fieldImg.gameObject().AddComponent<cp::InputField>();
+    field.characterLimit = kPlateCharacters;
+    auto& preview =
+        MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {340, 132}}, "", 40, cp::Color::Black());
+    auto& previewer = fieldImg.gameObject().AddComponent<MenuPlatePreview>();
+    previewer.field = &field;
+    previewer.preview = &preview;
+    MakeButton(
+        scene, editor, "PlateDoneButton", {{396, 50}, {164, 132}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
+    cs.CustomPlateSet = &field;
+    cs.SetPlate = {&plateOpen.gameObject(), &editor};
+}
+
+/// The refuel dialog and the two coin-shortage panels.
+void BuildGarageDialogs(cp::Scene& scene, CarStats& cs) {
+    auto& refill = MakeDialog(scene, "RefillCanvas", 40, "REFUEL");
+    MakeText(scene, refill, "RefillText", Pin(uikit::kCentre, {460, 400, 1000, 80}),
+             "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
+    MakeButton(
+        scene, refill, "RefillButton", Pin(uikit::kCentre, {560, 620, 380, 132}), "REFUEL", [&cs] { cs.Refill(); }, kGo,
+        "fuel");
+    MakeButton(
+        scene, refill, "RefillCloseButton", Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL",
+        [&cs] { cs.LikeRefillClose(); }, kAccent);
+    AddTo(cs.RefillCanvas, refill);
+
+    auto& notEnough = MakeDialog(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
+    MakeText(scene, notEnough, "NotEnoughText", Pin(uikit::kCentre, {360, 400, 1200, 80}), "A REFUEL COSTS 20 COINS.", 40);
+    MakeButton(
+        scene, notEnough, "NotEnoughCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK",
+        [&cs] { cs.CloseNotEnough(); }, kAccent);
+    AddTo(cs.NotEn, notEnough);
+
+    auto& noCoins = MakeDialog(scene, "NoCoinsCanvas", 42, "NOT ENOUGH COINS");
+    MakeText(scene, noCoins, "NoCoinsText", Pin(uikit::kCentre, {360, 400, 1200, 80}),
+             "EARN COINS IN LEVELS, GOALS AND VIDEOS TO BUY THIS CAR.", 40);
+    MakeButton(
+        scene, noCoins, "NoCoinsCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNoCoins(); },
+        kAccent);
+    AddTo(cs.NoCoins, noCoins);
+}
+
 }  // namespace
 
 /// The showroom: the thirteen display cars on the stage's turntable.
@@ -198,51 +248,8 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
                          "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); }, kAccent)
                          .gameObject();
 
-    // Plate editor: the open button while closed, the field and done button while open.
-    auto& platePanel = MakeNode(scene, canvas, "PlatePanel", Pin(uikit::kBottomLeft, {40, 850, 560, 182}));
-    cs.InputFAnim = &platePanel.AddComponent<cp::Animator>();
-    auto& plateOpen = MakeButton(
-        scene, platePanel, "PlateOpenButton", {{0, 50}, {420, 132}}, "CUSTOM PLATE", [&cs] { cs.InputOn(); }, kAccent);
-    auto& editor = MakeNode(scene, platePanel, "PlateEditor", {{0, 0}, {560, 182}});
-    auto& fieldImg = MakeImage(scene, editor, "PlateInput", {{0, 50}, {360, 132}}, cp::Color::White());
-    auto& field = fieldImg.gameObject().AddComponent<cp::InputField>();
-    field.characterLimit = kPlateCharacters;
-    auto& preview =
-        MakeText(scene, fieldImg.gameObject(), "PlateInputText", {{10, 0}, {340, 132}}, "", 40, cp::Color::Black());
-    auto& previewer = fieldImg.gameObject().AddComponent<MenuPlatePreview>();
-    previewer.field = &field;
-    previewer.preview = &preview;
-    MakeButton(
-        scene, editor, "PlateDoneButton", {{396, 50}, {164, 132}}, "DONE", [&cs] { cs.InputOn(); }, kGo);
-    cs.CustomPlateSet = &field;
-    cs.SetPlate = {&plateOpen.gameObject(), &editor};
-
-    // Refuel dialog and the two coin-shortage panels.
-    auto& refill = MakeDialog(scene, "RefillCanvas", 40, "REFUEL");
-    MakeText(scene, refill, "RefillText", Pin(uikit::kCentre, {460, 400, 1000, 80}),
-             "FILL THE TANK OF THIS CAR FOR 20 COINS?", 40);
-    MakeButton(
-        scene, refill, "RefillButton", Pin(uikit::kCentre, {560, 620, 380, 132}), "REFUEL", [&cs] { cs.Refill(); }, kGo,
-        "fuel");
-    MakeButton(
-        scene, refill, "RefillCloseButton", Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL",
-        [&cs] { cs.LikeRefillClose(); }, kAccent);
-    AddTo(cs.RefillCanvas, refill);
-
-    auto& notEnough = MakeDialog(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
-    MakeText(scene, notEnough, "NotEnoughText", Pin(uikit::kCentre, {360, 400, 1200, 80}), "A REFUEL COSTS 20 COINS.", 40);
-    MakeButton(
-        scene, notEnough, "NotEnoughCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK",
-        [&cs] { cs.CloseNotEnough(); }, kAccent);
-    AddTo(cs.NotEn, notEnough);
-
-    auto& noCoins = MakeDialog(scene, "NoCoinsCanvas", 42, "NOT ENOUGH COINS");
-    MakeText(scene, noCoins, "NoCoinsText", Pin(uikit::kCentre, {360, 400, 1200, 80}),
-             "EARN COINS IN LEVELS, GOALS AND VIDEOS TO BUY THIS CAR.", 40);
-    MakeButton(
-        scene, noCoins, "NoCoinsCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNoCoins(); },
-        kAccent);
-    AddTo(cs.NoCoins, noCoins);
+    BuildPlateEditor(scene, canvas, cs);
+    BuildGarageDialogs(scene, cs);
     return g;
 }
 
