@@ -193,6 +193,70 @@ const tests = [
     return 'a click on CAREER, Esc paused and resumed, E and W drove the car';
   })],
 
+  ['a game pad drives a level through the page\'s Gamepad API; without one nothing changes', async (ctx) => withBrowser(ctx, async (page) => {
+    await page.goto(ctx.server.url + '?level=1');
+    await h.waitForGame(page);
+    await waitFor(page, 'the level running', () => window.carpark.rect('PauseButton') !== null);
+    // [engine on, speed m/s, steering, pad in use]
+    const drive = () => page.evaluate(() => window.carpark.ask('drive').split(' ').map(Number));
+    // The page's pad list replaced by one scripted pad in the standard layout, found by polling
+    // as a pad plugged in mid-game is. `pad(buttons, axes, connected)` sets it: {index: value}.
+    await page.evaluate(() => {
+      window.testPad = {id: 'test pad', index: 0, mapping: 'standard', connected: false, timestamp: 0,
+        axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+      navigator.getGamepads = () => [window.testPad, null, null, null];
+    });
+    const pad = (buttons = {}, axes = {}, connected = true) => page.evaluate((b, a, c) => {
+      const p = window.testPad;
+      p.connected = c;
+      for (const x of p.buttons) Object.assign(x, {pressed: false, value: 0});
+      for (const [i, v] of Object.entries(b)) Object.assign(p.buttons[i], {pressed: v > 0.5, value: v});
+      p.axes = [0, 0, 0, 0];
+      for (const [i, v] of Object.entries(a)) p.axes[i] = v;
+    }, buttons, axes, connected);
+    const A = 0, RT = 7;
+
+    // A pad the page lists as gone, its A and RT held and its stick hard over: nothing happens.
+    const start = await page.evaluate(() => window.carpark.car());
+    await pad({[A]: 1, [RT]: 1}, {0: 1}, false);
+    await h.frames(page, 30);
+    const idle = await drive();
+    check(idle[0] === 0 && idle[2] === 0 && idle[3] === 0, `a disconnected pad changed the controls: ${idle}`);
+    const still = await page.evaluate(() => window.carpark.car());
+    check(Math.hypot(still[0] - start[0], still[2] - start[2]) < 0.2, `the car moved without a pad: ${start} -> ${still}`);
+
+    // Plugged in: A starts the engine.
+    await pad({[A]: 1});
+    await h.frames(page, 5);
+    await pad();
+    await waitFor(page, 'the engine on after A', () => window.carpark.ask('drive').split(' ')[0] === '1');
+    check((await drive())[3] === 1, 'the pad counted as in use after A');
+    // The stick steers: nothing inside the dead zone, full lock at the rim, both ways.
+    for (const [x, want] of [[0.1, 0], [1, 1], [-1, -1]]) {
+      await pad({}, {0: x});
+      await h.frames(page, 3);
+      const steer = (await drive())[2];
+      check(steer === want, `stick at ${x}: steering ${steer}, not ${want}`);
+    }
+    // RT held: the car gathers speed and moves off.
+    const before = await page.evaluate(() => window.carpark.car());
+    await pad({[RT]: 1});
+    await waitFor(page, 'the car moving with RT held', (s0) => {
+      const p = window.carpark.car();
+      return Math.hypot(p[0] - s0[0], p[2] - s0[2]) > 2 && Number(window.carpark.ask('drive').split(' ')[1]) > 1;
+    }, before, 60000);
+    // Unplugged mid-drive: what it held is let go.
+    await pad({[RT]: 1}, {0: 1});
+    await h.frames(page, 3);
+    await page.evaluate(() => { navigator.getGamepads = () => [null, null, null, null]; });
+    await h.frames(page, 3);
+    const after = await drive();
+    check(after[2] === 0, `steering after the pad went: ${after[2]}`);
+    const errors = consoleErrors(page);
+    check(errors.length === 0, 'console errors: ' + errors.join(' | '));
+    return `A started the engine, the stick steered, RT reached ${after[1].toFixed(1)} m/s; a disconnected pad did nothing`;
+  })],
+
   ['FOLLOW US opens the studio\'s page in a new tab', async (ctx) => withBrowser(ctx, async (page, browser) => {
     const opened = browser.waitForTarget((t) => t.url().startsWith('https://www.instagram.com/carparkstudio'), {timeout: 30000});
     await h.tapControl(page, 'FollowOfferButton');

@@ -35,6 +35,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/KeyMapOverlay.h"
+#include "vehicle/CarUserControl.h"
 
 namespace carpark {
 
@@ -303,6 +304,16 @@ std::string Answer(const std::string& question) {
         cp::Vec3 p = car->transform().position();
         return FormatFloat(p.x) + " " + FormatFloat(p.y) + " " + FormatFloat(p.z);
     }
+    if (verb == "drive") {
+        // What the player's controls make of the input: engine on (0/1), speed (m/s), the
+        // steering asked for (-1..1) and whether a game pad is driving (0/1).
+        cp::Scene* s = e.activeScene();
+        cp::GameObject* car = s ? s->FindWithTag("Player") : nullptr;
+        auto* c = car ? car->GetComponent<CarUserControl>() : nullptr;
+        if (!c) return "";
+        return std::to_string(c->EngineON) + " " + FormatFloat(c->speed) + " " +
+               FormatFloat(e.input().GetAxis("Horizontal")) + " " + (e.input().padInUse() ? "1" : "0");
+    }
     if (verb == "score" && !name.empty()) {
         e.leaderboard().SubmitScore(name, std::atoll(value.c_str()));
         return "";
@@ -344,7 +355,7 @@ EMSCRIPTEN_KEEPALIVE void carpark_page_gesture() { carpark::js_audio_running(1);
 
 /// The tests' questions (page.js wraps them as window.carpark): "rect NAME" (a shown control's
 /// rectangle and a point to tap, CSS pixels), "controls" (every shown control's), "state" (the signal keys' line), "car" (the player's
-/// car's position), "screen" (the drawable size), "safe" (the safe area's insets, pixels), "clips"
+/// car's position), "drive" (engine on, speed, steering, pad in use), "screen" (the drawable size), "safe" (the safe area's insets, pixels), "clips"
 /// (sound clips not made yet), "quality N" (the engine's quality level) and "fixed-frames 1|0"
 /// (frames of 1/60 s) for the frame figures,
 /// "get KEY", "set KEY VALUE" (typed by the key registry), "score BOARD N" (a score submitted) and

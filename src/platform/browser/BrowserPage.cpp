@@ -38,6 +38,36 @@ EM_JS(void, js_safe_area, (double* out), {
     for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = v[i];
 });
 
+// The first pad in the standard layout (a pad the browser cannot map would press buttons at random)
+// into `out`: the left stick's x, the left and right triggers, then the buttons in the order of
+// the pad keys. The pad in use stays until it goes; the list is polled, so a pad plugged in at
+// any time is found on the next frame. 0 without one.
+EM_JS(int, js_read_pad, (float* out), {
+    var pads = null;
+    try {
+        pads = navigator.getGamepads ? navigator.getGamepads() : null;
+    } catch (e) {
+        pads = null;
+    }
+    if (!pads) return 0;
+    var usable = function(p) { return p && p.connected && p.mapping == "standard"; };
+    var pad = usable(pads[Module.carparkPad]) ? pads[Module.carparkPad] : null;
+    for (var i = 0; !pad && i < pads.length; ++i)
+        if (usable(pads[i])) {
+            pad = pads[i];
+            Module.carparkPad = i;
+        }
+    if (!pad) return 0;
+    var b = pad.buttons || [];
+    var f = out >> 2;
+    HEAPF32[f] = pad.axes && pad.axes.length > 0 ? Number(pad.axes[0]) : 0;
+    HEAPF32[f + 1] = b[6] ? Number(b[6].value) : 0;
+    HEAPF32[f + 2] = b[7] ? Number(b[7].value) : 0;
+    var order = [ 0, 1, 2, 3, 8, 9, 4, 5, 12, 13, 14, 15 ];
+    for (var k = 0; k < order.length; ++k) HEAPF32[f + 3 + k] = b[order[k]] && b[order[k]].pressed ? 1 : 0;
+    return 1;
+});
+
 }  // namespace
 
 std::unique_ptr<BrowserPage> BrowserPage::Open(Engine& engine, std::string& error) {
@@ -93,9 +123,16 @@ std::unique_ptr<BrowserPage> BrowserPage::Open(Engine& engine, std::string& erro
                                              });
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE,
                                  [](int, const EmscriptenFocusEvent*, void* p) -> EM_BOOL {
-                                     static_cast<BrowserPage*>(p)->ReleaseAll();
+                                     auto* page = static_cast<BrowserPage*>(p);
+                                     page->Focus(false);
+                                     page->ReleaseAll();
                                      return EM_FALSE;
                                  });
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE,
+                                  [](int, const EmscriptenFocusEvent*, void* p) -> EM_BOOL {
+                                      static_cast<BrowserPage*>(p)->Focus(true);
+                                      return EM_FALSE;
+                                  });
     page->BeginFrame();
     return page;
 }
@@ -122,6 +159,17 @@ void BrowserPage::BeginFrame() {
     screen.width = width_;
     screen.height = height_;
     screen.safeArea = hasSafeOverride_ ? safeOverride_ : PageSafeArea();
+
+    PadState pad;
+    float v[3 + kPadButtons] = {};
+    if (focused_ && !hidden_ && js_read_pad(v)) {
+        pad.connected = true;
+        pad.leftX = v[0];
+        pad.leftTrigger = v[1];
+        pad.rightTrigger = v[2];
+        for (int b = 0; b < kPadButtons; ++b) pad.buttons[static_cast<size_t>(b)] = v[3 + b] != 0.0f;
+    }
+    pad_.Feed(pad, engine_.input(), keys_, engine_.activeScene());
 }
 
 SafeInsets BrowserPage::PageSafeArea() const {
@@ -212,6 +260,7 @@ void BrowserPage::Motion(const EmscriptenDeviceMotionEvent& e) {
 }
 
 void BrowserPage::Visibility(bool hidden) {
+    hidden_ = hidden;
     if (hidden) ReleaseAll();
     engine_.screen().inForeground = !hidden;
     if (onVisibility) onVisibility(hidden);

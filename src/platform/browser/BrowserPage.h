@@ -2,7 +2,8 @@
 // The page the game runs in: a canvas filling it at the device's pixel density with a WebGL 2
 // context, and the page's events fed to the engine's input as the desktop window feeds SDL's:
 // every touch its own finger, the mouse as finger 0, keys (with the key buttons), the motion
-// sensor as tilt. Page hidden and focus lost let go of every held control.
+// sensor as tilt, a game pad through the page's Gamepad API. Page hidden and focus lost let go of
+// every held control.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/browser/PageInput.h"
 #include "platform/engine/Screen.h"
 #include "platform/window/KeyButtons.h"
+#include "platform/window/PadInput.h"
 
 struct EmscriptenTouchEvent;
 struct EmscriptenMouseEvent;
@@ -32,7 +34,7 @@ public:
     BrowserPage& operator=(const BrowserPage&) = delete;
 
     /// Before each frame: follows the canvas's size on the page (resizes, rotations, density) and
-    /// tells the engine's screen the drawable size and the safe area.
+    /// tells the engine's screen the drawable size and the safe area; reads the game pad.
     void BeginFrame();
     /// Safe-area insets that stand in for the page's own (a test's notch), pixels.
     void OverrideSafeArea(SafeInsets insets) {
@@ -60,6 +62,7 @@ public:
     bool KeyEvent(int type, const EmscriptenKeyboardEvent& e);
     void Motion(const EmscriptenDeviceMotionEvent& e);
     void Visibility(bool hidden);
+    void Focus(bool focused) { focused_ = focused; }
     /// Every held key, button and finger let go (focus lost, page hidden).
     void ReleaseAll();
 
@@ -74,11 +77,14 @@ private:
     double cssPerPixel_ = 1.0;
     bool mouseDown_ = false;
     bool keyboardUsed_ = false;
+    // The pad counts only while the page is in front and focused, as the keys do.
+    bool focused_ = true, hidden_ = false;
     double lastTouchMs_ = -1e9;
     bool hasSafeOverride_ = false;
     SafeInsets safeOverride_;
     FingerSlots fingers_;
     KeyButtons keys_;
+    PadInput pad_;
 };
 
 }  // namespace browser

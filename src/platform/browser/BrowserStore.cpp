@@ -19,7 +19,7 @@ EM_JS(int, js_store_status, (), {
     if (typeof carparkStore == "undefined") return 3;
     var codes = {ok : 0, fresh : 1, unavailable : 2, held : 4};
     var code = codes[carparkStore.status];
-    return code == = undefined ? 2 : code;
+    return typeof code == "number" ? code : 2;
 });
 // What store.js says about it (why it could not be read, where it was set aside).
 EM_JS(void, js_store_note, (char* out, int capacity), { stringToUTF8(carparkStore.note || "", out, capacity); });
