@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/Synth.h"
-#include "sound/Spectrum.h"
+#include "sound/BandPower.h"
 
 namespace carpark::test {
 namespace {
@@ -25,7 +25,7 @@ TEST(Clips, EngineLoopsCarryMostOfTheirEnergyAbove300HzAtTheLowestPitchTheyPlay)
     for (const Case& c : {Case{"engine_low_accel", 1.0, 0.7}, Case{"engine_low_decel", 1.0, 0.55},
                           Case{"engine_high_accel", 0.5, 0.7}, Case{"engine_high_decel", 0.5, 0.55}}) {
         // Played at pitch p, what the clip holds above 300 / p Hz is heard above 300 Hz.
-        EXPECT_GE(SpectrumOf(Samples(c.name), 22050).Share(300.0 / c.lowestPitch, 1e9), c.share) << c.name;
+        EXPECT_GE(BandPowerOf(Samples(c.name), 22050).Share(300.0 / c.lowestPitch, 1e9), c.share) << c.name;
     }
 }
 
@@ -34,14 +34,14 @@ TEST(Clips, OnThrottleTheEngineIsLouderAndBrighter) {
          {std::pair{"engine_low_accel", "engine_low_decel"}, std::pair{"engine_high_accel", "engine_high_decel"}}) {
         const auto a = Samples(on), d = Samples(off);
         EXPECT_GE(Db(Power(a)), Db(Power(d)) + 2.0) << on;
-        EXPECT_GT(SpectrumOf(a, 22050).Centroid(), SpectrumOf(d, 22050).Centroid() * 1.1) << on;
+        EXPECT_GT(BandPowerOf(a, 22050).Centroid(), BandPowerOf(d, 22050).Centroid() * 1.1) << on;
     }
 }
 
 TEST(Clips, TheCuesSitWhereAPhoneSpeakerPlays) {
     for (const char* n : {"horn", "indicator_tick", "click", "coin", "gear_shift", "countdown_warning", "skid", "impact",
                           "scrape", "level_complete", "level_failed", "engine_start", "sensor_beep", "sensor_tone"}) {
-        EXPECT_GE(SpectrumOf(Samples(n), 22050).Share(300, 5000), 0.7) << n;
+        EXPECT_GE(BandPowerOf(Samples(n), 22050).Share(300, 5000), 0.7) << n;
     }
 }
 

@@ -29,7 +29,7 @@
 #include "platform/ui/UiSystem.h"
 #include "scenes/LevelLayouts.h"
 #include "scenes/SceneList.h"
-#include "sound/Spectrum.h"
+#include "sound/BandPower.h"
 #include "vehicle/CarController.h"
 #include "vehicle/CarUserControl.h"
 
@@ -211,7 +211,7 @@ protected:
     /// Level and bands of a stretch of the recording, printed for the report.
     Figures Heard(const char* what, double from, double to) {
         std::vector<float> s = Slice(from, to);
-        Spectrum sp = SpectrumOf(s, wav().rate);
+        BandPower sp = BandPowerOf(s, wav().rate);
         Figures f{Db(Power(s)), sp.Share(300, 1e9), sp.Share(0, 150), sp.Centroid()};
         std::printf("  %-16s %5.2f-%5.2f s  %6.1f dBFS  above 300 Hz %5.1f %%  below 150 Hz %5.1f %%  centroid %5.0f Hz\n",
                     what, from, to, f.db, 100 * f.above300, 100 * f.below150, f.centroid);
@@ -261,7 +261,7 @@ TEST_F(Mix, HittingTheWallIsHeardOverTheEngine) {
     const Figures before = Heard("before the hit", at().wallHit - 0.5, at().wallHit - 0.05);
     const std::vector<float> hit = Slice(at().wallHit - 0.03, at().wallHit + 0.3);
     const double peak = Db(PeakPower(hit, wav().rate, 20));
-    const Spectrum sp = SpectrumOf(hit, wav().rate);
+    const BandPower sp = BandPowerOf(hit, wav().rate);
     std::printf("  wall hit: loudest 20 ms %.1f dBFS, %.1f dB over the engine before it; above 300 Hz %.1f %%\n", peak,
                 peak - before.db, 100 * sp.Share(300, 1e9));
     EXPECT_GE(peak - before.db, 10.0);

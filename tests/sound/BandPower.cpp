@@ -1,4 +1,4 @@
-#include "sound/Spectrum.h"
+#include "sound/BandPower.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ double Power(const std::vector<float>& s) {
 
 double Db(double power) { return power > 1e-20 ? 10.0 * std::log10(power) : -200.0; }
 
-double Spectrum::Share(double lo, double hi) const {
+double BandPower::Share(double lo, double hi) const {
     if (total <= 0) return 0;
     double in = 0;
     for (size_t k = 0; k < binPower.size(); ++k) {
@@ -108,18 +108,18 @@ double Spectrum::Share(double lo, double hi) const {
     return in / total;
 }
 
-double Spectrum::Centroid() const {
+double BandPower::Centroid() const {
     if (total <= 0) return 0;
     double m = 0;
     for (size_t k = 0; k < binPower.size(); ++k) m += static_cast<double>(k) * binHz * binPower[k];
     return m / total;
 }
 
-Spectrum SpectrumOf(const std::vector<float>& samples, int rate) {
+BandPower BandPowerOf(const std::vector<float>& samples, int rate) {
     // A sound shorter than a frame is heard whole: padded with silence.
     std::vector<float> s = samples;
     if (s.size() < kFrame) s.resize(kFrame, 0.0f);
-    Spectrum out;
+    BandPower out;
     out.binHz = static_cast<double>(rate) / kFrame;
     out.binPower.assign(kFrame / 2 + 1, 0.0);
     std::vector<std::complex<double>> a(kFrame);

@@ -23,8 +23,8 @@ double Power(const std::vector<float>& s);
 /// 10 log10 of a power; -200 for silence.
 double Db(double power);
 
-/// Power per band edge: `Between(lo, hi)` of what a Hann-windowed spectrum holds.
-struct Spectrum {
+/// Power per band edge: `Between(lo, hi)` of the power a Hann-windowed Fourier transform finds.
+struct BandPower {
     std::vector<double> binPower;  // per FFT bin, summed over frames
     double binHz = 0;
     double total = 0;
@@ -33,7 +33,7 @@ struct Spectrum {
     /// The power-weighted mean frequency, Hz: how bright the sound is.
     double Centroid() const;
 };
-Spectrum SpectrumOf(const std::vector<float>& s, int rate);
+BandPower BandPowerOf(const std::vector<float>& s, int rate);
 
 /// Loudest short window (ms long) of the samples, as a power.
 double PeakPower(const std::vector<float>& s, int rate, double ms);
