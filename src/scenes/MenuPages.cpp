@@ -305,15 +305,18 @@ void MakeVolumeSlider(cp::Scene& scene, cp::GameObject& page, const std::string&
     v.tick = tick;
 }
 
+/// A setting's button and, beside it, the text its script fills with the value.
+void SettingWithValue(cp::Scene& scene, cp::GameObject& page, const std::string& button, const std::string& text, int column,
+                      int row, const std::string& label, std::function<void()> onClick) {
+    MakeButton(scene, page, button, SettingsCell(column, row, 0, 340), label, std::move(onClick), kAccent);
+    MakeText(scene, page, text, SettingsCell(column, row, 360, 220), "", 44).bold = true;
+}
+
 void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     auto& page = MakePage(scene, "SettingsCanvas", 20, "SETTINGS");
     AddTo(s.SettingsBkg, page);
-    MakeButton(
-        scene, page, "QualityButton", SettingsCell(0, 0, 0, 340), "GRAPHICS", [&s] { s.QualitySet(); }, kAccent);
-    MakeText(scene, page, "Qtext", SettingsCell(0, 0, 360, 220), "", 44).bold = true;
-    MakeButton(
-        scene, page, "VibrationButton", SettingsCell(1, 0, 0, 340), "VIBRATION", [&s] { s.VibrationSet(); }, kAccent);
-    MakeText(scene, page, "Vtext", SettingsCell(1, 0, 360, 220), "", 44).bold = true;
+    SettingWithValue(scene, page, "QualityButton", "Qtext", 0, 0, "GRAPHICS", [&s] { s.QualitySet(); });
+    SettingWithValue(scene, page, "VibrationButton", "Vtext", 1, 0, "VIBRATION", [&s] { s.VibrationSet(); });
     MakeButton(
         scene, page, "SteeringButton", SettingsCell(2, 0, 0, 340), "STEERING", [&s] { s.Steering(); }, kAccent);
     auto& wheel = MakeImage(scene, page, "SteeringWheelIcon", SettingsCell(2, 0, 425, 90, 90), cp::Color::White(), "wheel");
@@ -336,12 +339,8 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
     musicOff.raycastTarget = false;
     musicOff.SetEnabled(false);
     s.Music.push_back(&musicOff);
-    MakeButton(
-        scene, page, "MetricsButton", SettingsCell(1, 1, 0, 340), "UNITS", [&s] { s.Metrics(); }, kAccent);
-    MakeText(scene, page, "MetricsText", SettingsCell(1, 1, 360, 220), "", 44).bold = true;
-    MakeButton(
-        scene, page, "SensorsButton", SettingsCell(2, 1, 0, 340), "SENSORS", [&s] { s.SensorsSet(); }, kAccent);
-    MakeText(scene, page, "SensorsText", SettingsCell(2, 1, 360, 220), "", 44).bold = true;
+    SettingWithValue(scene, page, "MetricsButton", "MetricsText", 1, 1, "UNITS", [&s] { s.Metrics(); });
+    SettingWithValue(scene, page, "SensorsButton", "SensorsText", 2, 1, "SENSORS", [&s] { s.SensorsSet(); });
 
     // The music slider is heard as it moves; the effects slider ticks the click at each tenth.
     MakeVolumeSlider(scene, page, "MusicVolumeSlider", "MUSIC", 0, 2, keys::MusicVolume, nullptr);
