@@ -4,6 +4,18 @@
 
 namespace carpark {
 
+namespace {
+// Only a shown button no panel covers takes a key, so the first reachable one is whatever is on
+// top: the pause panel in a level, a dialog over a menu page, the page itself.
+std::vector<std::string_view> BackButtons() {
+    using namespace names;
+    return {PauseButton,          ResumeButton,       LayoutDoneButton,    LeaderboardCloseButton, RefillCloseButton,
+            NotEnoughCloseButton, NoCoinsCloseButton, SettingsCloseButton, Stage1BackButton,       Stage2BackButton,
+            Stage3BackButton,     CareerBackButton,   JoyrideBackButton,   StatsBackButton,        GoalsBackButton,
+            InfoBackButton,       CoinsBackButton,    BackToMenuButton};
+}
+}  // namespace
+
 const std::vector<cp::KeyBinding>& GameKeyBindings() {
     using cp::Key;
     static const std::vector<cp::KeyBinding> bindings = {
@@ -23,8 +35,9 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
         {Key::G, {names::SportButton}, false, "sport mode"},
         {Key::T, {names::TCSButton}, false, "traction control"},
         {Key::V, {names::CameraButton}, false, "camera view"},
-        // Esc pauses, or resumes when the pause button is hidden behind the pause panel.
-        {Key::Escape, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
+        // Esc pauses, or resumes when the pause button is hidden behind the pause panel; in the
+        // menu it is a phone's back button: it closes the dialog or page on top.
+        {Key::Escape, BackButtons(), false, "pause / resume, back"},
         {Key::P, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
         // A game pad: the triggers are the pedals (the brake pedal is also the handbrake), the
         // shoulders the selector, the face buttons what a thumb wants at once.
@@ -39,7 +52,7 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
         {Key::PadUp, {names::LowBeamButton}, false, "low beam"},
         {Key::PadDown, {names::HazardButton}, false, "hazard lights"},
         {Key::PadStart, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
-        {Key::PadBack, {names::PauseButton, names::ResumeButton}, false, "pause / resume"},
+        {Key::PadBack, BackButtons(), false, "pause / resume, back"},
     };
     return bindings;
 }

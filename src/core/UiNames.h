@@ -34,4 +34,24 @@ inline constexpr char TutorialCloseButton[] = "TutorialCloseButton";
 inline constexpr char InstructionsOKButton[] = "InstructionsOKButton";
 inline constexpr char STartOKButton[] = "STartOKButton";
 
+// Menu: what takes a phone's back button (Esc, a pad's Back), a dialog's close before a page's back
+/// The control layout editor (it saves every move; DONE only closes it).
+inline constexpr char LayoutDoneButton[] = "LayoutDoneButton";
+inline constexpr char LeaderboardCloseButton[] = "LeaderboardCloseButton";
+inline constexpr char RefillCloseButton[] = "RefillCloseButton";
+inline constexpr char NotEnoughCloseButton[] = "NotEnoughCloseButton";
+inline constexpr char NoCoinsCloseButton[] = "NoCoinsCloseButton";
+inline constexpr char SettingsCloseButton[] = "SettingsCloseButton";
+inline constexpr char Stage1BackButton[] = "Stage1BackButton";
+inline constexpr char Stage2BackButton[] = "Stage2BackButton";
+inline constexpr char Stage3BackButton[] = "Stage3BackButton";
+inline constexpr char CareerBackButton[] = "CareerBackButton";
+inline constexpr char JoyrideBackButton[] = "JoyrideBackButton";
+inline constexpr char StatsBackButton[] = "StatsBackButton";
+inline constexpr char GoalsBackButton[] = "GoalsBackButton";
+inline constexpr char InfoBackButton[] = "InfoBackButton";
+inline constexpr char CoinsBackButton[] = "CoinsBackButton";
+/// The garage's way home.
+inline constexpr char BackToMenuButton[] = "BackToMenuButton";
+
 }  // namespace carpark::names

@@ -108,7 +108,7 @@ LayoutEditor& BuildLayoutEditor(cp::Scene& scene) {
         scene, tools, "LayoutResetButton", Pin(uikit::kCentre, {560, 440, 300, 132}), "DEFAULT", [e] { e->Reset(); },
         palette::kGrey);
     cp::Button& done = uikit::MakeButton(
-        scene, tools, "LayoutDoneButton", Pin(uikit::kCentre, {896, 440, 300, 132}), "DONE", [e] { e->Close(); },
+        scene, tools, names::LayoutDoneButton, Pin(uikit::kCentre, {896, 440, 300, 132}), "DONE", [e] { e->Close(); },
         palette::kGo);
     for (cp::GameObject* o : {&track.gameObject(), &reset.gameObject(), &done.gameObject()}) layout.fixed.push_back(o);
 

@@ -4,6 +4,7 @@
 #include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
+#include "core/UiNames.h"
 #include "menu/AdRewardManager.h"
 #include "menu/Audio_Background.h"
 #include "menu/CarMarkers.h"
@@ -122,14 +123,14 @@ void BuildGarageDialogs(cp::Scene& scene, CarStats& cs) {
         scene, refill, "RefillButton", Pin(uikit::kCentre, {560, 620, 380, 132}), "REFUEL", [&cs] { cs.Refill(); }, kGo,
         "fuel");
     MakeButton(
-        scene, refill, "RefillCloseButton", Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL",
+        scene, refill, names::RefillCloseButton, Pin(uikit::kCentre, {980, 620, 380, 132}), "CANCEL",
         [&cs] { cs.LikeRefillClose(); }, kAccent);
     AddTo(cs.RefillCanvas, refill);
 
     auto& notEnough = MakeDialog(scene, "NotEnoughCanvas", 42, "NOT ENOUGH COINS");
     MakeText(scene, notEnough, "NotEnoughText", Pin(uikit::kCentre, {360, 400, 1200, 80}), "A REFUEL COSTS 20 COINS.", 40);
     MakeButton(
-        scene, notEnough, "NotEnoughCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK",
+        scene, notEnough, names::NotEnoughCloseButton, Pin(uikit::kCentre, {760, 620, 400, 132}), "OK",
         [&cs] { cs.CloseNotEnough(); }, kAccent);
     AddTo(cs.NotEn, notEnough);
 
@@ -137,8 +138,8 @@ void BuildGarageDialogs(cp::Scene& scene, CarStats& cs) {
     MakeText(scene, noCoins, "NoCoinsText", Pin(uikit::kCentre, {360, 400, 1200, 80}),
              "EARN COINS IN LEVELS, GOALS AND VIDEOS TO BUY THIS CAR.", 40);
     MakeButton(
-        scene, noCoins, "NoCoinsCloseButton", Pin(uikit::kCentre, {760, 620, 400, 132}), "OK", [&cs] { cs.CloseNoCoins(); },
-        kAccent);
+        scene, noCoins, names::NoCoinsCloseButton, Pin(uikit::kCentre, {760, 620, 400, 132}), "OK",
+        [&cs] { cs.CloseNoCoins(); }, kAccent);
     AddTo(cs.NoCoins, noCoins);
 }
 
@@ -203,7 +204,7 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
         [&carousel] { carousel.ToggleRight(); }, kAccent, "arrow-right");
 
     auto& back = MakeButton(
-        scene, canvas, "BackToMenuButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, canvas, names::BackToMenuButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
     g.backImage = ImageOf(back);
     g.backImage->SetEnabled(false);
     s.backButton.push_back(g.backImage);

@@ -3,6 +3,7 @@
 #include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
+#include "core/UiNames.h"
 #include "menu/AdRewardManager.h"
 #include "menu/Audio_Background.h"
 #include "menu/CarMarkers.h"
@@ -100,7 +101,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
                    Pin(uikit::kCentre, {560, 290.0f + 176.0f * static_cast<float>(i), 800, 140}), stageLabels[i],
                    stageCalls[i], kAccent);
     MakeButton(
-        scene, career, "CareerBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, career, names::CareerBackButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     // Stage 1: nine levels.
     auto& stage1 = MakePage(scene, "Stage1Canvas", 14, "STAGE 1");
@@ -128,7 +129,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     ImageOf(start1)->SetEnabled(false);
     s.StartButton.push_back(ImageOf(start1));
     MakeButton(
-        scene, stage1, "Stage1BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
+        scene, stage1, names::Stage1BackButton, kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
 
     // Stage 2: one level.
     auto& stage2 = MakePage(scene, "Stage2Canvas", 15, "STAGE 2");
@@ -148,7 +149,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     ImageOf(start2)->SetEnabled(false);
     s.StartButton2.push_back(ImageOf(start2));
     MakeButton(
-        scene, stage2, "Stage2BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
+        scene, stage2, names::Stage2BackButton, kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
 
     // Stage 3: seven city routes.
     auto& stage3 = MakePage(scene, "Stage3Canvas", 16, "STAGE 3");
@@ -180,7 +181,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
     start3.gameObject().SetActive(false);
     s.StartButton3 = &start3.gameObject();
     MakeButton(
-        scene, stage3, "Stage3BackButton", kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
+        scene, stage3, names::Stage3BackButton, kBackButton, "", [&s] { s.OpenCareer(); }, kAccent, "arrow-left");
 
     // Joyride: three free drives, each with its own play button.
     auto& joy = MakePage(scene, "JoyrideCanvas", 17, "JOYRIDE");
@@ -202,7 +203,7 @@ void BuildLevelPages(cp::Scene& scene, Settings& s) {
         *plays[i] = &play.gameObject();
     }
     MakeButton(
-        scene, joy, "JoyrideBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, joy, names::JoyrideBackButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
 
 }  // namespace carpark::menukit

@@ -4,6 +4,7 @@
 #include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
+#include "core/UiNames.h"
 #include "menu/AdRewardManager.h"
 #include "menu/Audio_Background.h"
 #include "menu/CarMarkers.h"
@@ -129,8 +130,8 @@ LeaderboardPanel& BuildLeaderboardPanel(cp::Scene& scene) {
     panel.board = PlayerLevel::kLeaderboard;
     panel.highlight = kStar;
     MakeButton(
-        scene, canvas, "LeaderboardCloseButton", Pin(uikit::kCentre, {1400, 80, 132, 132}), "", [&panel] { panel.Close(); },
-        kAccent, "close");
+        scene, canvas, names::LeaderboardCloseButton, Pin(uikit::kCentre, {1400, 80, 132, 132}), "",
+        [&panel] { panel.Close(); }, kAccent, "close");
     panel.status = &MakeText(scene, canvas, "LeaderboardStatus", Pin(uikit::kCentre, {400, 190, 980, 60}), "", 34, kMuted);
     for (int i = 0; i < 10; ++i) {
         const float y = 260.0f + 58.0f * static_cast<float>(i);
@@ -353,7 +354,7 @@ void BuildSettingsPage(cp::Scene& scene, Settings& s) {
         scene, page, "ControlLayoutButton", SettingsCell(1, 3, 0, kSettingsCellW), "CONTROL LAYOUT",
         [&layout] { layout.Open(); }, kAccent);
     MakeButton(
-        scene, page, "SettingsCloseButton", kBackButton, "", [&s] { s.SettingsOff(); }, kAccent, "close");
+        scene, page, names::SettingsCloseButton, kBackButton, "", [&s] { s.SettingsOff(); }, kAccent, "close");
 }
 
 void MakeRateButton(cp::Scene& scene, cp::GameObject& page, const std::string& name, const uikit::Placement& at,
@@ -374,7 +375,7 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
     statsText.xp = &MakeText(scene, stats, "StatsXPText", Pin(uikit::kCentre, {560, 600, 800, 80}), "", 44);
     stats.AddComponent<ParkingTimes>();
     MakeButton(
-        scene, stats, "StatsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, stats, names::StatsBackButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     // Above the free-coins page, whose GOALS button opens it too.
     auto& goalsPage = MakePage(scene, "GoalsCanvas", 22, "GOALS");
@@ -395,7 +396,7 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
         *ticks[i] = &tick.gameObject();
     }
     MakeButton(
-        scene, goalsPage, "GoalsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, goalsPage, names::GoalsBackButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     auto& info = MakePage(scene, "InfoCanvas", 12, "ABOUT");
     AddTo(s.Info, info);
@@ -410,7 +411,7 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
         scene, info, "PrivacyPolicyButton", Pin(uikit::kCentre, {770, 660, 370, 132}), "PRIVACY POLICY",
         [&s] { s.PrivacyPolicy(); }, kCardColor);
     MakeButton(
-        scene, info, "InfoBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, info, names::InfoBackButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 
     auto& coins = MakePage(scene, "CoinsCanvas", 21, "FREE COINS");
     AddTo(s.CoinsC, coins);
@@ -425,7 +426,7 @@ void BuildInfoPages(cp::Scene& scene, Settings& s) {
         scene, coins, "CoinsGoalsButton", Pin(uikit::kCentre, {980, 640, 380, 132}), "GOALS", [&s] { s.OpenGoals(); },
         kAccent);
     MakeButton(
-        scene, coins, "CoinsBackButton", kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
+        scene, coins, names::CoinsBackButton, kBackButton, "", [&s] { s.BackToMenu(); }, kAccent, "home");
 }
 
 }  // namespace carpark::menukit

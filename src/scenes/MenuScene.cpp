@@ -80,6 +80,7 @@
 #include "core/CarTable.h"
 #include "core/Keys.h"
 #include "core/SoundHolders.h"
+#include "core/UiNames.h"
 #include "menu/AdRewardManager.h"
 #include "menu/Audio_Background.h"
 #include "menu/CarMarkers.h"
@@ -210,7 +211,7 @@ void BuildMenuScene(cp::Scene& scene) {
     alone.garage = CanvasOf(*scene.Find("GarageCanvas"));
     alone.background = CanvasOf(*scene.Find("BackgroundCanvas"));
     // The garage opens and closes at the press; the next press must find its controls there.
-    for (const char* name : {"GarageButton", "BackToMenuButton"})
+    for (const char* name : {"GarageButton", names::BackToMenuButton})
         scene.Find(name)->GetComponent<cp::Button>()->onClick.push_back([&alone] { alone.Follow(); });
     BuildTopBar(scene, s, ads);
     BuildSettingsPage(scene, s);
