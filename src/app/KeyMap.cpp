@@ -1,5 +1,7 @@
 #include "app/KeyMap.h"
 
+#include <iterator>
+
 #include "core/UiNames.h"
 
 namespace carpark {
@@ -12,7 +14,17 @@ std::vector<std::string_view> BackButtons() {
     return {PauseButton,          ResumeButton,       LayoutDoneButton,    LeaderboardCloseButton, RefillCloseButton,
             NotEnoughCloseButton, NoCoinsCloseButton, SettingsCloseButton, Stage1BackButton,       Stage2BackButton,
             Stage3BackButton,     CareerBackButton,   JoyrideBackButton,   StatsBackButton,        GoalsBackButton,
-            InfoBackButton,       CoinsBackButton,    BackToMenuButton};
+            InfoBackButton,       CoinsBackButton,    BackToMenuButton,    NotYetButton,           ReplaySkipButton};
+}
+
+// Enter, or a pad's A: what a thumb would tap next — the page of instructions read, the next level
+// or the failed one again, PLAY, the car shown; in a level with none of those, the engine.
+std::vector<std::string_view> ConfirmButtons() {
+    using namespace names;
+    std::vector<std::string_view> b(std::begin(TutorialNextButtons), std::end(TutorialNextButtons));
+    b.insert(b.end(), {STartOKButton, InstructionsOKButton, NextLevelButton, FailedReplayButton, PlayButton, SelectButton,
+                       StartEngineButton});
+    return b;
 }
 }  // namespace
 
@@ -26,6 +38,7 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
         {Key::F, {names::DriveButton}, false, "drive"},
         {Key::R, {names::ReverseButton}, false, "reverse"},
         {Key::E, {names::StartEngineButton}, false, "start the engine"},
+        {Key::Return, ConfirmButtons(), false, "go on"},
         {Key::H, {names::HornButton}, true, "horn"},
         {Key::L, {names::LowBeamButton}, false, "low beam"},
         {Key::B, {names::HighBeamButton}, true, "high beam (held)"},
@@ -44,7 +57,7 @@ const std::vector<cp::KeyBinding>& GameKeyBindings() {
         {Key::PadRightTrigger, {names::GasPedal}, true, "accelerate"},
         {Key::PadLeftTrigger, {names::BrakePedal}, true, "brake"},
         {Key::PadEast, {names::BrakePedal}, true, "handbrake"},
-        {Key::PadSouth, {names::StartEngineButton}, false, "start the engine"},
+        {Key::PadSouth, ConfirmButtons(), false, "start the engine, go on"},
         {Key::PadRightShoulder, {names::DriveButton}, false, "drive"},
         {Key::PadLeftShoulder, {names::ReverseButton}, false, "reverse"},
         {Key::PadWest, {names::HornButton}, true, "horn"},

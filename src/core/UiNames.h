@@ -23,6 +23,15 @@ inline constexpr char RefillButton[] = "RefillButton";
 /// Cycles the views of the car's camera; its caption names the view shown.
 inline constexpr char CameraButton[] = "CameraButton";
 
+// A level's ends
+inline constexpr char NextLevelButton[] = "NextLevelButton";
+/// The failed panel's "REPLAY": the level again.
+inline constexpr char FailedReplayButton[] = "FailedReplayButton";
+/// The rating prompt's "NOT YET".
+inline constexpr char NotYetButton[] = "NotYetButton";
+/// Leaves a replay.
+inline constexpr char ReplaySkipButton[] = "ReplaySkipButton";
+
 // Pause
 inline constexpr char PauseButton[] = "PauseButton";
 inline constexpr char ResumeButton[] = "ResumeButton";
@@ -30,6 +39,9 @@ inline constexpr char PausePanel[] = "PausePanel";
 
 // Tutorial
 inline constexpr char TutorialCloseButton[] = "TutorialCloseButton";
+/// NEXT on the tutorial's pages 1 to 4 (page 5 has START, `STartOKButton`).
+inline constexpr const char* TutorialNextButtons[] = {"TutorialNext1Button", "TutorialNext2Button", "TutorialNext3Button",
+                                                      "TutorialNext4Button"};
 // The city's instruction panel (it holds the game until closed)
 inline constexpr char InstructionsOKButton[] = "InstructionsOKButton";
 inline constexpr char STartOKButton[] = "STartOKButton";
@@ -51,6 +63,9 @@ inline constexpr char StatsBackButton[] = "StatsBackButton";
 inline constexpr char GoalsBackButton[] = "GoalsBackButton";
 inline constexpr char InfoBackButton[] = "InfoBackButton";
 inline constexpr char CoinsBackButton[] = "CoinsBackButton";
+/// The main page's PLAY (the next level to play) and the garage's choice of car.
+inline constexpr char PlayButton[] = "PlayButton";
+inline constexpr char SelectButton[] = "SelectButton";
 /// The garage's way home.
 inline constexpr char BackToMenuButton[] = "BackToMenuButton";
 

@@ -86,7 +86,7 @@ void BuildTutorial(Rig& rig, StageOne& stage) {
             case 3: press = [&t] { t.Next4(); }; break;
             default: press = [&t] { t.STartOK(); }; break;
         }
-        const std::string button = last ? std::string(names::STartOKButton) : "TutorialNext" + n + "Button";
+        const char* button = last ? names::STartOKButton : names::TutorialNextButtons[p];
         cp::Button& b = uikit::MakeButton(scene, overlay, button, uikit::Pin(uikit::kCentre, {810, 760, 300, 132}),
                                           last ? "START" : "NEXT", std::move(press), palette::kGo);
         auto* img = b.gameObject().GetComponent<cp::Image>();

@@ -215,7 +215,7 @@ void BuildFailedPanel(Rig& rig, cp::GameObject& canvas, LevelFailed& failed, Res
     rig.logic->AddComponent<FailReason>().text = &reason;
     LoadScreen* loader = rig.loader;
     PanelButton(
-        rig, root, "FailedReplayButton", Pin(uikit::kCentre, {760, 440, 400, 132}), "REPLAY",
+        rig, root, names::FailedReplayButton, Pin(uikit::kCentre, {760, 440, 400, 132}), "REPLAY",
         [&replay] { replay.ReplayScene(); }, kGo, g);
     PanelButton(
         rig, root, "FailedMenuButton", Pin(uikit::kCentre, {760, 608, 400, 132}), "MENU",
@@ -261,7 +261,7 @@ void BuildPassedPanel(Rig& rig, cp::GameObject& canvas, LevelPassed& passed, Res
     if (!options.joyrideScene && nextScene >= 0 && SceneOfLevel(rig.level) == sceneIndex) {
         cp::Engine* engine = &scene.engine();
         PanelButton(
-            rig, root, "NextLevelButton", Pin(uikit::kCentre, {1254, 700, 240, 132}), "NEXT LEVEL",
+            rig, root, names::NextLevelButton, Pin(uikit::kCentre, {1254, 700, 240, 132}), "NEXT LEVEL",
             [&passed, engine, sceneIndex, nextScene] {
                 passed.NextLevel(sceneIndex);
                 if (nextScene != sceneIndex) engine->scenes().LoadScene(nextScene);
@@ -294,8 +294,8 @@ void BuildRatingPrompt(Rig& rig, LevelPassed& passed) {
         scene, prompt, "YesRateButton", Pin(uikit::kCentre, {570, 600, 236, 132}), "RATE NOW",
         [&passed] { passed.YesRate(); }, kGo);
     uikit::MakeButton(
-        scene, prompt, "NotYetButton", Pin(uikit::kCentre, {842, 600, 236, 132}), "NOT YET", [&passed] { passed.NotYet(); },
-        kBlue);
+        scene, prompt, names::NotYetButton, Pin(uikit::kCentre, {842, 600, 236, 132}), "NOT YET",
+        [&passed] { passed.NotYet(); }, kBlue);
     uikit::MakeButton(
         scene, prompt, "DontAskButton", Pin(uikit::kCentre, {1114, 600, 236, 132}), "DON'T ASK",
         [&passed] { passed.DontAsk(); }, kGrey);

@@ -227,7 +227,7 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
 
     // Select, buy and the social-page unlock share one spot: only one of them shows at a time.
     auto& select = MakeButton(
-        scene, canvas, "SelectButton", Pin(uikit::kBottom, {760, 880, 400, 132}), "SELECT",
+        scene, canvas, names::SelectButton, Pin(uikit::kBottom, {760, 880, 400, 132}), "SELECT",
         [&carousel] { carousel.ConfirmButton(); }, kGo);
     cs.SelectButton = &select.gameObject();
     auto& buy = MakeButton(

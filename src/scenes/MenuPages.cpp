@@ -212,7 +212,8 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
 
     // One tap back to driving: the next level still short of three stars. Under the right thumb,
     // beside the car on its stage.
-    auto& play = MakeButton(scene, menu, "PlayButton", Pin(uikit::kBottomRight, {1400, 556, 480, 180}), "", nullptr, kGo);
+    auto& play =
+        MakeButton(scene, menu, names::PlayButton, Pin(uikit::kBottomRight, {1400, 556, 480, 180}), "", nullptr, kGo);
     MakeImage(scene, play.gameObject(), "PlayIcon", {{40, 22}, {100, 100}}, cp::Color::White(), "play").raycastTarget =
         false;
     MakeText(scene, play.gameObject(), "PlayWord", {{150, 2}, {300, 136}}, "PLAY", 96).bold = true;

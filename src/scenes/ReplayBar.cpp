@@ -102,7 +102,7 @@ void BuildReplayBar(cp::Scene& scene, const std::vector<CameraViews*>& views) {
     if (cp::GameObject* label = scene.FindIncludingInactive("ReplaySpeedButtonLabel"))
         text.speedLabel = label->GetComponent<cp::Text>();
     uikit::MakeButton(
-        scene, bar, "ReplaySkipButton", at(), "SKIP", [&replays] { replays.Skip(); }, palette::kGo);
+        scene, bar, names::ReplaySkipButton, at(), "SKIP", [&replays] { replays.Skip(); }, palette::kGo);
     bar.GetComponent<cp::Canvas>()->SetEnabled(false);
 }
 

@@ -64,6 +64,37 @@ TEST(LevelKeys, KeysReachNothingUnderTheTutorial) {
     f.keys.OnKey(f.scene(), cp::Key::W, false);
 }
 
+// A pad-only player must get through every panel that holds the game: A (Enter) is the next page,
+// START, OK, then the engine.
+TEST(LevelKeys, EnterAndAGoThroughTheTutorialAndTheInstructionsThenStartTheEngine) {
+    for (cp::Key k : {cp::Key::Return, cp::Key::PadSouth}) {
+        SCOPED_TRACE(std::string(cp::KeyName(k)));
+        KeyedLevel tutorial;
+        tutorial.Load(kCarParkScene, 0);
+        ASSERT_TRUE(tutorial.Shown("TutorialShade"));
+        for (const char* next : names::TutorialNextButtons) {
+            ASSERT_TRUE(tutorial.Shown(next));
+            tutorial.Tap(k);
+            EXPECT_FALSE(tutorial.Shown(next));
+        }
+        ASSERT_TRUE(tutorial.Shown(names::STartOKButton));
+        tutorial.Tap(k);
+        EXPECT_FALSE(tutorial.Shown("TutorialShade"));
+        EXPECT_TRUE(tutorial.Shown(names::StartEngineButton)) << "closing the tutorial did not also start the engine";
+        tutorial.Tap(k);
+        tutorial.Frames(2);
+        EXPECT_FALSE(tutorial.Shown(names::StartEngineButton));
+
+        KeyedLevel city;
+        city.Load(kCityScene, 10);
+        city.Frames(2);
+        ASSERT_TRUE(city.Active("InstructionsBlock"));
+        city.Tap(k);
+        EXPECT_FALSE(city.Active("InstructionsBlock"));
+        EXPECT_TRUE(city.Shown(names::StartEngineButton));
+    }
+}
+
 TEST(LevelPanels, TheLastBayAndTheTimeRunningOutInOneFrameShowOnlyTheCompletion) {
     LevelFixture f;
     f.prefs().SetInt(keys::Coins, 0);

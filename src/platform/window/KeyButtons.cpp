@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/UiSystem.h"
@@ -39,6 +40,8 @@ void KeyButtons::OnKey(Scene& scene, Key key, bool down) {
     if (!b) return;
     UiSystem& ui = scene.System<UiSystem>();
     if (down) {
+        // Keys typed into a text field are the field's (Enter ends the edit there), never a button's.
+        if (scene.engine().input().textEditing()) return;
         GameObject* target = nullptr;
         for (std::string_view name : b->buttons) {
             GameObject* o = scene.Find(name);

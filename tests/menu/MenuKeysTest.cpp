@@ -1,5 +1,6 @@
-// A phone's back button (Esc on a keyboard, Back on a pad) in the real menu: it closes what is on
-// top, a dialog before the page under it, and only that.
+// Keys in the real menu: a phone's back button (Esc on a keyboard, Back on a pad) closes what is on
+// top, a dialog before the page under it, and only that; Enter (a pad's A) plays; a text field
+// keeps the keys typed into it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "MenuFixture.h"
 #include "app/KeyMap.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/window/KeyButtons.h"
 
@@ -46,7 +48,7 @@ struct BackKey : MenuFixture {
     }
 };
 
-TEST(BackKey, ClosesWhatIsOnTopAndOnlyThat) {
+TEST(MenuKeys, ClosesWhatIsOnTopAndOnlyThat) {
     for (cp::Key key : {cp::Key::Escape, cp::Key::PadBack}) {
         for (const BackCase& c : kCases) {
             SCOPED_TRACE(std::string(cp::KeyName(key)) + ": " + c.what);
@@ -64,7 +66,7 @@ TEST(BackKey, ClosesWhatIsOnTopAndOnlyThat) {
     }
 }
 
-TEST(BackKey, ADialogClosesBeforeItsPage) {
+TEST(MenuKeys, ADialogClosesBeforeItsPage) {
     BackKey f;
     f.prefs().SetInt(keys::Coins, 0);
     f.Open();
@@ -83,6 +85,40 @@ TEST(BackKey, ADialogClosesBeforeItsPage) {
     EXPECT_TRUE(f.Shown("CareerButton")) << "then home";
     f.Tap(cp::Key::Escape);
     EXPECT_TRUE(f.Shown("CareerButton")) << "the main page has nothing to go back to";
+}
+
+TEST(MenuKeys, EnterAndAPlayTheNextLevel) {
+    for (cp::Key key : {cp::Key::Return, cp::Key::PadSouth}) {
+        SCOPED_TRACE(std::string(cp::KeyName(key)));
+        BackKey f;
+        f.Open();
+        f.Tap(key);
+        EXPECT_FALSE(f.built.empty()) << "a level scene was opened";
+    }
+}
+
+TEST(MenuKeys, EnterInTheCarPlateEndsTheEditAndPressesNothing) {
+    BackKey f;
+    f.prefs().SetInt(keys::CBuy[0], 1);  // carousel index 1
+    f.Open();
+    ASSERT_TRUE(f.Press("GarageButton"));
+    f.Frames(2);
+    ASSERT_TRUE(f.Press("GarageRightButton"));  // an owned car, not the one driven
+    f.Frames(2);
+    ASSERT_TRUE(f.Press("PlateOpenButton"));
+    f.Frames(1);
+    ASSERT_TRUE(f.Press("PlateInput"));
+    f.Frames(1);
+    ASSERT_TRUE(f.engine.input().textEditing());
+    ASSERT_EQ(f.prefs().GetInt(keys::Character), 0);
+    // The window hands every key to both: the input state and the key map.
+    f.engine.input().SetKey(cp::Key::Return, true);
+    f.Tap(cp::Key::Return);
+    f.engine.input().SetKey(cp::Key::Return, false);
+    EXPECT_FALSE(f.engine.input().textEditing()) << "Enter ended the edit";
+    EXPECT_EQ(f.prefs().GetInt(keys::Character), 0) << "and did not press SELECT beside the field";
+    f.Tap(cp::Key::Return);
+    EXPECT_EQ(f.prefs().GetInt(keys::Character), 1) << "out of the field, Enter selects the car shown";
 }
 
 }  // namespace
