@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -38,40 +39,71 @@ struct DistanceMap {
         const float inf = std::numeric_limits<float>::max() / 4;
         dist.assign(static_cast<size_t>(nx) * static_cast<size_t>(nz), inf);
         // Rasterise obstacles (and the border of the area) as zero-distance cells.
-        for (const Box2& b : r.obstacles) {
-            float ext = std::sqrt(b.halfWidth * b.halfWidth + b.halfLength * b.halfLength);
-            int x0 = Ix(b.center.x - ext), x1 = Ix(b.center.x + ext);
-            int z0 = Iz(b.center.z - ext), z1 = Iz(b.center.z + ext);
-            // Box2::Contains of the box grown by half a cell, its axes worked out once per box.
-            const P2 across = Side(b.heading), along = Dir(b.heading);
-            const float halfWidth = b.halfWidth + kCell * 0.5f, halfLength = b.halfLength + kCell * 0.5f;
-            for (int z = std::max(0, z0); z <= std::min(nz - 1, z1); ++z)
-                for (int x = std::max(0, x0); x <= std::min(nx - 1, x1); ++x) {
-                    const P2 d = P2{origin.x + x * kCell, origin.z + z * kCell} - b.center;
-                    if (std::fabs(Dot(d, across)) <= halfWidth && std::fabs(Dot(d, along)) <= halfLength)
-                        dist[Index(x, z)] = 0;
-                }
-        }
+        for (const Box2& b : r.obstacles) Stamp(b);
         for (int x = 0; x < nx; ++x) dist[Index(x, 0)] = dist[Index(x, nz - 1)] = 0;
         for (int z = 0; z < nz; ++z) dist[Index(0, z)] = dist[Index(nx - 1, z)] = 0;
-        // Two-pass chamfer transform (3-4 weights), close enough to Euclidean for clearance.
+        Chamfer();
+    }
+
+    /// Marks the cells whose centres lie in the box grown by half a cell.
+    void Stamp(const Box2& b) {
+        const float ext = std::sqrt(b.halfWidth * b.halfWidth + b.halfLength * b.halfLength);
+        const int x0 = std::max(0, Ix(b.center.x - ext)), x1 = std::min(nx - 1, Ix(b.center.x + ext));
+        const int z0 = std::max(0, Iz(b.center.z - ext)), z1 = std::min(nz - 1, Iz(b.center.z + ext));
+        // Box2::Contains of the grown box, its axes worked out once per box.
+        const P2 across = Side(b.heading), along = Dir(b.heading);
+        const float halfWidth = b.halfWidth + kCell * 0.5f, halfLength = b.halfLength + kCell * 0.5f;
+        for (int z = z0; z <= z1; ++z) {
+            // A turned box covers a short run of each row: work the run out from the box's two
+            // slabs, a cell wider each end, and let the exact test below settle the end cells.
+            const float dz = origin.z + static_cast<float>(z) * kCell - b.center.z;
+            float lo = -ext - kCell, hi = ext + kCell;  // offsets along x from the box centre
+            ClipToSlab(across.x, dz * across.z, halfWidth, ext, lo, hi);
+            ClipToSlab(along.x, dz * along.z, halfLength, ext, lo, hi);
+            if (lo > hi) continue;
+            const int xa = std::max(x0, static_cast<int>(std::floor((b.center.x + lo - origin.x) / kCell)) - 1);
+            const int xb = std::min(x1, static_cast<int>(std::ceil((b.center.x + hi - origin.x) / kCell)) + 1);
+            for (int x = xa; x <= xb; ++x) {
+                const P2 d = P2{origin.x + static_cast<float>(x) * kCell, origin.z + static_cast<float>(z) * kCell} - b.center;
+                if (std::fabs(Dot(d, across)) <= halfWidth && std::fabs(Dot(d, along)) <= halfLength)
+                    dist[Index(x, z)] = 0;
+            }
+        }
+    }
+
+    /// Narrows [lo, hi] to the offsets t with |t * slope + offset| <= half; a nearly flat slope
+    /// (the slab runs along the row) keeps the whole row or none of it.
+    static void ClipToSlab(float slope, float offset, float half, float ext, float& lo, float& hi) {
+        if (std::fabs(slope) < 1e-4f) {
+            if (std::fabs(offset) > half + std::fabs(slope) * (ext + kCell) + 1e-3f) lo = 1, hi = 0;
+            return;
+        }
+        float a = (-half - offset) / slope, b = (half - offset) / slope;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    }
+
+    /// Two-pass chamfer transform (3-4 weights), close enough to Euclidean for clearance. The
+    /// border cells are obstacles (zero), so only the inside is swept, without edge tests.
+    void Chamfer() {
+        if (nx < 3 || nz < 3) return;
         const float a = kCell, d = kCell * 1.41421356f;
-        for (int z = 0; z < nz; ++z)
-            for (int x = 0; x < nx; ++x) {
-                float& v = dist[Index(x, z)];
-                if (x > 0) v = std::min(v, dist[Index(x - 1, z)] + a);
-                if (z > 0) v = std::min(v, dist[Index(x, z - 1)] + a);
-                if (x > 0 && z > 0) v = std::min(v, dist[Index(x - 1, z - 1)] + d);
-                if (x < nx - 1 && z > 0) v = std::min(v, dist[Index(x + 1, z - 1)] + d);
-            }
-        for (int z = nz - 1; z >= 0; --z)
-            for (int x = nx - 1; x >= 0; --x) {
-                float& v = dist[Index(x, z)];
-                if (x < nx - 1) v = std::min(v, dist[Index(x + 1, z)] + a);
-                if (z < nz - 1) v = std::min(v, dist[Index(x, z + 1)] + a);
-                if (x < nx - 1 && z < nz - 1) v = std::min(v, dist[Index(x + 1, z + 1)] + d);
-                if (x > 0 && z < nz - 1) v = std::min(v, dist[Index(x - 1, z + 1)] + d);
-            }
+        const size_t w = static_cast<size_t>(nx);
+        for (int z = 1; z < nz - 1; ++z) {
+            float* row = &dist[Index(0, z)];
+            const float* prev = row - w;
+            for (size_t x = 1; x + 1 < w; ++x)
+                row[x] = std::min(std::min(row[x], prev[x] + a), std::min(prev[x - 1] + d, prev[x + 1] + d));
+            for (size_t x = 1; x + 1 < w; ++x) row[x] = std::min(row[x], row[x - 1] + a);
+        }
+        for (int z = nz - 2; z >= 1; --z) {
+            float* row = &dist[Index(0, z)];
+            const float* next = row + w;
+            for (size_t x = 1; x + 1 < w; ++x)
+                row[x] = std::min(std::min(row[x], next[x] + a), std::min(next[x + 1] + d, next[x - 1] + d));
+            for (size_t x = w - 2; x >= 1; --x) row[x] = std::min(row[x], row[x + 1] + a);
+        }
     }
     int Ix(float wx) const { return static_cast<int>(std::floor((wx - origin.x) / kCell + 0.5f)); }
     int Iz(float wz) const { return static_cast<int>(std::floor((wz - origin.z) / kCell + 0.5f)); }
@@ -122,63 +154,109 @@ bool Free(const DistanceMap& dm, const Footprint& fp, float clearance, const Pos
     return true;
 }
 
-/// Cost-to-go from every grid cell to the nearest goal, through cells the car's body fits in.
-struct Heuristic {
-    std::vector<float> cost;
-    const DistanceMap* dm = nullptr;
-    void Build(const DistanceMap& map, const std::vector<Goal>& goals, float halfWidth) {
-        dm = &map;
+/// Cost-to-go from grid cells to the nearest goal, through cells the car's body fits in. The
+/// flood spreads out from the goals only as far as the search asks: a search that stays near
+/// the goals never pays for the far corners of its area.
+class Heuristic {
+public:
+    Heuristic(const DistanceMap& map, const std::vector<Goal>& goals, float halfWidth)
+        : dm_(map), passable_(halfWidth * 0.8f) {
         const float inf = std::numeric_limits<float>::max() / 4;
-        cost.assign(map.dist.size(), inf);
-        using Item = std::pair<float, size_t>;
-        std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+        cost_.assign(map.dist.size(), inf);
+        settled_.assign(map.dist.size(), 0);
         for (const Goal& g : goals) {
             int x = map.Ix(g.pose.p.x), z = map.Iz(g.pose.p.z);
             if (x < 0 || z < 0 || x >= map.nx || z >= map.nz) continue;
             size_t i = map.Index(x, z);
-            cost[i] = 0;
-            open.push({0, i});
-        }
-        const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-        const int dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-        while (!open.empty()) {
-            auto [c, i] = open.top();
-            open.pop();
-            if (c > cost[i]) continue;
-            int x = static_cast<int>(i % static_cast<size_t>(map.nx)), z = static_cast<int>(i / static_cast<size_t>(map.nx));
-            for (int k = 0; k < 8; ++k) {
-                int X = x + dx[k], Z = z + dz[k];
-                if (X < 0 || Z < 0 || X >= map.nx || Z >= map.nz) continue;
-                size_t j = map.Index(X, Z);
-                // Near a goal the bay itself is narrow: allow cells a little tighter than the body.
-                if (map.dist[j] < halfWidth * 0.8f) continue;
-                float nc = c + (k < 4 ? kCell : kCell * 1.41421356f);
-                if (nc < cost[j]) {
-                    cost[j] = nc;
-                    open.push({nc, j});
-                }
-            }
+            cost_[i] = 0;
+            Push(i);
         }
     }
-    float At(P2 p) const {
-        int x = dm->Ix(p.x), z = dm->Iz(p.z);
-        if (x < 0 || z < 0 || x >= dm->nx || z >= dm->nz) return 1e9f;
-        float c = cost[dm->Index(x, z)];
+
+    float At(P2 p) {
+        int x = dm_.Ix(p.x), z = dm_.Iz(p.z);
+        if (x < 0 || z < 0 || x >= dm_.nx || z >= dm_.nz) return 1e9f;
+        const size_t i = dm_.Index(x, z);
+        while (!settled_[i] && waiting_ > 0) SettleNext();
+        float c = cost_[i];
         if (c < 1e8f) return c;
         // A car standing close to a wall (or in a tight bay) is on a cell the grid cannot use:
-        // take the nearest usable cell within a few metres.
+        // take the nearest usable cell within a few metres. The flood has run out by now, so
+        // every cost is final.
         const int reach = static_cast<int>(3.0f / kCell);
         float best = 1e9f;
         for (int dz = -reach; dz <= reach; ++dz)
             for (int dx = -reach; dx <= reach; ++dx) {
                 int X = x + dx, Z = z + dz;
-                if (X < 0 || Z < 0 || X >= dm->nx || Z >= dm->nz) continue;
-                float v = cost[dm->Index(X, Z)];
+                if (X < 0 || Z < 0 || X >= dm_.nx || Z >= dm_.nz) continue;
+                float v = cost_[dm_.Index(X, Z)];
                 if (v > 1e8f) continue;
                 best = std::min(best, v + kCell * std::sqrt(static_cast<float>(dx * dx + dz * dz)));
             }
         return best;
     }
+
+private:
+    // Waiting cells in buckets of a tenth of a metre of cost. A step costs at least two buckets,
+    // so no cell of the lowest bucket can lower another of it: each leaves with its least cost,
+    // the same cost a cell-by-cell ordered flood gives, in any order within the bucket.
+    static constexpr float kBucket = kCell * 0.5f;
+    static constexpr size_t kRing = 8;  // a step of the flood reaches at most three buckets on
+
+    void Push(size_t i) {
+        buckets_[static_cast<size_t>(cost_[i] / kBucket) % kRing].push_back(static_cast<uint32_t>(i));
+        ++waiting_;
+    }
+
+    void SettleNext() {
+        for (;;) {
+            std::vector<uint32_t>& bucket = buckets_[low_ % kRing];
+            if (bucket.empty()) {
+                ++low_;
+                continue;
+            }
+            const size_t i = bucket.back();
+            bucket.pop_back();
+            --waiting_;
+            if (settled_[i]) {
+                if (waiting_ == 0) return;
+                continue;
+            }
+            settled_[i] = 1;
+            Spread(i);
+            return;
+        }
+    }
+
+    void Spread(size_t i) {
+        const size_t w = static_cast<size_t>(dm_.nx);
+        const int x = static_cast<int>(i % w), z = static_cast<int>(i / w);
+        const float c = cost_[i];
+        const float straight = c + kCell, diagonal = c + kCell * 1.41421356f;
+        auto relax = [&](size_t j, float nc) {
+            // Near a goal the bay itself is narrow: allow cells a little tighter than the body.
+            if (settled_[j] || dm_.dist[j] < passable_ || nc >= cost_[j]) return;
+            cost_[j] = nc;
+            Push(j);
+        };
+        const bool left = x > 0, right = x + 1 < dm_.nx, down = z > 0, up = z + 1 < dm_.nz;
+        if (right) relax(i + 1, straight);
+        if (left) relax(i - 1, straight);
+        if (up) relax(i + w, straight);
+        if (down) relax(i - w, straight);
+        if (right && up) relax(i + w + 1, diagonal);
+        if (right && down) relax(i - w + 1, diagonal);
+        if (left && up) relax(i + w - 1, diagonal);
+        if (left && down) relax(i - w - 1, diagonal);
+    }
+
+    const DistanceMap& dm_;
+    float passable_;
+    std::vector<float> cost_;
+    std::vector<uint8_t> settled_;
+    std::array<std::vector<uint32_t>, kRing> buckets_;
+    size_t low_ = 0;  // bucket number of the lowest waiting cost
+    size_t waiting_ = 0;
 };
 
 bool AtGoal(const Goal& g, const Pose& p) {
@@ -238,7 +316,7 @@ namespace {
 /// closed by grid cell and heading bin, ordered by cost so far plus the distance-map heuristic.
 class Search {
 public:
-    Search(const PlanRequest& r, const DistanceMap& dm, const Heuristic& h) : r_(r), dm_(dm), h_(h), fp_(r.car) {
+    Search(const PlanRequest& r, const DistanceMap& dm, Heuristic& h) : r_(r), dm_(dm), h_(h), fp_(r.car) {
         // Starting against something (parked a hair from a truck): the way out may start that close.
         startFloor_ = std::min(-0.1f, Clearance(dm, fp_, r.start) - 0.05f);
         const float kMax = 1.0f / r.car.TurnRadius();
@@ -367,7 +445,7 @@ private:
     using Item = std::pair<float, int>;
     const PlanRequest& r_;
     const DistanceMap& dm_;
-    const Heuristic& h_;
+    Heuristic& h_;
     Footprint fp_;
     float startFloor_ = 0;
     std::array<float, 5> curvatures_{};
@@ -389,8 +467,7 @@ PlanResult Plan(const PlanRequest& r) {
     }
     DistanceMap dm;
     dm.Build(r);
-    Heuristic h;
-    h.Build(dm, r.goals, r.car.width * 0.5f);
+    Heuristic h(dm, r.goals, r.car.width * 0.5f);
     if (h.At(r.start.p) > 1e8f) {
         out.why = "goal not reachable from the start through the free space";
         return out;

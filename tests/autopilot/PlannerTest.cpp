@@ -145,4 +145,25 @@ TEST(PlannerTest, ReachesACheckpointAroundABlockAndRefusesAGoalInsideWalls) {
     EXPECT_FALSE(none.why.empty());
 }
 
+TEST(PlannerTest, AThinTurnedWallBlocksAlongItsLengthAndNotPastItsEnds) {
+    // A wall a tenth of a metre thick covers only a thin line of grid cells, so any run of the
+    // line left out would let the car through it.
+    const ap::CarShape car;
+    for (float heading : {0.0f, 1e-5f, 0.3f, kPi / 4, 1.2f, kPi / 2 - 1e-5f, 2.5f, -2.0f}) {
+        SCOPED_TRACE(heading);
+        ap::PlanRequest r;
+        r.boundsMin = {-20, -20};
+        r.boundsMax = {20, 20};
+        r.clearance = 0;
+        r.obstacles = {{{1.3f, -0.7f}, 0.05f, 4.0f, heading}};
+        const ap::P2 along = ap::Dir(heading);
+        // The car across the wall, its body centred on the wall's line.
+        auto across = [&](float slide) { return AxleFor(car, r.obstacles[0].center + along * slide, heading + kPi / 2); };
+        for (float slide = -3.9f; slide <= 3.9f; slide += 0.35f) EXPECT_FALSE(ap::PoseIsFree(r, across(slide))) << slide;
+        const float clear = 4.0f + car.width * 0.5f + 0.5f;
+        EXPECT_TRUE(ap::PoseIsFree(r, across(clear)));
+        EXPECT_TRUE(ap::PoseIsFree(r, across(-clear)));
+    }
+}
+
 }  // namespace
