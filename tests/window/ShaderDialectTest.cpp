@@ -29,13 +29,22 @@ TEST_F(ShaderDialectTest, EveryProgramBuildsAsDesktopGlslAndAsGlslEs) {
         const char* header;
     };
     for (Dialect d :
-         {Dialect{"GLSL 3.30", cp::gl::shaders::kDesktopHeader}, Dialect{"GLSL ES 3.00", cp::gl::shaders::kEsHeader}})
+         {Dialect{"GLSL 3.30", cp::gl::shaders::kDesktopHeader}, Dialect{"GLSL ES 3.00", cp::gl::shaders::kEsHeader}}) {
         for (const auto& p : cp::gl::shaders::kPrograms) {
             std::string error;
             unsigned program = cp::gl::LinkProgram(d.header, p.vs, p.fs, error);
             EXPECT_NE(program, 0u) << p.name << " as " << d.name << ": " << error;
             if (program) glDeleteProgram(program);
         }
+        for (int variant = 0; variant < cp::gl::shaders::kAnyPattern; ++variant) {
+            std::string error;
+            const std::string header = cp::gl::shaders::MeshHeader(d.header, variant);
+            unsigned program =
+                cp::gl::LinkProgram(header.c_str(), cp::gl::shaders::kMeshVs, cp::gl::shaders::kMeshFs, error);
+            EXPECT_NE(program, 0u) << "mesh for pattern " << variant << " as " << d.name << ": " << error;
+            if (program) glDeleteProgram(program);
+        }
+    }
 }
 
 TEST_F(ShaderDialectTest, TheEsDialectRejectsWhatOnlyDesktopGlslAllows) {

@@ -49,6 +49,41 @@ TEST(SurfaceNoise, RepeatsWithoutASeamAndEveryChannelVaries) {
     EXPECT_EQ(t, cp::gl::MakeSurfaceNoise(n)) << "the same picture every start";
 }
 
+TEST(SurfaceNoise, EachMipmapTexelIsTheRoundedMeanOfTheFourUnderIt) {
+    // 4 × 4 texels halved to 2 × 2: each output texel (and channel) from one 2 × 2 quadrant.
+    struct Case {
+        int x, y, c;   // the quadrant's first texel, the channel
+        int under[4];  // its four texels, rows from the top
+        int mean;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {0, 0, 0, 1}, 0},            // 0.25 rounds down
+        {2, 0, 1, {0, 1, 2, 3}, 2},            // 1.5 rounds up
+        {0, 2, 3, {254, 255, 255, 255}, 255},  // 254.75 rounds up, stays a byte
+        {2, 2, 2, {40, 41, 41, 41}, 41},       // 40.75
+        {2, 2, 0, {9, 200, 7, 100}, 79},       // 79
+    };
+    std::vector<unsigned char> px(4 * 4 * 4, 0);
+    auto texel = [&](int x, int y, int c) -> unsigned char& { return px[static_cast<size_t>((y * 4 + x) * 4 + c)]; };
+    for (const Case& k : cases)
+        for (int i = 0; i < 4; ++i) texel(k.x + i % 2, k.y + i / 2, k.c) = static_cast<unsigned char>(k.under[i]);
+    const std::vector<unsigned char> half = cp::gl::HalveRgba(px, 4);
+    ASSERT_EQ(half.size(), 2u * 2u * 4u);
+    for (const Case& k : cases)
+        EXPECT_EQ(half[static_cast<size_t>(((k.y / 2) * 2 + k.x / 2) * 4 + k.c)], k.mean)
+            << k.x << ", " << k.y << " channel " << k.c;
+    // Halved down to one texel, a picture keeps its mean.
+    const std::vector<unsigned char> noise = cp::gl::MakeSurfaceNoise(64);
+    std::vector<unsigned char> level = noise;
+    for (int size = 64; size > 1; size /= 2) level = cp::gl::HalveRgba(level, size);
+    ASSERT_EQ(level.size(), 4u);
+    for (size_t c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (size_t i = c; i < noise.size(); i += 4) sum += noise[i];
+        EXPECT_NEAR(level[c], sum / (64.0 * 64.0), 3.0) << "channel " << c;
+    }
+}
+
 class SurfaceTest : public LitSceneFixture {
 protected:
     /// Spread (standard deviation) of the brightness of single pixels over a grid of world points.
@@ -109,6 +144,40 @@ TEST_F(SurfaceTest, PatternedSurfacesShowTextureWherePlainOnesAreEven) {
             spread[patterned] = Spread(grid);
         }
         EXPECT_GT(spread[1], spread[0] * 1.5 + 3.0) << c.what << ": plain " << spread[0] << ", patterned " << spread[1];
+    }
+}
+
+TEST_F(SurfaceTest, APatternsOwnProgramDrawsWhatTheFullProgramDraws) {
+    OPEN_WINDOW_OR_SKIP();
+    using P = cp::SurfacePattern;
+    // The ground and the box are two draws: each takes the program of its one pattern, or with
+    // the variants off the full one. The same frame drawn both ways must match to the byte.
+    const P patterns[] = {P::None,   P::Asphalt, P::Concrete, P::Paint,      P::Kerb,
+                          P::Facade, P::Paving,  P::Road,     P::BayOutline, P::BayChevrons};
+    std::vector<unsigned char> plain;
+    for (P p : patterns) {
+        Load([&](cp::Scene& s) {
+            AddCamera(s, {0, 6, -14}, {0, 2, 0});
+            AddSun(s, cp::Quat::Euler(50.0f, -30.0f, 0.0f) * Vec3::Forward());
+            AddMesh(s, "Ground", cp::MeshKind::Plane, {0, 0, 0}, {40, 0, 40}, {0.6f, 0.6f, 0.6f, 0.9f}).material->pattern =
+                p;
+            auto& box = AddMesh(s, "Block", cp::MeshKind::Box, {0, 4, 4}, {12, 8, 6}, {0.7f, 0.5f, 0.4f, 1});
+            box.material->pattern = p;
+            box.material->patternScale = 3.2f;
+        });
+        auto draw = [&](bool variants) {
+            renderer->meshVariants = variants;
+            renderer->Render(engine, engine.scenes().activeScene());
+            return renderer->ReadPixels(width, height);
+        };
+        const std::vector<unsigned char> full = draw(false), own = draw(true);
+        ASSERT_EQ(full.size(), own.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < full.size(); ++i) differ += full[i] != own[i];
+        EXPECT_EQ(differ, 0u) << "pattern " << static_cast<int>(p);
+        // Not two blank pictures: every pattern shows.
+        if (p == P::None) plain = own;
+        else EXPECT_NE(own, plain) << "pattern " << static_cast<int>(p) << " looks plain";
     }
 }
 

@@ -107,7 +107,7 @@ void GlRenderer::DrawShadowPass(View& v, int w, int h) {
     glPolygonOffset(2.0f, 2.0f);
     glUseProgram(depthProgram_);
     glUniformMatrix4fv(U(depthProgram_, "uViewProj"), 1, GL_FALSE, v.shadowMat.m);
-    DrawBatches(true, false);
+    DrawBatches(true, false, v);
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats_.passes;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -166,8 +166,7 @@ void GlRenderer::DrawContactShadows(const View& v) {
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::SetLampUniforms(const std::vector<Lamp>& lamps) {
-    const unsigned p = meshProgram_;
+void GlRenderer::SetLampUniforms(unsigned p, const std::vector<Lamp>& lamps) {
     float lp[32] = {}, lc[32] = {}, ld[32] = {}, li[8] = {};
     for (size_t i = 0; i < lamps.size(); ++i) {
         const Lamp& l = lamps[i];

@@ -93,7 +93,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, bufs);
     unsigned vaos[] = {fxVao_, uiVao_, skyVao_};
     glDeleteVertexArrays(3, vaos);
-    for (unsigned p : {meshProgram_, depthProgram_, skyProgram_, fxProgram_, uiProgram_, textProgram_, contactProgram_})
+    for (unsigned p : meshPrograms_)
+        if (p) glDeleteProgram(p);
+    for (unsigned p : {depthProgram_, skyProgram_, fxProgram_, uiProgram_, textProgram_, contactProgram_})
         glDeleteProgram(p);
     for (Target* t : {&sceneTarget_, &resolveTarget_, &outTarget_}) {
         if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
@@ -110,8 +112,8 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    meshProgram_ = Link(shaders::kMeshVs, shaders::kMeshFs, error);
-    depthProgram_ = meshProgram_ ? Link(shaders::kMeshVs, shaders::kDepthFs, error) : 0;
+    // The mesh program's variants are linked on first use: most scenes draw only a few of them.
+    depthProgram_ = Link(shaders::kMeshVs, shaders::kDepthFs, error);
     skyProgram_ = depthProgram_ ? Link(shaders::kSkyVs, shaders::kSkyFs, error) : 0;
     fxProgram_ = skyProgram_ ? Link(shaders::kFxVs, shaders::kFxFs, error) : 0;
     uiProgram_ = fxProgram_ ? Link(shaders::kUiVs, shaders::kUiFs, error) : 0;
@@ -124,12 +126,14 @@ bool GlRenderer::Init(std::string& error) {
     ReadCapabilities();
 
     const int noiseSize = 256;
-    const std::vector<unsigned char> noise = MakeSurfaceNoise(noiseSize);
     glGenTextures(1, &noiseTex_);
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, noiseSize, noiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    std::vector<unsigned char> level = MakeSurfaceNoise(noiseSize);
+    for (int size = noiseSize, i = 0; size >= 1; size /= 2, ++i) {
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        if (size > 1) level = HalveRgba(level, size);
+    }
     // Mipmapped, so far-off asphalt is an even grey instead of a shimmer.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -288,6 +292,7 @@ void GlRenderer::Discard(unsigned fbo, bool colour) {
 void GlRenderer::Render(Engine& engine, Scene* scene) {
     if (!ready_) return;
     stats_ = {};
+    ++frame_;
     const int w = std::max(1, engine.screen().width), h = std::max(1, engine.screen().height);
     const QualityTier tier = TierOf(engine.quality().level());
     // The frame ends in the window, or in a copy kept for ReadPixels.
@@ -319,6 +324,10 @@ void GlRenderer::Render(Engine& engine, Scene* scene) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ++stats_.passes;
     if (scene) DrawScene(engine, *scene, sw, sh);
+    if (!meshError_.empty()) {
+        engine.log().Warning("render: " + meshError_);
+        meshError_.clear();
+    }
     if (straight) {
         Discard(sceneFbo_, false);  // the UI needs no depth
     } else {
@@ -355,12 +364,33 @@ void GlRenderer::CopyScene(unsigned out, int w, int h) {
     Discard(from, true);
 }
 
-void GlRenderer::DrawBatches(bool shadowPass, bool transparent) {
+namespace {
+
+// The mesh program variant for these instances: their one pattern, or any mix.
+template <typename Drawn>
+int MeshVariantOf(const std::vector<Drawn>& drawn) {
+    int variant = -1;
+    for (const Drawn& d : drawn) {
+        const int p = std::clamp(static_cast<int>(std::lround(d.instance.pattern[0])), 0, shaders::kAnyPattern - 1);
+        if (variant >= 0 && p != variant) return shaders::kAnyPattern;
+        variant = p;
+    }
+    return variant < 0 ? shaders::kAnyPattern : variant;
+}
+
+}  // namespace
+
+void GlRenderer::DrawBatches(bool shadowPass, bool transparent, const View& v) {
     if (shadowPass && transparent) return;
     for (Batch* b : order_) {
         // A batch's instances lie in the upload as opaque, see-through, casters.
         const size_t count = shadowPass ? b->casters.size() : transparent ? b->transparent.size() : b->opaque.size();
         if (count == 0) continue;
+        if (!shadowPass) {
+            const int variant =
+                meshVariants ? MeshVariantOf(transparent ? b->transparent : b->opaque) : shaders::kAnyPattern;
+            if (!UseMeshProgram(variant, v)) continue;
+        }
         glBindVertexArray(b->mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const GLsizei s = sizeof(Instance);
@@ -542,8 +572,34 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glUseProgram(meshProgram_);
-    const unsigned p = meshProgram_;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, v.tier.shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, noiseTex_);
+    glActiveTexture(GL_TEXTURE0);
+    DrawBatches(false, false, v);
+}
+
+bool GlRenderer::UseMeshProgram(int variant, const View& v) {
+    static_assert(kMeshVariants == shaders::kAnyPattern + 1);
+    if (!meshPrograms_[variant] && !meshFailed_[variant]) {
+        std::string error;
+        const std::string header = shaders::MeshHeader(shaders::kHeader, variant);
+        meshPrograms_[variant] = LinkProgram(header.c_str(), shaders::kMeshVs, shaders::kMeshFs, error);
+        meshFailed_[variant] = meshPrograms_[variant] == 0;
+        if (meshFailed_[variant]) meshError_ = error;
+    }
+    if (meshFailed_[variant]) return variant != shaders::kAnyPattern && UseMeshProgram(shaders::kAnyPattern, v);
+    const unsigned p = meshPrograms_[variant];
+    glUseProgram(p);
+    if (meshViewFrame_[variant] != frame_) {
+        meshViewFrame_[variant] = frame_;
+        SetMeshUniforms(p, v);
+    }
+    return true;
+}
+
+void GlRenderer::SetMeshUniforms(unsigned p, const View& v) {
     glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, v.viewProj.m);
     glUniformMatrix4fv(U(p, "uShadowMat"), 1, GL_FALSE, v.shadowMat.m);
     Set3(p, "uCamPos", v.camPos);
@@ -559,11 +615,7 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     Set3(p, "uZenith", kZenith);
     glUniform1f(U(p, "uFogDensity"), 1.6f / v.farClip);
     glUniform1i(U(p, "uShadows"), v.tier.shadows ? 1 : 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, v.tier.shadows ? shadowTex_ : 0);
     glUniform1i(U(p, "uShadowMap"), 1);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glUniform1i(U(p, "uNoise"), 2);
     glUniform1f(U(p, "uTime"), v.time);
     glUniform1f(U(p, "uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
@@ -571,16 +623,13 @@ void GlRenderer::DrawOpaquePass(const View& v) {
     // centimetres nearer the sun (a small bias, so shadows stay attached to what casts them).
     glUniform1f(U(p, "uShadowNormalOffset"), v.shadowTexel * 1.5f);
     glUniform1f(U(p, "uShadowBias"), 0.02f / kShadowDepth);
-    glActiveTexture(GL_TEXTURE0);
-    SetLampUniforms(v.lamps);
-    DrawBatches(false, false);
+    SetLampUniforms(p, v.lamps);
 }
 
 void GlRenderer::DrawSeeThroughPass(Scene& scene, const View& v) {
     BlendOverOpaque();
     glDepthMask(GL_FALSE);
-    glUseProgram(meshProgram_);  // the sky's program came in between
-    DrawBatches(false, true);
+    DrawBatches(false, true, v);
     DrawEffects(scene, v.viewProj, v.right, v.up, v.tier.smoke);
     DrawWorldText(scene, v.viewProj);
     glDepthMask(GL_TRUE);

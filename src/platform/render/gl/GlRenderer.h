@@ -64,7 +64,8 @@ public:
     /// `fontDir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf.
     explicit GlRenderer(std::string fontDir = "/usr/share/fonts/truetype/dejavu");
     ~GlRenderer() override;
-    /// Compiles the programs and loads the font; false and `error` when GL is not usable.
+    /// Compiles the programs (the mesh program's variants wait for their first draw) and loads the
+    /// font; false and `error` when GL is not usable.
     bool Init(std::string& error);
 
     void Render(Engine& engine, Scene* scene) override;
@@ -75,6 +76,9 @@ public:
     bool presentToWindow = true;
     /// Counts the pixels each frame lights (a query that waits for the GPU: benchmarks only).
     bool countFragments = false;
+    /// Draws the instances that share a surface pattern with a program built for that pattern
+    /// alone; false draws every mesh with the full program (the same picture, more work per pixel).
+    bool meshVariants = true;
     const FrameStats& stats() const { return stats_; }
     /// Reads the last frame as RGBA rows, top row first.
     std::vector<unsigned char> ReadPixels(int& width, int& height);
@@ -152,17 +156,28 @@ private:
     void DrawSky(const View& v);
     void DrawContactShadows(const View& v);
     void DrawOpaquePass(const View& v);
-    void SetLampUniforms(const std::vector<Lamp>& lamps);
+    /// Binds the mesh program for `variant` (Shaders.h's MeshHeader), linking it on its first use
+    /// and giving it this frame's view once a frame; false when no mesh program builds.
+    bool UseMeshProgram(int variant, const View& v);
+    void SetMeshUniforms(unsigned p, const View& v);
+    void SetLampUniforms(unsigned p, const std::vector<Lamp>& lamps);
     void DrawSeeThroughPass(Scene& scene, const View& v);
-    void DrawBatches(bool shadowPass, bool transparent);
+    /// Draws the batches' opaque, see-through or shadow-casting instances; the shadow pass's
+    /// program is bound by its caller.
+    void DrawBatches(bool shadowPass, bool transparent, const View& v);
     void DrawEffects(Scene& scene, const Mat4& viewProj, Vec3 camRight, Vec3 camUp, bool smoke);
     void DrawWorldText(Scene& scene, const Mat4& viewProj);
     void DrawUi(Engine& engine, Scene* scene, int w, int h);
 
     std::string fontDir_;
     bool ready_ = false;
-    unsigned meshProgram_ = 0, depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, textProgram_ = 0,
-             contactProgram_ = 0;
+    static constexpr int kMeshVariants = 10;  // one a surface pattern (the bay marks' two as one), then any mix
+    unsigned meshPrograms_[kMeshVariants] = {};
+    bool meshFailed_[kMeshVariants] = {};         // did not build: the any-mix variant stands in
+    std::string meshError_;                       // why, until the frame's end logs it
+    unsigned meshViewFrame_[kMeshVariants] = {};  // the frame whose view the variant holds
+    unsigned frame_ = 0;
+    unsigned depthProgram_ = 0, skyProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, textProgram_ = 0, contactProgram_ = 0;
     unsigned instanceVbo_ = 0, fxVao_ = 0, fxVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, skyVao_ = 0;
     Target sceneTarget_, resolveTarget_, outTarget_;
     unsigned sceneFbo_ = 0;  // this frame's scene pass

@@ -4,6 +4,8 @@
 // compile as both: no implicit int-to-float conversions, float literals written as floats, every
 // sampler type given a precision in the ES header below.
 
+#include <string>
+
 namespace cp::gl::shaders {
 
 inline constexpr const char* kDesktopHeader = "#version 330 core\n";
@@ -300,7 +302,14 @@ void main() {
     gLdy = dFdy(vLocal);
     gWdx = dFdx(vWorld);
     gWdy = dFdy(vWorld);
+#ifdef ONE_PATTERN
+    // Every instance of this draw has this pattern: the others' code is left out (a software
+    // rasterizer runs every branch any pixel of a block takes, and a phone's GPU keeps fewer
+    // registers busy).
+    const int pattern = ONE_PATTERN;
+#else
     int pattern = int(vPattern.x + 0.5);
+#endif
     if (pattern >= 8) {
         float a = BayMark(vPattern.x);
         vec3 glowing = vAlbedo * (1.1 + 0.5 * a) + vEmission;
@@ -508,7 +517,18 @@ void main() {
 }
 )";
 
-/// Every program the renderer links: a test builds each in both dialects.
+/// The mesh program comes in variants: variant p < kAnyPattern is built for draws whose instances
+/// all have SurfacePattern p (the two bay marks share variant 8), kAnyPattern for any mix. Its
+/// first lines: the dialect's header, then the pattern it is built for.
+inline constexpr int kAnyPattern = 9;
+inline std::string MeshHeader(const char* header, int variant) {
+    std::string h = header;
+    if (variant < kAnyPattern) h += "#define ONE_PATTERN " + std::to_string(variant) + "\n";
+    return h;
+}
+
+/// Every program the renderer links: a test builds each in both dialects (the mesh program in
+/// each of its variants).
 struct ProgramSource {
     const char* name;
     const char* vs;

@@ -85,4 +85,20 @@ std::vector<unsigned char> MakeSurfaceNoise(int size) {
     return px;
 }
 
+std::vector<unsigned char> HalveRgba(const std::vector<unsigned char>& px, int size) {
+    const int half = size / 2;
+    const auto at = [](int x, int y, int w) {
+        return (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    };
+    std::vector<unsigned char> out(static_cast<size_t>(half) * static_cast<size_t>(half) * 4);
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x)
+            for (size_t c = 0; c < 4; ++c) {
+                const int sum = px[at(2 * x, 2 * y, size) + c] + px[at(2 * x + 1, 2 * y, size) + c] +
+                                px[at(2 * x, 2 * y + 1, size) + c] + px[at(2 * x + 1, 2 * y + 1, size) + c];
+                out[at(x, y, half) + c] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+    return out;
+}
+
 }  // namespace cp::gl

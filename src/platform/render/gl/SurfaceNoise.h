@@ -13,4 +13,9 @@ namespace cp::gl {
 /// Rows run from the top; `size` is a power of two, at least 64.
 std::vector<unsigned char> MakeSurfaceNoise(int size);
 
+/// The next mipmap level of a square RGBA8 picture `size` texels across (a power of two above 1):
+/// each texel the rounded mean of the four under it. Made here, not by the GL: a software driver
+/// draws each level with a shader it first has to build.
+std::vector<unsigned char> HalveRgba(const std::vector<unsigned char>& px, int size);
+
 }  // namespace cp::gl
