@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <queue>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unordered_map>
 
 namespace carpark::autopilot {
@@ -38,11 +41,23 @@ struct DistanceMap {
         nz = std::max(1, static_cast<int>(std::ceil((r.boundsMax.z - r.boundsMin.z) / kCell)) + 1);
         const float inf = std::numeric_limits<float>::max() / 4;
         dist.assign(static_cast<size_t>(nx) * static_cast<size_t>(nz), inf);
+        tilesX = (nx + kTile - 1) / kTile;
+        tilesZ = (nz + kTile - 1) / kTile;
+        zeros.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesZ), 0);
         // Rasterise obstacles (and the border of the area) as zero-distance cells.
         for (const Box2& b : r.obstacles) Stamp(b);
-        for (int x = 0; x < nx; ++x) dist[Index(x, 0)] = dist[Index(x, nz - 1)] = 0;
-        for (int z = 0; z < nz; ++z) dist[Index(0, z)] = dist[Index(nx - 1, z)] = 0;
-        Chamfer();
+        for (int x = 0; x < nx; ++x) Block(x, 0), Block(x, nz - 1);
+        for (int z = 0; z < nz; ++z) Block(0, z), Block(nx - 1, z);
+        Chamfer(DistanceThatMatters(r));
+    }
+
+    /// The distance above which no reader of the map needs the value, only that it is that far:
+    /// the body's quick all-clear test (half diagonal and clearance, less the cell margin of At),
+    /// the wall-shy cost near walls (2 m) and the flood's narrow cells (less than either), with
+    /// a cell to spare.
+    static float DistanceThatMatters(const PlanRequest& r) {
+        const float halfDiagonal = 0.5f * std::sqrt(r.car.length * r.car.length + r.car.width * r.car.width);
+        return std::max(2.0f, halfDiagonal + std::max(0.0f, r.clearance)) + kCell * 0.75f + kCell;
     }
 
     /// Marks the cells whose centres lie in the box grown by half a cell.
@@ -66,9 +81,16 @@ struct DistanceMap {
             for (int x = xa; x <= xb; ++x) {
                 const P2 d = P2{origin.x + static_cast<float>(x) * kCell, origin.z + static_cast<float>(z) * kCell} - b.center;
                 if (std::fabs(Dot(d, across)) <= halfWidth && std::fabs(Dot(d, along)) <= halfLength)
-                    dist[Index(x, z)] = 0;
+                    Block(x, z);
             }
         }
+    }
+
+    void Block(int x, int z) {
+        float& v = dist[Index(x, z)];
+        if (v == 0) return;
+        v = 0;
+        ++zeros[static_cast<size_t>(z / kTile) * static_cast<size_t>(tilesX) + static_cast<size_t>(x / kTile)];
     }
 
     /// Narrows [lo, hi] to the offsets t with |t * slope + offset| <= half; a nearly flat slope
@@ -86,25 +108,87 @@ struct DistanceMap {
 
     /// Two-pass chamfer transform (3-4 weights), close enough to Euclidean for clearance. The
     /// border cells are obstacles (zero), so only the inside is swept, without edge tests.
-    void Chamfer() {
+    ///
+    /// Every reader of the map only asks whether a distance is below `reach` (see Build), so the
+    /// sweep leaves out the tiles where the answer is plain: tiles all inside obstacles stay zero
+    /// and tiles with no obstacle within `reach` stay at infinity. A distance below `reach` comes
+    /// down a chain of cells that are all nearer than `reach` to an obstacle, so it is the same,
+    /// to the bit, as a sweep of the whole map gives.
+    void Chamfer(float reach) {
         if (nx < 3 || nz < 3) return;
+        // A tile needs sweeping when some obstacle may lie within `reach` of one of its cells
+        // and not all its cells are obstacles.
+        const int around = static_cast<int>(std::min(std::ceil(reach / (kTile * kCell)), static_cast<float>(tilesX + tilesZ)));
+        std::vector<uint8_t> sweep(zeros.size(), 0);
+        for (int tz = 0; tz < tilesZ; ++tz)
+            for (int tx = 0; tx < tilesX; ++tx) {
+                const int cells = (std::min(nx, (tx + 1) * kTile) - tx * kTile) * (std::min(nz, (tz + 1) * kTile) - tz * kTile);
+                const size_t t = static_cast<size_t>(tz) * static_cast<size_t>(tilesX) + static_cast<size_t>(tx);
+                if (zeros[t] == cells) continue;
+                for (int dz = std::max(0, tz - around); dz <= std::min(tilesZ - 1, tz + around) && !sweep[t]; ++dz)
+                    for (int dx = std::max(0, tx - around); dx <= std::min(tilesX - 1, tx + around); ++dx)
+                        if (zeros[static_cast<size_t>(dz) * static_cast<size_t>(tilesX) + static_cast<size_t>(dx)] > 0) {
+                            sweep[t] = 1;
+                            break;
+                        }
+            }
+        // Each row is swept in runs of neighbouring tiles that need it.
+        std::vector<std::pair<size_t, size_t>> runs;
+        auto runsOfRow = [&](int z) {
+            runs.clear();
+            const uint8_t* tiles = &sweep[static_cast<size_t>(z / kTile) * static_cast<size_t>(tilesX)];
+            for (int tx = 0; tx < tilesX; ++tx) {
+                if (!tiles[tx]) continue;
+                const size_t from = static_cast<size_t>(std::max(1, tx * kTile));
+                const size_t to = static_cast<size_t>(std::min(nx - 1, (tx + 1) * kTile));  // one past
+                if (!runs.empty() && runs.back().second == from) runs.back().second = to;
+                else if (from < to) runs.push_back({from, to});
+            }
+        };
         const float a = kCell, d = kCell * 1.41421356f;
         const size_t w = static_cast<size_t>(nx);
         for (int z = 1; z < nz - 1; ++z) {
             float* row = &dist[Index(0, z)];
-            const float* prev = row - w;
-            for (size_t x = 1; x + 1 < w; ++x)
-                row[x] = std::min(std::min(row[x], prev[x] + a), std::min(prev[x - 1] + d, prev[x + 1] + d));
-            for (size_t x = 1; x + 1 < w; ++x) row[x] = std::min(row[x], row[x - 1] + a);
+            runsOfRow(z);
+            for (auto [from, to] : runs) {
+                LowerFromRow(row, row - w, from, to, a, d);
+                float v = row[from - 1];
+                for (size_t x = from; x < to; ++x) row[x] = v = std::min(row[x], v + a);
+            }
         }
         for (int z = nz - 2; z >= 1; --z) {
             float* row = &dist[Index(0, z)];
-            const float* next = row + w;
-            for (size_t x = 1; x + 1 < w; ++x)
-                row[x] = std::min(std::min(row[x], next[x] + a), std::min(next[x + 1] + d, next[x - 1] + d));
-            for (size_t x = w - 2; x >= 1; --x) row[x] = std::min(row[x], row[x + 1] + a);
+            runsOfRow(z);
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+                const auto [from, to] = *run;
+                LowerFromRow(row, row + w, from, to, a, d);
+                float v = row[to];
+                for (size_t x = to; x-- > from;) row[x] = v = std::min(row[x], v + a);
+            }
         }
     }
+
+    /// row[x] = min(row[x], other[x] + a, other[x ± 1] + d) on [from, to), other the row above or
+    /// below. Four cells at a time where the processor can (min and add give the same bits
+    /// either way).
+    static void LowerFromRow(float* __restrict row, const float* __restrict other, size_t from, size_t to, float a,
+                             float d) {
+        size_t x = from;
+#if defined(__SSE2__)
+        const __m128 va = _mm_set1_ps(a), vd = _mm_set1_ps(d);
+        for (; x + 4 <= to; x += 4) {
+            __m128 v = _mm_min_ps(_mm_loadu_ps(row + x), _mm_add_ps(_mm_loadu_ps(other + x), va));
+            v = _mm_min_ps(v, _mm_add_ps(_mm_loadu_ps(other + x - 1), vd));
+            _mm_storeu_ps(row + x, _mm_min_ps(v, _mm_add_ps(_mm_loadu_ps(other + x + 1), vd)));
+        }
+#endif
+        for (; x < to; ++x) row[x] = std::min(std::min(row[x], other[x] + a), std::min(other[x - 1] + d, other[x + 1] + d));
+    }
+
+    static constexpr int kTile = 16;  // cells a side of a tile the sweep takes or leaves whole
+    int tilesX = 0, tilesZ = 0;
+    std::vector<int> zeros;  // obstacle cells in each tile
+
     int Ix(float wx) const { return static_cast<int>(std::floor((wx - origin.x) / kCell + 0.5f)); }
     int Iz(float wz) const { return static_cast<int>(std::floor((wz - origin.z) / kCell + 0.5f)); }
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x); }
@@ -163,7 +247,6 @@ public:
         : dm_(map), passable_(halfWidth * 0.8f) {
         const float inf = std::numeric_limits<float>::max() / 4;
         cost_.assign(map.dist.size(), inf);
-        settled_.assign(map.dist.size(), 0);
         for (const Goal& g : goals) {
             int x = map.Ix(g.pose.p.x), z = map.Iz(g.pose.p.z);
             if (x < 0 || z < 0 || x >= map.nx || z >= map.nz) continue;
@@ -177,7 +260,8 @@ public:
         int x = dm_.Ix(p.x), z = dm_.Iz(p.z);
         if (x < 0 || z < 0 || x >= dm_.nx || z >= dm_.nz) return 1e9f;
         const size_t i = dm_.Index(x, z);
-        while (!settled_[i] && waiting_ > 0) SettleNext();
+        // A cost no higher than the lowest waiting bucket's can no longer fall.
+        while (waiting_ > 0 && cost_[i] / kBucket >= static_cast<float>(low_ + 1)) SettleNext();
         float c = cost_[i];
         if (c < 1e8f) return c;
         // A car standing close to a wall (or in a tight bay) is on a cell the grid cannot use:
@@ -202,43 +286,42 @@ private:
     // the same cost a cell-by-cell ordered flood gives, in any order within the bucket.
     static constexpr float kBucket = kCell * 0.5f;
     static constexpr size_t kRing = 8;  // a step of the flood reaches at most three buckets on
+    struct Waiting {
+        uint32_t cell;
+        float cost;  // when it was queued; a cheaper way found later leaves this one stale
+    };
 
     void Push(size_t i) {
-        buckets_[static_cast<size_t>(cost_[i] / kBucket) % kRing].push_back(static_cast<uint32_t>(i));
+        buckets_[static_cast<size_t>(cost_[i] / kBucket) % kRing].push_back({static_cast<uint32_t>(i), cost_[i]});
         ++waiting_;
     }
 
     void SettleNext() {
-        for (;;) {
-            std::vector<uint32_t>& bucket = buckets_[low_ % kRing];
-            if (bucket.empty()) {
-                ++low_;
-                continue;
-            }
-            const size_t i = bucket.back();
-            bucket.pop_back();
-            --waiting_;
-            if (settled_[i]) {
-                if (waiting_ == 0) return;
-                continue;
-            }
-            settled_[i] = 1;
-            Spread(i);
-            return;
-        }
+        std::vector<Waiting>* bucket = &buckets_[low_ % kRing];
+        while (bucket->empty()) bucket = &buckets_[++low_ % kRing];
+        const Waiting w = bucket->back();
+        bucket->pop_back();
+        --waiting_;
+        if (w.cost <= cost_[w.cell]) Spread(w.cell);
     }
 
     void Spread(size_t i) {
-        const size_t w = static_cast<size_t>(dm_.nx);
-        const int x = static_cast<int>(i % w), z = static_cast<int>(i / w);
         const float c = cost_[i];
         const float straight = c + kCell, diagonal = c + kCell * 1.41421356f;
         auto relax = [&](size_t j, float nc) {
             // Near a goal the bay itself is narrow: allow cells a little tighter than the body.
-            if (settled_[j] || dm_.dist[j] < passable_ || nc >= cost_[j]) return;
+            if (nc >= cost_[j] || dm_.dist[j] < passable_) return;
             cost_[j] = nc;
             Push(j);
         };
+        const size_t w = static_cast<size_t>(dm_.nx);
+        // Only a goal's own cell can lie on the area's edge (the edge is wall to the flood).
+        if (dm_.dist[i] > 0) {
+            relax(i + 1, straight), relax(i - 1, straight), relax(i + w, straight), relax(i - w, straight);
+            relax(i + w + 1, diagonal), relax(i - w + 1, diagonal), relax(i + w - 1, diagonal), relax(i - w - 1, diagonal);
+            return;
+        }
+        const int x = static_cast<int>(i % w), z = static_cast<int>(i / w);
         const bool left = x > 0, right = x + 1 < dm_.nx, down = z > 0, up = z + 1 < dm_.nz;
         if (right) relax(i + 1, straight);
         if (left) relax(i - 1, straight);
@@ -253,8 +336,7 @@ private:
     const DistanceMap& dm_;
     float passable_;
     std::vector<float> cost_;
-    std::vector<uint8_t> settled_;
-    std::array<std::vector<uint32_t>, kRing> buckets_;
+    std::array<std::vector<Waiting>, kRing> buckets_;
     size_t low_ = 0;  // bucket number of the lowest waiting cost
     size_t waiting_ = 0;
 };
