@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "core/Keys.h"
 #include "core/Levels.h"
@@ -290,22 +291,43 @@ bool Autopilot::MakePlan() {
     return true;
 }
 
-bool Autopilot::Shown(const char* name) const {
-    cp::GameObject* o = scene().Find(name);
+cp::GameObject* Autopilot::Control(const char* name, bool activeOnly) {
+    const auto& all = scene().objects();
+    const uint32_t newest = all.empty() ? 0 : all.back()->sequence();
+    if (all.size() != controlsCount_ || newest != controlsNewest_) {
+        controls_.clear();
+        controlsCount_ = all.size();
+        controlsNewest_ = newest;
+    }
+    auto known = std::find_if(controls_.begin(), controls_.end(), [&](const NamedObjects& n) { return std::string_view(n.name) == name; });
+    if (known == controls_.end()) {
+        NamedObjects found{name, {}};
+        for (const auto& o : all)
+            if (o->name() == name) found.objects.push_back(o.get());
+        known = controls_.insert(controls_.end(), std::move(found));
+    }
+    // As Scene::Find and FindIncludingInactive answer: the first of the name still standing.
+    for (cp::GameObject* o : known->objects)
+        if (!o->destroyed() && o->name() == name && (!activeOnly || o->activeInHierarchy())) return o;
+    return nullptr;
+}
+
+bool Autopilot::Shown(const char* name) {
+    cp::GameObject* o = Control(name, true);
     return o && cp::UiSystem::IsShown(*o);
 }
 
 void Autopilot::Press(const char* name) {
-    if (cp::GameObject* o = scene().Find(name)) scene().System<cp::UiSystem>().Press(*o);
+    if (cp::GameObject* o = Control(name, true)) scene().System<cp::UiSystem>().Press(*o);
 }
 
 bool Autopilot::Down(const char* name) {
-    cp::GameObject* o = scene().Find(name);
+    cp::GameObject* o = Control(name, true);
     return o && scene().System<cp::UiSystem>().Down(*o);
 }
 
 void Autopilot::Up(const char* name) {
-    if (cp::GameObject* o = scene().FindIncludingInactive(name)) scene().System<cp::UiSystem>().Up(*o);
+    if (cp::GameObject* o = Control(name, false)) scene().System<cp::UiSystem>().Up(*o);
 }
 
 void Autopilot::Steer(float value) { input().SetVirtualAxis("Horizontal", std::clamp(value, -1.0f, 1.0f)); }

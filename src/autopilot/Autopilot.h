@@ -44,7 +44,8 @@ private:
     void Press(const char* name);
     bool Down(const char* name);
     void Up(const char* name);
-    bool Shown(const char* name) const;
+    bool Shown(const char* name);
+    cp::GameObject* Control(const char* name, bool activeOnly);
     void Steer(float value);
     std::vector<autopilot::Box2> Obstacles();
     std::string TargetName() const;
@@ -67,6 +68,16 @@ private:
     float progressClock_ = 0;
     float bestRemaining_ = 1e9f;
     int attempts_ = 0;
+    // The on-screen controls by name, every object of each name in scene order, gathered again
+    // when the scene's objects change (counted, and the newest one's sequence number): a scan of
+    // the whole scene for one button every step costs more than the car's wheels.
+    struct NamedObjects {
+        const char* name;
+        std::vector<cp::GameObject*> objects;
+    };
+    std::vector<NamedObjects> controls_;
+    size_t controlsCount_ = 0;
+    uint32_t controlsNewest_ = 0;
 };
 
 /// Result of a whole level driven by the autopilot.
