@@ -78,7 +78,7 @@ target_link_options(carpark_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
-  "-sEXPORTED_FUNCTIONS=_main,_carpark_ask,_carpark_page_gesture"
+  "-sEXPORTED_FUNCTIONS=_main,_carpark_ask,_carpark_page_gesture,_carpark_back_wanted,_carpark_back"
   "-sEXPORTED_RUNTIME_METHODS=ccall,addRunDependency,removeRunDependency"
   "SHELL:--preload-file ${CARPARK_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${CARPARK_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")

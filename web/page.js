@@ -141,6 +141,35 @@ document.getElementById('canvas').addEventListener('contextmenu', (e) => e.preve
   window.addEventListener('keydown', first, {capture: true});
 })();
 
+// A phone's back button (or gesture) works as in an app: it closes the game's dialog or page on
+// top, or pauses a level, instead of leaving; with nothing to close it leaves the page. The page
+// holds one history entry of its own (same address) exactly while the game has something to close.
+(() => {
+  let held = false;      // our entry is the newest
+  let dropping = false;  // we went back over it ourselves: that popstate is not the player's
+  setInterval(() => {
+    if (!Module.calledRun || !Module._carpark_back_wanted) return;
+    const want = Module._carpark_back_wanted() === 1;
+    if (want && !held && !dropping) {
+      history.pushState({carparkBack: true}, '');
+      held = true;
+    } else if (!want && held) {
+      held = false;
+      dropping = true;
+      history.back();
+    }
+  }, 200);
+  window.addEventListener('popstate', () => {
+    if (dropping) {
+      dropping = false;
+      return;
+    }
+    if (!held) return;
+    held = false;
+    if (Module._carpark_back) Module._carpark_back();
+  });
+})();
+
 // A second visit plays offline, and "Add to Home Screen" starts like an app.
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   window.addEventListener('load', () => {

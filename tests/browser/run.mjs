@@ -509,6 +509,26 @@ const tests = [
     return `paused at Tleft ${t0}; running again after RESUME`;
   }, {query: '?level=1'})],
 
+  ['the phone\'s back button closes the page on top instead of leaving the game', async (ctx) => withBrowser(ctx, async (page) => {
+    const held = () => page.evaluate(() => !!(history.state && history.state.carparkBack));
+    const url = page.url();
+    await tapUntil(page, 'CareerButton', 'CareerBackButton');
+    await waitFor(page, 'a history entry held while the career page is open', () => !!(history.state && history.state.carparkBack));
+    await page.goBack();
+    await waitFor(page, 'the main page back after the back button', () => window.carpark.rect('CareerButton') !== null);
+    check(page.url() === url, `the game's page stayed: ${page.url()}`);
+    await h.frames(page, 5);
+    check(!(await held()), 'nothing left to close on the main page: no entry held, the next back leaves');
+    // A page closed by a finger lets its entry go too, so no back press is wasted.
+    await tapUntil(page, 'SettingsButton', 'SettingsCloseButton');
+    await waitFor(page, 'an entry held while the settings are open', () => !!(history.state && history.state.carparkBack));
+    await h.tapControl(page, 'SettingsCloseButton');
+    await waitFor(page, 'the entry let go when the settings closed', () => !(history.state && history.state.carparkBack));
+    check(page.url() === url, `still the game's page: ${page.url()}`);
+    const errors = consoleErrors(page);
+    check(errors.length === 0, 'console errors: ' + errors.join(' | '));
+  })],
+
   ['the autopilot parks every bay of level 3', async (ctx) => {
     let line = '';
     await withBrowser(ctx, async (page) => {

@@ -54,11 +54,13 @@ TEST(MenuKeys, ClosesWhatIsOnTopAndOnlyThat) {
             SCOPED_TRACE(std::string(cp::KeyName(key)) + ": " + c.what);
             BackKey f;
             f.Open();
+            EXPECT_FALSE(f.keys.Reaches(f.scene(), key)) << "the main page has nothing to close: a phone's back leaves";
             for (const std::string& t : c.taps) {
                 ASSERT_TRUE(f.Press(t)) << t;
                 f.Frames(2);
             }
             ASSERT_TRUE(f.Shown(c.onTop));
+            EXPECT_TRUE(f.keys.Reaches(f.scene(), key));
             f.Tap(key);
             EXPECT_FALSE(f.Shown(c.onTop));
             EXPECT_TRUE(f.Shown(c.under));

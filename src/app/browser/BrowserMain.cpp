@@ -353,6 +353,17 @@ extern "C" {
 /// The page saw the player's first tap or key: the sound may start (browsers hold it until then).
 EMSCRIPTEN_KEEPALIVE void carpark_page_gesture() { carpark::js_audio_running(1); }
 
+/// The page's history went back (a phone's back button or gesture): 1 when the game closed or
+/// paused something, as Esc does; 0 when it had nothing to, and the page may go.
+/// `carpark_back_wanted` asks the same without pressing (the page holds a history entry then).
+EMSCRIPTEN_KEEPALIVE int carpark_back_wanted() { return carpark::game && carpark::game->page->BackWanted() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int carpark_back() {
+    using carpark::game;
+    if (!game || !game->page->BackWanted()) return 0;
+    game->page->Back();
+    return 1;
+}
+
 /// The tests' questions (page.js wraps them as window.carpark): "rect NAME" (a shown control's
 /// rectangle and a point to tap, CSS pixels), "controls" (every shown control's), "state" (the signal keys' line), "car" (the player's
 /// car's position), "drive" (engine on, speed, steering, pad in use), "screen" (the drawable size), "safe" (the safe area's insets, pixels), "clips"

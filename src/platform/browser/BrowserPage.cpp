@@ -233,6 +233,18 @@ bool BrowserPage::Mouse(int type, const EmscriptenMouseEvent& e) {
     }
 }
 
+bool BrowserPage::BackWanted() {
+    Scene* scene = engine_.activeScene();
+    return scene && keys_.Reaches(*scene, Key::Escape);
+}
+
+void BrowserPage::Back() {
+    Scene* scene = engine_.activeScene();
+    if (!scene) return;
+    keys_.OnKey(*scene, Key::Escape, true);
+    keys_.OnKey(*scene, Key::Escape, false);
+}
+
 bool BrowserPage::KeyEvent(int type, const EmscriptenKeyboardEvent& e) {
     Key k = KeyFromDomCode(e.code);
     // Function keys stay the browser's (reload, full screen, its tools).

@@ -49,6 +49,10 @@ public:
     /// The safe area's insets as the page's CSS reports them (env(safe-area-inset-*)), pixels.
     SafeInsets PageSafeArea() const;
     KeyButtons& keyButtons() { return keys_; }
+    /// The phone's back button (the page's history going back): true when the game has something
+    /// to close or pause now, which `Back` then does as Esc would.
+    bool BackWanted();
+    void Back();
     /// A key of the game's was pressed on this page: there is a keyboard to show help for.
     bool keyboardUsed() const { return keyboardUsed_; }
     /// Called when the page is hidden (true) or shown again (false), after the held controls

@@ -20,6 +20,23 @@ const KeyBinding* KeyButtons::Find(Key k) const {
     return nullptr;
 }
 
+GameObject* KeyButtons::TargetOf(Scene& scene, const KeyBinding& b) const {
+    UiSystem& ui = scene.System<UiSystem>();
+    for (std::string_view name : b.buttons) {
+        GameObject* o = scene.Find(name);
+        if (!o) continue;
+        // Only what a finger on the control would reach: a panel over it takes the key.
+        GameObject* t = ui.TapTarget(*o);
+        if (t && (t == o || o->transform().IsChildOf(t->transform()))) return t;
+    }
+    return nullptr;
+}
+
+bool KeyButtons::Reaches(Scene& scene, Key key) const {
+    const KeyBinding* b = Find(key);
+    return b && !scene.engine().input().textEditing() && TargetOf(scene, *b) != nullptr;
+}
+
 bool KeyButtons::Alive(Scene& scene, GameObject* o) const {
     for (auto& obj : scene.objects())
         if (obj.get() == o) return !obj->destroyed();
@@ -42,17 +59,7 @@ void KeyButtons::OnKey(Scene& scene, Key key, bool down) {
     if (down) {
         // Keys typed into a text field are the field's (Enter ends the edit there), never a button's.
         if (scene.engine().input().textEditing()) return;
-        GameObject* target = nullptr;
-        for (std::string_view name : b->buttons) {
-            GameObject* o = scene.Find(name);
-            if (!o) continue;
-            // Only what a finger on the control would reach: a panel over it takes the key.
-            GameObject* t = ui.TapTarget(*o);
-            if (t && (t == o || o->transform().IsChildOf(t->transform()))) {
-                target = t;
-                break;
-            }
-        }
+        GameObject* target = TargetOf(scene, *b);
         if (!target) return;
         if (!b->hold) {
             ui.Press(*target);

@@ -38,6 +38,8 @@ public:
     void OnKey(Scene& scene, Key key, bool down);
     /// Releases every held button (window focus lost).
     void ReleaseAll(Scene* scene);
+    /// A press of `key` now would reach one of its buttons.
+    bool Reaches(Scene& scene, Key key) const;
 
 private:
     struct Held {
@@ -45,6 +47,7 @@ private:
         GameObject* target;
     };
     const KeyBinding* Find(Key k) const;
+    GameObject* TargetOf(Scene& scene, const KeyBinding& b) const;
     bool Alive(Scene& scene, GameObject* o) const;
     void Forget(Scene* scene);
     std::vector<KeyBinding> bindings_;
