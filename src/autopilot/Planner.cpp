@@ -43,11 +43,12 @@ struct DistanceMap {
         dist.assign(static_cast<size_t>(nx) * static_cast<size_t>(nz), inf);
         tilesX = (nx + kTile - 1) / kTile;
         tilesZ = (nz + kTile - 1) / kTile;
-        zeros.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesZ), 0);
+        blocked.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesZ), 0);
         // Rasterise obstacles (and the border of the area) as zero-distance cells.
         for (const Box2& b : r.obstacles) Stamp(b);
-        for (int x = 0; x < nx; ++x) Block(x, 0), Block(x, nz - 1);
-        for (int z = 0; z < nz; ++z) Block(0, z), Block(nx - 1, z);
+        Block(0, nx - 1, 0);
+        Block(0, nx - 1, nz - 1);
+        for (int z = 0; z < nz; ++z) Block(0, 0, z), Block(nx - 1, nx - 1, z);
         Chamfer(DistanceThatMatters(r));
     }
 
@@ -68,42 +69,62 @@ struct DistanceMap {
         // Box2::Contains of the grown box, its axes worked out once per box.
         const P2 across = Side(b.heading), along = Dir(b.heading);
         const float halfWidth = b.halfWidth + kCell * 0.5f, halfLength = b.halfLength + kCell * 0.5f;
+        auto inside = [&](int x, int z) {
+            const P2 d = P2{origin.x + static_cast<float>(x) * kCell, origin.z + static_cast<float>(z) * kCell} - b.center;
+            return std::fabs(Dot(d, across)) <= halfWidth && std::fabs(Dot(d, along)) <= halfLength;
+        };
+        auto column = [&](float offset) { return (b.center.x + offset - origin.x) / kCell; };
         for (int z = z0; z <= z1; ++z) {
-            // A turned box covers a short run of each row: work the run out from the box's two
-            // slabs, a cell wider each end, and let the exact test below settle the end cells.
+            // A box covers one run of each row: work the run out from the box's two slabs, the
+            // cells surely inside filled at once, the few at its ends settled by the exact test.
             const float dz = origin.z + static_cast<float>(z) * kCell - b.center.z;
-            float lo = -ext - kCell, hi = ext + kCell;  // offsets along x from the box centre
-            ClipToSlab(across.x, dz * across.z, halfWidth, ext, lo, hi);
-            ClipToSlab(along.x, dz * along.z, halfLength, ext, lo, hi);
-            if (lo > hi) continue;
-            const int xa = std::max(x0, static_cast<int>(std::floor((b.center.x + lo - origin.x) / kCell)) - 1);
-            const int xb = std::min(x1, static_cast<int>(std::ceil((b.center.x + hi - origin.x) / kCell)) + 1);
-            for (int x = xa; x <= xb; ++x) {
-                const P2 d = P2{origin.x + static_cast<float>(x) * kCell, origin.z + static_cast<float>(z) * kCell} - b.center;
-                if (std::fabs(Dot(d, across)) <= halfWidth && std::fabs(Dot(d, along)) <= halfLength)
-                    Block(x, z);
+            Span maybe{-ext - kCell, ext + kCell}, sure = maybe;  // offsets along x from the centre
+            ClipToSlab(across.x, dz * across.z, halfWidth, ext, maybe, sure);
+            ClipToSlab(along.x, dz * along.z, halfLength, ext, maybe, sure);
+            if (maybe.lo > maybe.hi) continue;
+            const int xa = std::max(x0, static_cast<int>(std::floor(column(maybe.lo))) - 1);
+            const int xb = std::min(x1, static_cast<int>(std::ceil(column(maybe.hi))) + 1);
+            int xi = xb + 1, xj = xb;  // the sure run, none unless found
+            if (sure.lo <= sure.hi) {
+                xi = std::max(xa, static_cast<int>(std::ceil(column(sure.lo))));
+                xj = std::min(xb, static_cast<int>(std::floor(column(sure.hi))));
+                if (xi > xj) xi = xb + 1, xj = xb;
             }
+            for (int x = xa; x < xi; ++x)
+                if (inside(x, z)) Block(x, x, z);
+            if (xi <= xj) Block(xi, xj, z);
+            for (int x = std::max(xa, xj + 1); x <= xb; ++x)
+                if (inside(x, z)) Block(x, x, z);
         }
     }
 
-    void Block(int x, int z) {
-        float& v = dist[Index(x, z)];
-        if (v == 0) return;
-        v = 0;
-        ++zeros[static_cast<size_t>(z / kTile) * static_cast<size_t>(tilesX) + static_cast<size_t>(x / kTile)];
-    }
+    struct Span {
+        float lo, hi;
+    };
 
-    /// Narrows [lo, hi] to the offsets t with |t * slope + offset| <= half; a nearly flat slope
-    /// (the slab runs along the row) keeps the whole row or none of it.
-    static void ClipToSlab(float slope, float offset, float half, float ext, float& lo, float& hi) {
+    /// Narrows `maybe` to the offsets t with |t * slope + offset| <= half and `sure` to those
+    /// that pass with a centimetre to spare (far more than the exact test's rounding); a nearly
+    /// flat slope (the slab runs along the row) keeps the whole row or none of it.
+    static void ClipToSlab(float slope, float offset, float half, float ext, Span& maybe, Span& sure) {
+        constexpr float kSure = 0.01f;
         if (std::fabs(slope) < 1e-4f) {
-            if (std::fabs(offset) > half + std::fabs(slope) * (ext + kCell) + 1e-3f) lo = 1, hi = 0;
+            const float drift = std::fabs(slope) * (ext + kCell);
+            if (std::fabs(offset) > half + drift + 1e-3f) maybe = {1, 0};
+            if (std::fabs(offset) > half - drift - kSure) sure = {1, 0};
             return;
         }
         float a = (-half - offset) / slope, b = (half - offset) / slope;
         if (a > b) std::swap(a, b);
-        lo = std::max(lo, a);
-        hi = std::min(hi, b);
+        maybe = {std::max(maybe.lo, a), std::min(maybe.hi, b)};
+        const float in = kSure / std::fabs(slope);
+        sure = {std::max(sure.lo, a + in), std::min(sure.hi, b - in)};
+    }
+
+    /// Makes cells x0..x1 of row z obstacles.
+    void Block(int x0, int x1, int z) {
+        std::fill(dist.begin() + static_cast<std::ptrdiff_t>(Index(x0, z)), dist.begin() + static_cast<std::ptrdiff_t>(Index(x1, z)) + 1, 0.0f);
+        uint8_t* tiles = &blocked[static_cast<size_t>(z / kTile) * static_cast<size_t>(tilesX)];
+        for (int t = x0 / kTile; t <= x1 / kTile; ++t) tiles[t] = 1;
     }
 
     /// Two-pass chamfer transform (3-4 weights), close enough to Euclidean for clearance. The
@@ -119,15 +140,14 @@ struct DistanceMap {
         // A tile needs sweeping when some obstacle may lie within `reach` of one of its cells
         // and not all its cells are obstacles.
         const int around = static_cast<int>(std::min(std::ceil(reach / (kTile * kCell)), static_cast<float>(tilesX + tilesZ)));
-        std::vector<uint8_t> sweep(zeros.size(), 0);
+        std::vector<uint8_t> sweep(blocked.size(), 0);
         for (int tz = 0; tz < tilesZ; ++tz)
             for (int tx = 0; tx < tilesX; ++tx) {
-                const int cells = (std::min(nx, (tx + 1) * kTile) - tx * kTile) * (std::min(nz, (tz + 1) * kTile) - tz * kTile);
                 const size_t t = static_cast<size_t>(tz) * static_cast<size_t>(tilesX) + static_cast<size_t>(tx);
-                if (zeros[t] == cells) continue;
+                if (blocked[t] && AllBlocked(tx, tz)) continue;
                 for (int dz = std::max(0, tz - around); dz <= std::min(tilesZ - 1, tz + around) && !sweep[t]; ++dz)
                     for (int dx = std::max(0, tx - around); dx <= std::min(tilesX - 1, tx + around); ++dx)
-                        if (zeros[static_cast<size_t>(dz) * static_cast<size_t>(tilesX) + static_cast<size_t>(dx)] > 0) {
+                        if (blocked[static_cast<size_t>(dz) * static_cast<size_t>(tilesX) + static_cast<size_t>(dx)]) {
                             sweep[t] = 1;
                             break;
                         }
@@ -185,9 +205,18 @@ struct DistanceMap {
         for (; x < to; ++x) row[x] = std::min(std::min(row[x], other[x] + a), std::min(other[x - 1] + d, other[x + 1] + d));
     }
 
+    bool AllBlocked(int tx, int tz) const {
+        for (int z = tz * kTile; z < std::min(nz, (tz + 1) * kTile); ++z) {
+            const float* row = &dist[Index(0, z)];
+            for (int x = tx * kTile; x < std::min(nx, (tx + 1) * kTile); ++x)
+                if (row[x] != 0) return false;
+        }
+        return true;
+    }
+
     static constexpr int kTile = 16;  // cells a side of a tile the sweep takes or leaves whole
     int tilesX = 0, tilesZ = 0;
-    std::vector<int> zeros;  // obstacle cells in each tile
+    std::vector<uint8_t> blocked;  // tiles holding an obstacle cell
 
     int Ix(float wx) const { return static_cast<int>(std::floor((wx - origin.x) / kCell + 0.5f)); }
     int Iz(float wz) const { return static_cast<int>(std::floor((wz - origin.z) / kCell + 0.5f)); }

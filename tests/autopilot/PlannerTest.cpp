@@ -145,9 +145,7 @@ TEST(PlannerTest, ReachesACheckpointAroundABlockAndRefusesAGoalInsideWalls) {
     EXPECT_FALSE(none.why.empty());
 }
 
-TEST(PlannerTest, AThinTurnedWallBlocksAlongItsLengthAndNotPastItsEnds) {
-    // A wall a tenth of a metre thick covers only a thin line of grid cells, so any run of the
-    // line left out would let the car through it.
+TEST(PlannerTest, ATurnedObstacleBlocksToItsEdgesAndNoFurther) {
     const ap::CarShape car;
     for (float heading : {0.0f, 1e-5f, 0.3f, kPi / 4, 1.2f, kPi / 2 - 1e-5f, 2.5f, -2.0f}) {
         SCOPED_TRACE(heading);
@@ -155,14 +153,29 @@ TEST(PlannerTest, AThinTurnedWallBlocksAlongItsLengthAndNotPastItsEnds) {
         r.boundsMin = {-20, -20};
         r.boundsMax = {20, 20};
         r.clearance = 0;
+        const ap::P2 along = ap::Dir(heading), side = ap::Side(heading);
+
+        // A wall a tenth of a metre thick covers only a thin line of grid cells, so any run of
+        // the line left out would let the car through it.
         r.obstacles = {{{1.3f, -0.7f}, 0.05f, 4.0f, heading}};
-        const ap::P2 along = ap::Dir(heading);
-        // The car across the wall, its body centred on the wall's line.
         auto across = [&](float slide) { return AxleFor(car, r.obstacles[0].center + along * slide, heading + kPi / 2); };
         for (float slide = -3.9f; slide <= 3.9f; slide += 0.35f) EXPECT_FALSE(ap::PoseIsFree(r, across(slide))) << slide;
         const float clear = 4.0f + car.width * 0.5f + 0.5f;
         EXPECT_TRUE(ap::PoseIsFree(r, across(clear)));
         EXPECT_TRUE(ap::PoseIsFree(r, across(-clear)));
+
+        // A block with the car's corner a little into each of its corners, then a little off.
+        r.obstacles = {{{-2.1f, 0.6f}, 3.0f, 3.0f, heading}};
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                auto corner = [&](float gap) {
+                    ap::P2 centre = r.obstacles[0].center + side * (sx * (3.0f + car.width * 0.5f + gap)) +
+                                    along * (sz * (3.0f + car.length * 0.5f + gap));
+                    return AxleFor(car, centre, heading);
+                };
+                EXPECT_FALSE(ap::PoseIsFree(r, corner(-0.4f))) << sx << " " << sz;
+                EXPECT_TRUE(ap::PoseIsFree(r, corner(0.4f))) << sx << " " << sz;
+            }
     }
 }
 
