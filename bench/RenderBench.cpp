@@ -76,6 +76,8 @@ struct Rig {
         };
         cp::WindowSettings ws;
         ws.hidden = true;
+        // As the game does: the renderer first, preparing what needs no GL while the window opens.
+        auto r = std::make_unique<cp::gl::GlRenderer>();
         window = cp::GameWindow::Open(ws, error);
         if (!window) return false;
         lap(windowMs);
@@ -84,7 +86,6 @@ struct Rig {
         engine = carpark::MakeGameEngine(o, false);
         engine->log().SetEcho(false);
         lap(engineMs);
-        auto r = std::make_unique<cp::gl::GlRenderer>();
         if (!r->Init(error) && !error.empty()) return false;
         // As in play: the frame ends in the (hidden) window, straight where no copy is needed.
         r->presentToWindow = true;
@@ -177,7 +178,7 @@ void BM_CityFrame(benchmark::State& state) {
 BENCHMARK(BM_CityFrame)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FirstMenuFrame(benchmark::State& state) {
-    double window = 0, engine = 0, renderer = 0, sound = 0, frame = 0;
+    double window = 0, engine = 0, renderer = 0, sound = 0, frame = 0, firstStart = 0, firstWindow = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         Rig rig;
@@ -189,6 +190,10 @@ void BM_FirstMenuFrame(benchmark::State& state) {
         rig.Frame();
         auto t2 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        if (firstStart == 0) {
+            firstStart = std::chrono::duration<double, std::milli>(t2 - t0).count();
+            firstWindow = rig.windowMs;
+        }
         window += rig.windowMs;
         engine += rig.engineMs;
         renderer += rig.rendererMs;
@@ -203,7 +208,45 @@ void BM_FirstMenuFrame(benchmark::State& state) {
     state.counters["renderer_ms"] = avg(renderer);
     state.counters["sound_ms"] = avg(sound);
     state.counters["first_frame_ms"] = avg(frame);
+    // Only the first start loads the GL driver, as a game's start does; the later ones find it loaded.
+    state.counters["first_start_ms"] = firstStart;
+    state.counters["first_window_ms"] = firstWindow;
 }
 BENCHMARK(BM_FirstMenuFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The first frame of the city opened from the menu against its later frames: what the programs
+// first used there (and its meshes, first built there) add to one frame.
+void BM_FirstLevelFrame(benchmark::State& state) {
+    double first = 0, later = 0;
+    const int kLater = 5;
+    for (auto _ : state) {
+        Rig rig;
+        if (!rig.Open(carpark::Options{})) {
+            state.SkipWithError(("no display: " + rig.error).c_str());
+            return;
+        }
+        for (int i = 0; i < 3; ++i) rig.Frame();
+        carpark::Options city;
+        city.level = 10;
+        const int scene = carpark::StartSceneOf(city, rig.engine->scenes(), rig.error);
+        if (scene < 0) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
+        carpark::WriteStartKeys(city, rig.engine->prefs());
+        rig.engine->scenes().LoadScene(scene);
+        auto t0 = std::chrono::steady_clock::now();
+        rig.Frame();
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLater; ++i) rig.Frame();
+        auto t2 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        first += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        later += std::chrono::duration<double, std::milli>(t2 - t1).count() / kLater;
+    }
+    state.counters["first_frame_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
+    state.counters["later_frame_ms"] = benchmark::Counter(later, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstLevelFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

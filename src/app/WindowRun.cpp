@@ -55,6 +55,8 @@ int RunWindowed(const Options& o) {
     ws.height = o.screenHeight.value_or(kWindowHeight);
     ws.fullscreen = o.fullscreen && !screenshot;
     ws.hidden = screenshot;
+    // Made first: it prepares its font and textures while the window and GL start up.
+    auto renderer = std::make_unique<cp::gl::GlRenderer>();
     auto window = cp::GameWindow::Open(ws, error);
     if (!window) {
         std::fprintf(stderr, "carpark: %s; run with --headless to play without a window\n", error.c_str());
@@ -62,7 +64,6 @@ int RunWindowed(const Options& o) {
     }
     window->keyButtons().SetBindings(nullptr, GameKeyBindings());
 
-    auto renderer = std::make_unique<cp::gl::GlRenderer>();
     std::string glError;
     if (!renderer->Init(glError)) {
         std::fprintf(stderr, "carpark: cannot draw: %s; run with --headless to play without a window\n", glError.c_str());

@@ -21,6 +21,19 @@ cp::GameObject& AddCamera(cp::Scene& s, Vec3 at, Vec3 lookAt) {
 
 class RenderTest : public WindowFixture {};
 
+TEST_F(RenderTest, AMissingFontFoundWhileTheWindowOpenedIsReportedByInit) {
+    OPEN_WINDOW_OR_SKIP();
+    // The font is read beside the window's opening; Init still gives its error, and draws on.
+    std::string error;
+    cp::gl::GlRenderer r("/nonexistent-fonts");
+    EXPECT_TRUE(r.Init(error));
+    EXPECT_NE(error.find("cannot read font /nonexistent-fonts/DejaVuSans.ttf"), std::string::npos) << error;
+    cp::gl::GlRenderer fine;
+    error.clear();
+    EXPECT_TRUE(fine.Init(error));
+    EXPECT_EQ(error, "");
+}
+
 TEST_F(RenderTest, BoxInFrontOfTheCameraIsDrawnInItsColourUnderASky) {
     OPEN_WINDOW_OR_SKIP();
     Load([](cp::Scene& s) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -80,9 +81,29 @@ unsigned Link(const char* vs, const char* fs, std::string& error) { return LinkP
 
 }  // namespace
 
-GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {}
+namespace {
+
+constexpr int kNoiseSize = 256;
+
+}  // namespace
+
+GlRenderer::GlRenderer(std::string fontDir) : fontDir_(std::move(fontDir)) {
+    try {
+        preparing_ = std::thread(&GlRenderer::Prepare, this);
+    } catch (const std::system_error&) {
+        // No threads here (a browser page): Init prepares it all itself.
+    }
+}
+
+void GlRenderer::Prepare() {
+    fontLoaded_ = font_.Load(fontDir_ + "/DejaVuSans.ttf", fontDir_ + "/DejaVuSans-Bold.ttf", 48.0f, fontError_);
+    noiseLevels_.push_back(MakeSurfaceNoise(kNoiseSize));
+    for (int size = kNoiseSize; size > 1; size /= 2) noiseLevels_.push_back(HalveRgba(noiseLevels_.back(), size));
+    prepared_ = true;
+}
 
 GlRenderer::~GlRenderer() {
+    if (preparing_.joinable()) preparing_.join();
     if (!ready_) return;
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
@@ -125,15 +146,15 @@ bool GlRenderer::Init(std::string& error) {
     glGenVertexArrays(1, &skyVao_);
     ReadCapabilities();
 
-    const int noiseSize = 256;
+    if (preparing_.joinable()) preparing_.join();
+    if (!prepared_) Prepare();
     glGenTextures(1, &noiseTex_);
     glBindTexture(GL_TEXTURE_2D, noiseTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<unsigned char> level = MakeSurfaceNoise(noiseSize);
-    for (int size = noiseSize, i = 0; size >= 1; size /= 2, ++i) {
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-        if (size > 1) level = HalveRgba(level, size);
-    }
+    for (int size = kNoiseSize, i = 0; size >= 1; size /= 2, ++i)
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     noiseLevels_[static_cast<size_t>(i)].data());
+    noiseLevels_.clear();
     // Mipmapped, so far-off asphalt is an even grey instead of a shimmer.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -171,8 +192,7 @@ bool GlRenderer::Init(std::string& error) {
     attr(7, 4, offsetof(UiVertex, clipX0));
     glBindVertexArray(0);
 
-    std::string fontError;
-    if (font_.Load(fontDir_ + "/DejaVuSans.ttf", fontDir_ + "/DejaVuSans-Bold.ttf", 48.0f, fontError)) {
+    if (fontLoaded_) {
         glGenTextures(1, &fontTex_);
         glBindTexture(GL_TEXTURE_2D, fontTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -184,7 +204,7 @@ bool GlRenderer::Init(std::string& error) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     } else {
         // Without a font the game still plays; labels are simply not drawn.
-        error = fontError;
+        error = fontError_;
     }
     ready_ = true;
     return true;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -61,7 +62,8 @@ public:
         float a, b, c, d;
     };
 
-    /// `fontDir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf.
+    /// `fontDir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf. Starts making the font atlas and
+    /// the surface noise (no GL needed), so made beside the window's opening, Init only uploads them.
     explicit GlRenderer(std::string fontDir = "/usr/share/fonts/truetype/dejavu");
     ~GlRenderer() override;
     /// Compiles the programs (the mesh program's variants wait for their first draw) and loads the
@@ -169,7 +171,14 @@ private:
     void DrawWorldText(Scene& scene, const Mat4& viewProj);
     void DrawUi(Engine& engine, Scene* scene, int w, int h);
 
+    /// What the constructor starts and Init collects: the font atlas and the noise's mipmap levels.
+    void Prepare();
     std::string fontDir_;
+    std::thread preparing_;  // not joinable where there are no threads: Init then prepares itself
+    bool prepared_ = false;
+    bool fontLoaded_ = false;
+    std::string fontError_;
+    std::vector<std::vector<unsigned char>> noiseLevels_;  // largest first
     bool ready_ = false;
     static constexpr int kMeshVariants = 10;  // one a surface pattern (the bay marks' two as one), then any mix
     unsigned meshPrograms_[kMeshVariants] = {};
