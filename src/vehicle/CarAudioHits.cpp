@@ -51,7 +51,7 @@ void CarAudioHits::FixedUpdate() {
     float fastest = 0.0f;
     for (const cp::BodyContact& c : contacts_) {
         cp::Vec3 v = body_->GetPointVelocity(c.point);
-        if (cp::Rigidbody* other = c.other->attachedRigidbody()) v = v - other->GetPointVelocity(c.point);
+        if (cp::Rigidbody* other = c.otherBody) v = v - other->GetPointVelocity(c.point);
         const cp::Vec3 along = v - c.normal * cp::Dot(v, c.normal);
         fastest = std::max(fastest, along.Length());
     }

@@ -249,8 +249,9 @@ void PhysicsWorld::Impl::Report() {
 void PhysicsWorld::ContactsOf(const Rigidbody& rb, std::vector<BodyContact>& out) const {
     out.clear();
     for (const Impl::ContactInfo& c : impl_->scratch.contactsNow) {
-        if (c.pair.ca->attachedRigidbody() == &rb) out.push_back({c.point, c.normalOnA, c.pair.cb});
-        else if (c.pair.cb->attachedRigidbody() == &rb) out.push_back({c.point, -c.normalOnA, c.pair.ca});
+        if (Impl::BodyOf(*c.pair.ca) == &rb) out.push_back({c.point, c.normalOnA, c.pair.cb, Impl::BodyOf(*c.pair.cb)});
+        else if (Impl::BodyOf(*c.pair.cb) == &rb)
+            out.push_back({c.point, -c.normalOnA, c.pair.ca, Impl::BodyOf(*c.pair.ca)});
     }
 }
 

@@ -335,6 +335,8 @@ void Answer(const ClosestHit& cb, float maxDistance, RaycastHit& hit) {
     hit.distance = cb.m_closestHitFraction * maxDistance;
     bool compound = cb.m_collisionObject->getCollisionShape()->isCompound();
     hit.collider = PhysicsWorld::Impl::ColliderOf(cb.m_collisionObject, compound ? cb.childIndex : -1);
+    if (btRigidBody::upcast(cb.m_collisionObject))
+        hit.rigidbody = static_cast<const PhysicsWorld::Impl::BodyRec*>(cb.m_collisionObject->getUserPointer())->rb;
 }
 
 // The broadphase's leaves in a box, in the order its ray test walks them.
@@ -383,6 +385,16 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
     leaves.clear();
     LeavesInBox inBox(leaves);
     impl_->broadphase->aabbTest(lo - pad, hi + pad, inBox);
+    // Every ray of the bundle has the same filter: what it turns away (the caster's own body,
+    // triggers) is dropped once here instead of being met by each ray.
+    {
+        ClosestHit filter(lo, hi);
+        Filter(filter, ignore);
+        std::erase_if(leaves, [&](const btDbvtProxy* leaf) {
+            auto* o = static_cast<btCollisionObject*>(leaf->m_clientObject);
+            return !filter.needsCollision(o->getBroadphaseHandle());
+        });
+    }
     uint32_t found = 0;
     for (size_t i = 0; i < rays.size(); ++i) {
         if (!(valid & (1u << i))) continue;

@@ -37,6 +37,8 @@ struct RaycastHit {
     Vec3 normal{};
     float distance = 0.0f;
     Collider* collider = nullptr;
+    /// The body that was met (the one the world moves the collider with), or null for scenery.
+    Rigidbody* rigidbody = nullptr;
 };
 
 /// A contact between solid colliders that holds after the last step.
@@ -44,6 +46,7 @@ struct BodyContact {
     Vec3 point{};
     Vec3 normal{};  ///< pointing towards the body asked about
     Collider* other = nullptr;
+    Rigidbody* otherBody = nullptr;  ///< the body `other` belongs to, or null for scenery
 };
 
 class PhysicsWorld final : public SceneSystem {

@@ -160,6 +160,7 @@ void WheelCollider::TakeSuspensionHit(const RaycastHit* rh) {
     hit_.point = rh->point;
     hit_.normal = rh->normal;
     hit_.collider = rh->collider;
+    groundBody_ = rh->rigidbody;
 }
 
 void WheelCollider::SpinFree(float dt) {
@@ -330,7 +331,7 @@ void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
     w.hit_.forwardDir = s.fwd;
     w.hit_.sidewaysDir = s.side;
 
-    s.other = w.hit_.collider ? w.hit_.collider->attachedRigidbody() : nullptr;
+    s.other = w.groundBody_;
     if (s.other == &body_) s.other = nullptr;
     s.otherVelocity = s.other ? s.other->GetPointVelocity(s.p) : Vec3{};
 

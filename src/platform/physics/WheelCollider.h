@@ -116,6 +116,7 @@ private:
     Rigidbody* body_ = nullptr;
     bool grounded_ = false;
     WheelHit hit_{};
+    Rigidbody* groundBody_ = nullptr;  // the body under the wheel, as the cast met it
     float compression_ = 0.0f;      // metres
     float angularVelocity_ = 0.0f;  // rad/s
     float spinAngle_ = 0.0f;        // degrees

@@ -149,6 +149,12 @@ struct PhysicsWorld::Impl {
         return static_cast<BodyRec*>(static_cast<btRigidBody*>(rb.handle)->getUserPointer());
     }
     static ColRec* RecOf(const Collider& c) { return static_cast<ColRec*>(c.handle); }
+    /// The body the world moves the collider with: its record's, without walking the hierarchy.
+    static Rigidbody* BodyOf(const Collider& c) {
+        const ColRec* r = RecOf(c);
+        if (!r || !r->attached) return c.attachedRigidbody();
+        return r->body ? r->body->rb : nullptr;
+    }
 
     // ---- bodies (Rigidbody.cpp) ----
     // Bullet's body origin is the centre of mass; the object's pose is offset from it.
