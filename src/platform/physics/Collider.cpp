@@ -110,6 +110,7 @@ void PhysicsWorld::Impl::AttachCollider(ColRec& c) {
     // (PlaceOwnObject callers), not in every step.
     int flags = btCollisionObject::CF_STATIC_OBJECT | (col.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
     c.object->setCollisionFlags(c.object->getCollisionFlags() | flags);
+    // Asleep for good: the world's step walks only its bodies for new bounds.
     c.object->setActivationState(ISLAND_SLEEPING);
     if (col.isTrigger) world->addCollisionObject(c.object.get(), kGroupTrigger, kGroupDynamic);
     else world->addCollisionObject(c.object.get(), kGroupStatic, kGroupDynamic);

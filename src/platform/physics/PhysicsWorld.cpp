@@ -15,12 +15,52 @@ namespace cp {
 
 using namespace bullet;
 
+namespace {
+
+// Bullet walks every collision object twice a step for what only bodies need: new bounds for
+// whatever is awake, and the last pose of kinematic bodies. Our scenery and triggers are all
+// asleep (set so as they join) and never woken, so the walks go over the bodies alone, in the
+// world's own order (the order bounds are updated in shapes the broadphase tree).
+class BodiesOnlyWorld final : public btDiscreteDynamicsWorld {
+public:
+    BodiesOnlyWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                    const std::vector<std::unique_ptr<PhysicsWorld::Impl::BodyRec>>& bodies)
+        : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
+
+    void updateAabbs() override {
+        if (getForceUpdateAllAabbs()) return btDiscreteDynamicsWorld::updateAabbs();
+        for (btRigidBody* b : InWorldOrder())
+            if (b->isActive()) updateSingleAabb(b);
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (btRigidBody* b : InWorldOrder())
+            if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(timeStep);
+    }
+
+private:
+    const std::vector<btRigidBody*>& InWorldOrder() {
+        order_.clear();
+        for (const auto& rec : bodies_)
+            if (rec->inWorld) order_.push_back(rec->body.get());
+        std::sort(order_.begin(), order_.end(),
+                  [](const btRigidBody* x, const btRigidBody* y) { return x->getWorldArrayIndex() < y->getWorldArrayIndex(); });
+        return order_;
+    }
+
+    const std::vector<std::unique_ptr<PhysicsWorld::Impl::BodyRec>>& bodies_;
+    std::vector<btRigidBody*> order_;
+};
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies);
     world->getDispatchInfo().m_deterministicOverlappingPairs = true;
     // Only what moves gets new bounds in a step; we refresh moved scenery ourselves.
     world->setForceUpdateAllAabbs(false);

@@ -362,10 +362,10 @@ void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
 
     // A braked car that has come to rest keeps its place: drift from the held point is taken back.
     Vec3 vNow = body_.GetPointVelocity(s.p) - s.otherVelocity;
-    bool still = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side)) < kHoldSpeed;
+    double speedNow = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side));
+    bool still = speedNow < kHoldSpeed;
     const WheelFrictionCurve& lat = w.sidewaysFriction;
     if (lat.extremumSlip > 0.0f && !(s.locked && still)) s.latSlope = 2.0 * Peak(lat) / lat.extremumSlip;
-    double speedNow = std::hypot(Dot(vNow, s.fwd), Dot(vNow, s.side));
     s.latRef = std::max(speedNow, static_cast<double>(kMinSlipSpeed));
     if (speedNow < kHoldSpeed) s.latPull = -Dot(gravity_, s.side) / invMass_ / sharing_ * dt_;
     if (s.locked && still) {
