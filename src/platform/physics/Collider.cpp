@@ -89,6 +89,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColRec& c) {
 }
 
 void PhysicsWorld::Impl::AttachCollider(ColRec& c) {
+    ++sceneryEdits;
     Collider& col = *c.collider;
     Rigidbody* rb = col.attachedRigidbody();
     BodyRec* b = rb ? RecOf(*rb) : nullptr;
@@ -117,6 +118,7 @@ void PhysicsWorld::Impl::AttachCollider(ColRec& c) {
 }
 
 void PhysicsWorld::Impl::DetachCollider(ColRec& c) {
+    ++sceneryEdits;
     if (c.object) {
         if (c.object->getBroadphaseHandle()) world->removeCollisionObject(c.object.get());
         c.object.reset();

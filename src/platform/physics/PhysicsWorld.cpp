@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,7 @@ void PhysicsWorld::Impl::SyncIn() {
             }
             b.lastPos = p;
             b.lastRot = q;
+            if (!rb.isKinematic) b.nudged = true;
         }
     }
     PlaceChanged(false);
@@ -148,6 +150,7 @@ void PhysicsWorld::Impl::PlaceChanged(bool riding) {
         if (!(p == c.lastPos) || !(q == c.lastRot)) {
             PlaceOwnObject(c);
             world->updateSingleAabb(c.object.get());
+            if (!c.body) ++sceneryEdits;
         }
     }
 }
@@ -212,15 +215,79 @@ void PhysicsWorld::FixedStep(float dt) {
     m.Report();
 }
 
+// A car standing still on its wheels costs a full solve every step for forces that only hold it
+// where it is. After `kRestSteps` quiet steps it is held still instead: no tyre solve, no cast,
+// no gravity, no speed, until anything about it changes (a command to a wheel, a push, a script
+// placing it, the scenery under it). Then it is solved again from where it stands.
+namespace {
+constexpr int kRestSteps = 25;
+constexpr float kRestSpeed = 0.005f;  // m/s
+constexpr float kRestSpin = 0.01f;    // rad/s
+// Drive too weak to move a car (engine braking fades to this as the car stops).
+constexpr float kRestTorque = 1.0f;  // N m
+}  // namespace
+
+bool PhysicsWorld::Impl::Touching(const BodyRec& b) const {
+    for (const ContactInfo& c : scratch.contactsNow)
+        if (BodyOf(*c.pair.ca) == b.rb || BodyOf(*c.pair.cb) == b.rb) return true;
+    return false;
+}
+
+bool PhysicsWorld::Impl::StaysAtRest(BodyRec& b, const std::vector<WheelCollider*>& all) {
+    const Rigidbody& rb = *b.rb;
+    const bool nudged = b.nudged;
+    b.nudged = false;
+    size_t n = 0;
+    bool held = true;
+    for (WheelCollider* w : all)
+        if (w->attachedRigidbody() == &rb) {
+            ++n;
+            held = w->SettingHeld() && std::fabs(w->motorTorque) <= kRestTorque && held;
+        }
+    return held && n == b.restWheels && !nudged && b.inWorld && !rb.isKinematic && rb.useGravity &&
+           sceneryEdits == b.restEdits && rb.pendingForce == Vec3{} && rb.pendingTorque == Vec3{} &&
+           b.body->getLinearVelocity().isZero() && b.body->getAngularVelocity().isZero() && b.body->getGravity().isZero();
+}
+
+void PhysicsWorld::Impl::EndRest(BodyRec& b) {
+    b.resting = false;
+    b.quietSteps = 0;
+    b.body->setGravity(b.rb->useGravity && !b.rb->isKinematic ? world->getGravity() : btVector3(0, 0, 0));
+}
+
+// After the body's solve: one more quiet step, or back to none; at `kRestSteps` it comes to rest
+// with this step's wheel forces as its last.
+void PhysicsWorld::Impl::CountQuiet(BodyRec& b, const std::vector<WheelCollider*>& group) {
+    Rigidbody& rb = *b.rb;
+    bool quiet = !b.nudged && !rb.isKinematic && rb.useGravity && sceneryEdits == b.restEdits;
+    b.nudged = false;
+    b.restEdits = sceneryEdits;
+    for (WheelCollider* w : group) quiet = w->SettingHeld() && w->onScenery() && std::fabs(w->motorTorque) <= kRestTorque && quiet;
+    quiet = quiet && b.body->getLinearVelocity().length() < kRestSpeed && b.body->getAngularVelocity().length() < kRestSpin &&
+            !Touching(b);
+    b.quietSteps = quiet ? b.quietSteps + 1 : 0;
+    if (b.quietSteps < kRestSteps) return;
+    b.resting = true;
+    b.restWheels = group.size();
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->setGravity(btVector3(0, 0, 0));
+    rb.pendingForce = {};
+    rb.pendingTorque = {};
+}
+
 void PhysicsWorld::SimulateWheels(float dt) {
     Impl& m = *impl_;
     if (m.wheels.empty()) return;
+    for (auto& b : m.bodies)
+        if (b->resting && !m.StaysAtRest(*b, m.wheels)) m.EndRest(*b);
     // The suspensions' rays, a car's wheels cast together: they lie within its length of one another.
     std::vector<WheelCollider*>& cast = m.wheelCast;
     std::vector<Ray>& rays = m.wheelRays;
     cast.clear();
     rays.clear();
     for (WheelCollider* w : m.wheels) {
+        if (const Rigidbody* rb = w->attachedRigidbody(); rb && rb->handle && m.RecOf(*rb)->resting) continue;
         Ray ray;
         if (w->SuspensionRay(ray)) {
             cast.push_back(w);
@@ -241,10 +308,13 @@ void PhysicsWorld::SimulateWheels(float dt) {
     std::vector<WheelCollider*>& group = m.wheelGroup;
     Vec3 g = gravity();
     for (auto& b : m.bodies) {
+        if (b->resting) continue;
         group.clear();
         for (WheelCollider* w : m.wheels)
             if (w->attachedRigidbody() == b->rb) group.push_back(w);
-        if (!group.empty()) WheelCollider::SolveBody(*b->rb, group.data(), static_cast<int>(group.size()), dt, g);
+        if (group.empty()) continue;
+        WheelCollider::SolveBody(*b->rb, group.data(), static_cast<int>(group.size()), dt, g);
+        m.CountQuiet(*b, group);
     }
 }
 

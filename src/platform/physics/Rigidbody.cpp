@@ -253,6 +253,7 @@ void Rigidbody::MovePosition(Vec3 p) {
         b->setInterpolationWorldTransform(x);
         rec->lastPos = transform().position();
         rec->lastRot = q;
+        rec->nudged = true;
     }
 }
 

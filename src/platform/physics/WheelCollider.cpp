@@ -90,6 +90,19 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return grounded_;
 }
 
+bool WheelCollider::SettingHeld() {
+    const Setting now{brakeTorque,
+                      steerAngle,
+                      radius,
+                      suspensionDistance,
+                      suspensionSpring.spring,
+                      suspensionSpring.damper,
+                      suspensionSpring.targetPosition};
+    const bool same = now == held_;
+    held_ = now;
+    return same;
+}
+
 void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     const Transform& t = transform();
     float travel = std::max(suspensionDistance, 0.0f);

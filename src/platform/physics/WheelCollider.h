@@ -72,6 +72,11 @@ public:
     /// Centre and orientation of the wheel as drawn (suspension, steer and spin applied).
     void GetWorldPose(Vec3& position, Quat& rotation) const;
     Rigidbody* attachedRigidbody() const { return body_; }
+    /// On the ground, and the ground is scenery rather than another body.
+    bool onScenery() const { return grounded_ && !groundBody_; }
+    /// Whether the brake, the steering and the wheel's build are as at the last call (which keeps
+    /// them); the drive is left to the caller.
+    bool SettingHeld();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -100,6 +105,11 @@ public:
 
 private:
     static constexpr int kMaxWheelsPerSolve = 4;
+    struct Setting {
+        float brake, steer, radius, travel, spring, damper, target;
+        bool operator==(const Setting&) const = default;
+    };
+    Setting held_{};
     struct Solve;
     class BodySolve;
     void SpinFree(float dt);

@@ -75,6 +75,13 @@ struct PhysicsWorld::Impl {
         bool kinematic = false, gravity = true, settingsKnown = false;
         Vec3 com{};
         Vec3 preStepVelocity{};
+        // At rest on its wheels (see SimulateWheels): neither solved nor moved until something
+        // about it changes.
+        bool resting = false;
+        bool nudged = false;  // a script placed it since the last step
+        int quietSteps = 0;   // steps in a row it has stood still on its wheels
+        size_t restWheels = 0;
+        uint64_t restEdits = 0;  // `sceneryEdits` when it came to rest, or at the last quiet step
     };
 
     // Reports go out in scene order: by the colliders' objects, then by the colliders.
@@ -143,6 +150,8 @@ struct PhysicsWorld::Impl {
     // has left), and the next registration number.
     std::vector<ColRec*> changes;
     uint64_t registrations = 0;
+    // Scenery added, removed, reshaped or moved: a body at rest on it wakes.
+    uint64_t sceneryEdits = 0;
 
     BodyRec* RecOf(const Rigidbody& rb) const {
         if (!rb.handle) return nullptr;
@@ -155,6 +164,12 @@ struct PhysicsWorld::Impl {
         if (!r || !r->attached) return c.attachedRigidbody();
         return r->body ? r->body->rb : nullptr;
     }
+
+    // ---- bodies at rest on their wheels (PhysicsWorld.cpp) ----
+    bool StaysAtRest(BodyRec& b, const std::vector<WheelCollider*>& wheels);
+    void CountQuiet(BodyRec& b, const std::vector<WheelCollider*>& group);
+    void EndRest(BodyRec& b);
+    bool Touching(const BodyRec& b) const;
 
     // ---- bodies (Rigidbody.cpp) ----
     // Bullet's body origin is the centre of mass; the object's pose is offset from it.

@@ -16,11 +16,12 @@ float Horizontal(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 struct Drive {
     Chassis car;
+    GameObject* ground = nullptr;
     std::unique_ptr<EngineFixture> f;
     explicit Drive(float slopeDeg = 0.0f, Vec3 axis = Vec3::Right()) {
         f = std::make_unique<EngineFixture>([this, slopeDeg, axis](Scene& s) {
             Quat tilt = Quat::AngleAxis(slopeDeg, axis);
-            Ground(s, tilt);
+            ground = &Ground(s, tilt);
             car = MakeChassis(s, tilt * Vec3{0, 0.6f, 0}, tilt);
         });
         Steps(*f, 1);  // the scene is built in the first frame
@@ -61,6 +62,44 @@ TEST(Wheel, RestsWithBrakesHeldWithoutCreepingOrJitter) {
         EXPECT_LT(std::fabs(hit.forwardSlip), 0.1f);
         EXPECT_LT(std::fabs(hit.sidewaysSlip), 0.1f);
         EXPECT_TRUE(std::isfinite(d.car.wheels[0]->rpm()));
+    }
+}
+
+TEST(Wheel, AStillCarRestsUntilAnythingAboutItChanges) {
+    // Each change to a car standing braked on a slope, and what it must then do.
+    struct Case {
+        const char* change;
+        void (*apply)(Drive&);
+        bool (*moved)(const Drive&, Vec3 start);
+    };
+    const Case cases[] = {
+        {"brake let off", [](Drive& d) { d.car.Brake(0); },
+         [](const Drive& d, Vec3 start) { return (d.pos() - start).Length() > 0.3f; }},
+        {"driven harder than it is braked", [](Drive& d) { d.car.Motor(6000); },
+         [](const Drive& d, Vec3 start) { return (d.pos() - start).Length() > 0.3f; }},
+        {"pushed", [](Drive& d) { d.car.body->SetVelocity({0, 0, 3}); },
+         [](const Drive& d, Vec3 start) { return (d.pos() - start).Length() > 0.3f; }},
+        {"lifted", [](Drive& d) { d.car.body->MovePosition(d.pos() + Vec3{0, 1, 0}); },
+         [](const Drive& d, Vec3 start) { return std::fabs(d.pos().y - start.y) < 0.05f; }},  // back on its wheels
+        {"ground gone", [](Drive& d) { d.ground->SetActive(false); },
+         [](const Drive& d, Vec3 start) { return d.pos().y < start.y - 1.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Drive d(5.0f);
+        d.car.Brake(3000);
+        Steps(*d.f, 100);
+        // At rest: held exactly still, the wheels still carrying it.
+        const Vec3 start = d.pos();
+        Steps(*d.f, 50);
+        EXPECT_EQ(d.car.body->velocity().SqrLength(), 0.0f);
+        EXPECT_EQ(d.pos().y, start.y);
+        WheelHit hit;
+        ASSERT_TRUE(d.car.wheels[0]->GetGroundHit(hit));
+        EXPECT_GT(hit.force, 1000.0f);
+        c.apply(d);
+        Steps(*d.f, 50);
+        EXPECT_TRUE(c.moved(d, start)) << "now at " << d.pos().x << ", " << d.pos().y << ", " << d.pos().z;
     }
 }
 
