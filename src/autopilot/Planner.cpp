@@ -290,7 +290,7 @@ public:
         if (x < 0 || z < 0 || x >= dm_.nx || z >= dm_.nz) return 1e9f;
         const size_t i = dm_.Index(x, z);
         // A cost no higher than the lowest waiting bucket's can no longer fall.
-        while (waiting_ > 0 && cost_[i] / kBucket >= static_cast<float>(low_ + 1)) SettleNext();
+        while (waiting_ > 0 && cost_[i] * kBucketsPerMetre >= static_cast<float>(low_ + 1)) SettleNext();
         float c = cost_[i];
         if (c < 1e8f) return c;
         // A car standing close to a wall (or in a tight bay) is on a cell the grid cannot use:
@@ -313,7 +313,7 @@ private:
     // Waiting cells in buckets of a tenth of a metre of cost. A step costs at least two buckets,
     // so no cell of the lowest bucket can lower another of it: each leaves with its least cost,
     // the same cost a cell-by-cell ordered flood gives, in any order within the bucket.
-    static constexpr float kBucket = kCell * 0.5f;
+    static constexpr float kBucketsPerMetre = 2.0f / kCell;
     static constexpr size_t kRing = 8;  // a step of the flood reaches at most three buckets on
     struct Waiting {
         uint32_t cell;
@@ -321,7 +321,8 @@ private:
     };
 
     void Push(size_t i) {
-        buckets_[static_cast<size_t>(cost_[i] / kBucket) % kRing].push_back({static_cast<uint32_t>(i), cost_[i]});
+        const float c = cost_[i];
+        buckets_[static_cast<size_t>(c * kBucketsPerMetre) % kRing].push_back({static_cast<uint32_t>(i), c});
         ++waiting_;
     }
 
