@@ -76,7 +76,8 @@ bool Solve(float d, float alpha, float beta, int kind, Word& w) {
 }
 }  // namespace
 
-std::vector<Pose> ShortestArcPath(const Pose& a0, const Pose& b0, float radius, int direction, float step, float* length) {
+std::vector<Pose> ShortestArcPath(const Pose& a0, const Pose& b0, float radius, int direction, float step, float* length,
+                                  float maxLength, const std::function<bool(const Pose&)>& keep) {
     std::vector<Pose> out;
     Pose a = a0, b = b0;
     if (direction < 0) {
@@ -103,6 +104,7 @@ std::vector<Pose> ShortestArcPath(const Pose& a0, const Pose& b0, float radius, 
     }
     if (bestLen == std::numeric_limits<float>::max()) return out;
     if (length) *length = bestLen * radius;
+    if (bestLen * radius > maxLength) return out;
     // Sample the word. In the (X, Y, theta) frame 'L' is counter-clockwise = heading increasing.
     float x = ax, y = ay, t = ath;
     auto emit = [&] {
@@ -110,8 +112,9 @@ std::vector<Pose> ShortestArcPath(const Pose& a0, const Pose& b0, float radius, 
         p.p = {y, x};
         p.heading = WrapPi(direction < 0 ? t + kPi : t);
         out.push_back(p);
+        return !keep || keep(p);
     };
-    emit();
+    if (!emit()) return {};
     const float seg[3] = {best.t * radius, best.p * radius, best.q * radius};
     for (int s = 0; s < 3; ++s) {
         float len = seg[s];
@@ -131,7 +134,7 @@ std::vector<Pose> ShortestArcPath(const Pose& a0, const Pose& b0, float radius, 
                 y = cy - sgn * radius * std::cos(t);
             }
             done += ds;
-            emit();
+            if (!emit()) return {};
         }
     }
     return out;

@@ -34,6 +34,7 @@ struct DistanceMap {
     int nx = 0, nz = 0;
     P2 origin;
     std::vector<float> dist;
+    float reach = 0;  // distances below this are exact (see Chamfer)
 
     void Build(const PlanRequest& r) {
         origin = r.boundsMin;
@@ -49,7 +50,8 @@ struct DistanceMap {
         Block(0, nx - 1, 0);
         Block(0, nx - 1, nz - 1);
         for (int z = 0; z < nz; ++z) Block(0, 0, z), Block(nx - 1, nx - 1, z);
-        Chamfer(DistanceThatMatters(r));
+        reach = DistanceThatMatters(r);
+        Chamfer();
     }
 
     /// The distance above which no reader of the map needs the value, only that it is that far:
@@ -135,7 +137,7 @@ struct DistanceMap {
     /// and tiles with no obstacle within `reach` stay at infinity. A distance below `reach` comes
     /// down a chain of cells that are all nearer than `reach` to an obstacle, so it is the same,
     /// to the bit, as a sweep of the whole map gives.
-    void Chamfer(float reach) {
+    void Chamfer() {
         if (nx < 3 || nz < 3) return;
         // A tile needs sweeping when some obstacle may lie within `reach` of one of its cells
         // and not all its cells are obstacles.
@@ -221,6 +223,13 @@ struct DistanceMap {
     int Ix(float wx) const { return static_cast<int>(std::floor((wx - origin.x) / kCell + 0.5f)); }
     int Iz(float wz) const { return static_cast<int>(std::floor((wz - origin.z) / kCell + 0.5f)); }
     size_t Index(int x, int z) const { return static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x); }
+    /// The distance at a point's cell, no more than `reach` (beyond it the map tells only that
+    /// it is that far); none outside the map.
+    float Capped(P2 p) const {
+        int x = Ix(p.x), z = Iz(p.z);
+        if (x < 0 || z < 0 || x >= nx || z >= nz) return 0;
+        return std::min(dist[Index(x, z)], reach);
+    }
     float At(P2 p) const {
         int x = Ix(p.x), z = Iz(p.z);
         if (x < 0 || z < 0 || x >= nx || z >= nz) return 0;
@@ -233,18 +242,42 @@ struct DistanceMap {
 /// pose is free when every point keeps the clearance; an obstacle between points is always nearer
 /// than the clearance to one of them.
 struct Footprint {
-    std::vector<P2> samples;  // x: across, z: along
+    std::vector<P2> samples;  // x: across, z: along; each part's together
     float centreAlong = 0;
     float halfDiagonal = 0;
+    /// The rectangle cut into eight parts, each with the distance its centre must keep from
+    /// everything for all its points to be clear: a distance on the grid changes no faster than
+    /// the grid's own metric, at most 8.3 % over the straight line, and a point's cell and the
+    /// centre's cell each lie up to half a cell's diagonal off.
+    struct Part {
+        P2 centre;  // x: across, z: along
+        float reach = 0;
+        size_t first = 0, last = 0;  // its samples
+    };
+    std::vector<Part> parts;
     explicit Footprint(const CarShape& c) {
         const float spacing = 0.3f;
         int na = std::max(2, static_cast<int>(std::ceil(c.length / spacing)) + 1);
         int nw = std::max(2, static_cast<int>(std::ceil(c.width / spacing)) + 1);
-        for (int i = 0; i < na; ++i)
-            for (int j = 0; j < nw; ++j) {
-                float along = -c.rearOverhang + c.length * static_cast<float>(i) / static_cast<float>(na - 1);
-                float across = -c.width * 0.5f + c.width * static_cast<float>(j) / static_cast<float>(nw - 1);
-                samples.push_back({across, along});
+        constexpr int kAlong = 4, kAcross = 2;
+        for (int pa = 0; pa < kAlong; ++pa)
+            for (int pw = 0; pw < kAcross; ++pw) {
+                Part part;
+                part.first = samples.size();
+                P2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+                for (int i = pa * na / kAlong; i < (pa + 1) * na / kAlong; ++i)
+                    for (int j = pw * nw / kAcross; j < (pw + 1) * nw / kAcross; ++j) {
+                        float along = -c.rearOverhang + c.length * static_cast<float>(i) / static_cast<float>(na - 1);
+                        float across = -c.width * 0.5f + c.width * static_cast<float>(j) / static_cast<float>(nw - 1);
+                        samples.push_back({across, along});
+                        lo = {std::min(lo.x, across), std::min(lo.z, along)};
+                        hi = {std::max(hi.x, across), std::max(hi.z, along)};
+                    }
+                part.last = samples.size();
+                if (part.first == part.last) continue;
+                part.centre = (lo + hi) * 0.5f;
+                part.reach = kCell * 0.75f + 1.0824f * (Len(hi - lo) * 0.5f + kCell * 1.4143f) + 0.01f;
+                parts.push_back(part);
             }
         centreAlong = -c.rearOverhang + c.length * 0.5f;
         halfDiagonal = 0.5f * std::sqrt(c.length * c.length + c.width * c.width);
@@ -262,8 +295,13 @@ float Clearance(const DistanceMap& dm, const Footprint& fp, const Pose& p) {
 bool Free(const DistanceMap& dm, const Footprint& fp, float clearance, const Pose& p) {
     P2 d = Dir(p.heading), s = Side(p.heading);
     if (dm.At(p.p + d * fp.centreAlong) >= fp.halfDiagonal + clearance) return true;
-    for (P2 o : fp.samples)
-        if (dm.At(p.p + d * o.z + s * o.x) < clearance) return false;
+    for (const Footprint::Part& part : fp.parts) {
+        if (dm.Capped(p.p + d * part.centre.z + s * part.centre.x) >= part.reach + clearance) continue;
+        for (size_t k = part.first; k < part.last; ++k) {
+            const P2 o = fp.samples[k];
+            if (dm.At(p.p + d * o.z + s * o.x) < clearance) return false;
+        }
+    }
     return true;
 }
 
@@ -501,15 +539,10 @@ private:
                 gp.heading = WrapPi(g.pose.heading + (flip ? kPi : 0.0f));
                 for (int dir : {1, -1}) {
                     float len = 0;
-                    auto poses = ShortestArcPath(from, gp, r_.car.TurnRadius(), dir, 0.2f, &len);
-                    if (poses.size() < 2 || len > 2.5f * Len(g.pose.p - from.p) + 8.0f) continue;
-                    bool ok = true;
-                    for (const Pose& p : poses)
-                        if (!Free(dm_, fp_, r_.clearance * 0.7f, p)) {
-                            ok = false;
-                            break;
-                        }
-                    if (!ok) continue;
+                    auto free = [&](const Pose& p) { return Free(dm_, fp_, r_.clearance * 0.7f, p); };
+                    auto poses = ShortestArcPath(from, gp, r_.car.TurnRadius(), dir, 0.2f, &len,
+                                                 2.5f * Len(g.pose.p - from.p) + 8.0f, free);
+                    if (poses.size() < 2) continue;
                     finish_ = std::move(poses);
                     finishDir_ = dir;
                     return true;
