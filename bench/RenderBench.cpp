@@ -178,7 +178,7 @@ void BM_CityFrame(benchmark::State& state) {
 BENCHMARK(BM_CityFrame)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_FirstMenuFrame(benchmark::State& state) {
-    double window = 0, engine = 0, renderer = 0, sound = 0, frame = 0, firstStart = 0, firstWindow = 0;
+    double window = 0, engine = 0, renderer = 0, sound = 0, frame = 0, later = 0, firstStart = 0, firstWindow = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         Rig rig;
@@ -199,6 +199,10 @@ void BM_FirstMenuFrame(benchmark::State& state) {
         renderer += rig.rendererMs;
         sound += rig.soundMs;
         frame += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        // The same menu drawn again, its programs built: what the first frame cannot go below.
+        const int kLater = 3;
+        for (int i = 0; i < kLater; ++i) rig.Frame();
+        later += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2).count() / kLater;
     }
     // Where the time goes, ms: the window and GL context, the store and services, the renderer's
     // meshes and shaders, the sound set-up, then the menu built and drawn.
@@ -208,6 +212,7 @@ void BM_FirstMenuFrame(benchmark::State& state) {
     state.counters["renderer_ms"] = avg(renderer);
     state.counters["sound_ms"] = avg(sound);
     state.counters["first_frame_ms"] = avg(frame);
+    state.counters["later_frame_ms"] = avg(later);
     // Only the first start loads the GL driver, as a game's start does; the later ones find it loaded.
     state.counters["first_start_ms"] = firstStart;
     state.counters["first_window_ms"] = firstWindow;
@@ -225,7 +230,8 @@ void BM_FirstLevelFrame(benchmark::State& state) {
             state.SkipWithError(("no display: " + rig.error).c_str());
             return;
         }
-        for (int i = 0; i < 3; ++i) rig.Frame();
+        // A fifth of a second in the menu first, as a player's tap on a level comes later still.
+        for (int i = 0; i < 12; ++i) rig.Frame();
         carpark::Options city;
         city.level = 10;
         const int scene = carpark::StartSceneOf(city, rig.engine->scenes(), rig.error);

@@ -34,6 +34,28 @@ TEST_F(RenderTest, AMissingFontFoundWhileTheWindowOpenedIsReportedByInit) {
     EXPECT_EQ(error, "");
 }
 
+TEST_F(RenderTest, TheFirstFrameBuildsOnlyTheMeshProgramItDrawsAndTheRestFollowOneAFrame) {
+    OPEN_WINDOW_OR_SKIP();
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 1, -6}, {0, 1, 0});
+        AddMesh(s, "Box", cp::MeshKind::Box, {0, 1, 0}, {1, 1, 1}, {0.8f, 0.2f, 0.2f, 1});
+    });
+    EXPECT_EQ(renderer->stats().programsLinked, 1) << "a plain box: the plain program";
+    int later = 0;
+    for (int i = 0; i < 12; ++i) {
+        Frames(1);
+        EXPECT_LE(renderer->stats().programsLinked, 1) << "frame " << i + 2;
+        later += renderer->stats().programsLinked;
+    }
+    EXPECT_EQ(later, 9) << "one for each other pattern and one for any mix";
+    Load([](cp::Scene& s) {
+        AddCamera(s, {0, 1, -6}, {0, 1, 0});
+        AddMesh(s, "Road", cp::MeshKind::Plane, {0, 0, 0}, {20, 0, 20}, {0.5f, 0.5f, 0.5f, 1}).material->pattern =
+            cp::SurfacePattern::Road;
+    });
+    EXPECT_EQ(renderer->stats().programsLinked, 0) << "a scene opened later finds its program built";
+}
+
 TEST_F(RenderTest, BoxInFrontOfTheCameraIsDrawnInItsColourUnderASky) {
     OPEN_WINDOW_OR_SKIP();
     Load([](cp::Scene& s) {

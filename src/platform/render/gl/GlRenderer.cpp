@@ -358,6 +358,14 @@ void GlRenderer::Render(Engine& engine, Scene* scene) {
     glViewport(0, 0, w, h);
     DrawUi(engine, scene, w, h);
     if (!straight && out == 0) Discard(0, false);
+    // After the first frame, one more mesh variant a frame: a scene opened later finds its programs
+    // built (a phone's driver does its compiling when a program is linked).
+    if (frame_ > 1)
+        for (int i = 0; i < kMeshVariants; ++i)
+            if (!meshPrograms_[i] && !meshFailed_[i]) {
+                LinkMeshProgram(i);
+                break;
+            }
     lastWidth_ = w;
     lastHeight_ = h;
 }
@@ -601,14 +609,7 @@ void GlRenderer::DrawOpaquePass(const View& v) {
 }
 
 bool GlRenderer::UseMeshProgram(int variant, const View& v) {
-    static_assert(kMeshVariants == shaders::kAnyPattern + 1);
-    if (!meshPrograms_[variant] && !meshFailed_[variant]) {
-        std::string error;
-        const std::string header = shaders::MeshHeader(shaders::kHeader, variant);
-        meshPrograms_[variant] = LinkProgram(header.c_str(), shaders::kMeshVs, shaders::kMeshFs, error);
-        meshFailed_[variant] = meshPrograms_[variant] == 0;
-        if (meshFailed_[variant]) meshError_ = error;
-    }
+    if (!meshPrograms_[variant] && !meshFailed_[variant]) LinkMeshProgram(variant);
     if (meshFailed_[variant]) return variant != shaders::kAnyPattern && UseMeshProgram(shaders::kAnyPattern, v);
     const unsigned p = meshPrograms_[variant];
     glUseProgram(p);
@@ -617,6 +618,16 @@ bool GlRenderer::UseMeshProgram(int variant, const View& v) {
         SetMeshUniforms(p, v);
     }
     return true;
+}
+
+void GlRenderer::LinkMeshProgram(int variant) {
+    static_assert(kMeshVariants == shaders::kAnyPattern + 1);
+    std::string error;
+    const std::string header = shaders::MeshHeader(shaders::kHeader, variant);
+    meshPrograms_[variant] = LinkProgram(header.c_str(), shaders::kMeshVs, shaders::kMeshFs, error);
+    meshFailed_[variant] = meshPrograms_[variant] == 0;
+    if (meshFailed_[variant]) meshError_ = error;
+    ++stats_.programsLinked;
 }
 
 void GlRenderer::SetMeshUniforms(unsigned p, const View& v) {

@@ -53,6 +53,7 @@ struct FrameStats {
     int sceneWidth = 0, sceneHeight = 0, samples = 0;
     /// Pixels lit in the scene's passes (sky included), with `countFragments`; otherwise 0.
     double fragments = 0;
+    int programsLinked = 0;  // mesh program variants built this frame
 };
 
 class GlRenderer final : public Renderer {
@@ -161,6 +162,7 @@ private:
     /// Binds the mesh program for `variant` (Shaders.h's MeshHeader), linking it on its first use
     /// and giving it this frame's view once a frame; false when no mesh program builds.
     bool UseMeshProgram(int variant, const View& v);
+    void LinkMeshProgram(int variant);
     void SetMeshUniforms(unsigned p, const View& v);
     void SetLampUniforms(unsigned p, const std::vector<Lamp>& lamps);
     void DrawSeeThroughPass(Scene& scene, const View& v);
