@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include "platform/engine/Assert.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WorldImpl.h"
@@ -18,30 +20,14 @@ using namespace bullet;
 
 namespace {
 
-// Bullet walks every collision object twice a step for what only bodies need: new bounds for
-// whatever is awake, and the last pose of kinematic bodies. Our scenery and triggers are all
-// asleep (set so as they join) and never woken, so the walks go over the bodies alone, in the
-// world's own order (the order bounds are updated in shapes the broadphase tree).
-class BodiesOnlyWorld final : public btDiscreteDynamicsWorld {
+using BodyRecs = std::vector<std::unique_ptr<PhysicsWorld::Impl::BodyRec>>;
+
+// Our bodies in Bullet's array of objects, in that array's order (the order Bullet's own passes
+// take them in, which shapes the broadphase tree and the islands).
+class WorldBodies {
 public:
-    BodiesOnlyWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
-                    const std::vector<std::unique_ptr<PhysicsWorld::Impl::BodyRec>>& bodies)
-        : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {}
-
-    void updateAabbs() override {
-        if (getForceUpdateAllAabbs()) return btDiscreteDynamicsWorld::updateAabbs();
-        for (btRigidBody* b : InWorldOrder())
-            if (b->isActive()) updateSingleAabb(b);
-    }
-
-protected:
-    void saveKinematicState(btScalar timeStep) override {
-        for (btRigidBody* b : InWorldOrder())
-            if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(timeStep);
-    }
-
-private:
-    const std::vector<btRigidBody*>& InWorldOrder() {
+    explicit WorldBodies(const BodyRecs& bodies) : bodies_(bodies) {}
+    const std::vector<btRigidBody*>& InOrder() {
         order_.clear();
         for (const auto& rec : bodies_)
             if (rec->inWorld) order_.push_back(rec->body.get());
@@ -50,8 +36,84 @@ private:
         return order_;
     }
 
-    const std::vector<std::unique_ptr<PhysicsWorld::Impl::BodyRec>>& bodies_;
+private:
+    const BodyRecs& bodies_;
     std::vector<btRigidBody*> order_;
+};
+
+// Bullet works out its islands over every object, though scenery never joins one. Ours are the
+// same passes over the bodies alone; after objects come, go or move, one full pass of Bullet's
+// own leaves the scenery as its passes leave it every step.
+class BodiesOnlyIslands final : public btSimulationIslandManager {
+public:
+    BodiesOnlyIslands(WorldBodies& bodies, const uint64_t& edits) : bodies_(bodies), edits_(edits) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        full_ = world->getNumCollisionObjects() != objects_ || edits_ != seenEdits_;
+        objects_ = world->getNumCollisionObjects();
+        seenEdits_ = edits_;
+        if (full_) return btSimulationIslandManager::updateActivationState(world, dispatcher);
+        int index = 0;
+        for (btRigidBody* b : bodies_.InOrder()) {
+            if (!b->isStaticOrKinematicObject()) b->setIslandTag(index++);
+            b->setCompanionId(-1);
+            b->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        if (full_) return btSimulationIslandManager::storeIslandActivationState(world);
+        int index = 0;
+        for (btRigidBody* b : bodies_.InOrder()) {
+            if (b->isStaticOrKinematicObject()) {
+                b->setIslandTag(-1);
+                b->setCompanionId(-2);
+                continue;
+            }
+            b->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = b->getWorldArrayIndex();
+            b->setCompanionId(-1);
+            ++index;
+        }
+    }
+
+private:
+    WorldBodies& bodies_;
+    const uint64_t& edits_;
+    uint64_t seenEdits_ = 0;
+    int objects_ = -1;
+    bool full_ = true;
+};
+
+// Bullet also walks every object each step for new bounds of whatever is awake and for the last
+// pose of kinematic bodies. Our scenery and triggers are all asleep (set so as they join) and
+// never woken, so those walks, and the islands', go over the bodies alone.
+class BodiesOnlyWorld final : public btDiscreteDynamicsWorld {
+public:
+    BodiesOnlyWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                    const BodyRecs& bodies, const uint64_t& sceneryEdits)
+        : btDiscreteDynamicsWorld(d, b, s, c), bodies_(bodies) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(BodiesOnlyIslands), 16)) BodiesOnlyIslands(bodies_, sceneryEdits);
+    }
+
+    void updateAabbs() override {
+        if (getForceUpdateAllAabbs()) return btDiscreteDynamicsWorld::updateAabbs();
+        for (btRigidBody* b : bodies_.InOrder())
+            if (b->isActive()) updateSingleAabb(b);
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (btRigidBody* b : bodies_.InOrder())
+            if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(timeStep);
+    }
+
+private:
+    WorldBodies bodies_;
 };
 
 }  // namespace
@@ -61,7 +123,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies);
+    world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies, sceneryEdits);
     world->getDispatchInfo().m_deterministicOverlappingPairs = true;
     // Only what moves gets new bounds in a step; we refresh moved scenery ourselves.
     world->setForceUpdateAllAabbs(false);
