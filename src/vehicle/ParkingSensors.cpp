@@ -110,7 +110,8 @@ void ParkingSensors::Sense() {
         first[2 * i + 1] = {high, -t.up(), centre_.y + 1.0f};
     }
     std::array<cp::RaycastHit, 2 * kSensors> hits;
-    const uint32_t met = physics.Raycasts(first, hits, body);
+    around_.kept = false;  // the second round mostly lies inside the first's box
+    const uint32_t met = physics.Raycasts(first, hits, body, around_);
     std::array<float, kSensors> best;
     best.fill(sensors::kNone);
     auto take = [&](size_t i, const cp::RaycastHit& hit) {
@@ -128,7 +129,7 @@ void ParkingSensors::Sense() {
         }
     }
     std::array<cp::RaycastHit, kSensors> lowHits;
-    const uint32_t lowMet = physics.Raycasts(std::span(low.data(), lows), std::span(lowHits.data(), lows), body);
+    const uint32_t lowMet = physics.Raycasts(std::span(low.data(), lows), std::span(lowHits.data(), lows), body, around_);
     for (size_t k = 0; k < lows; ++k)
         if (lowMet & (1u << k)) take(lowOf[k], lowHits[k]);
     for (size_t i = 0; i < kSensors; ++i) {

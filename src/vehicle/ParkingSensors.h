@@ -7,6 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace cp {
 class AudioSource;
@@ -68,6 +69,7 @@ private:
     cp::Vec3 half_{0.9f, 0.7f, 2.2f};  // the body's half extents
     cp::Vec3 centre_{};                // and its centre, in the car's space
     float sinceBeep_ = 0.0f;
+    cp::PhysicsWorld::RayArea around_;  // kept between a step's two rounds of casts
 };
 
 }  // namespace carpark

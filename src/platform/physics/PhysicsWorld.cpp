@@ -31,8 +31,9 @@ public:
         order_.clear();
         for (const auto& rec : bodies_)
             if (rec->inWorld) order_.push_back(rec->body.get());
-        std::sort(order_.begin(), order_.end(),
-                  [](const btRigidBody* x, const btRigidBody* y) { return x->getWorldArrayIndex() < y->getWorldArrayIndex(); });
+        std::sort(order_.begin(), order_.end(), [](const btRigidBody* x, const btRigidBody* y) {
+            return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+        });
         return order_;
     }
 
@@ -123,7 +124,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies, sceneryEdits);
+    world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies,
+                                              sceneryEdits);
     world->getDispatchInfo().m_deterministicOverlappingPairs = true;
     // Only what moves gets new bounds in a step; we refresh moved scenery ourselves.
     world->setForceUpdateAllAabbs(false);
@@ -324,9 +326,10 @@ void PhysicsWorld::Impl::CountQuiet(BodyRec& b, const std::vector<WheelCollider*
     bool quiet = !b.nudged && !rb.isKinematic && rb.useGravity && sceneryEdits == b.restEdits;
     b.nudged = false;
     b.restEdits = sceneryEdits;
-    for (WheelCollider* w : group) quiet = w->SettingHeld() && w->onScenery() && std::fabs(w->motorTorque) <= kRestTorque && quiet;
-    quiet = quiet && b.body->getLinearVelocity().length() < kRestSpeed && b.body->getAngularVelocity().length() < kRestSpin &&
-            !Touching(b);
+    for (WheelCollider* w : group)
+        quiet = w->SettingHeld() && w->onScenery() && std::fabs(w->motorTorque) <= kRestTorque && quiet;
+    quiet = quiet && b.body->getLinearVelocity().length() < kRestSpeed &&
+            b.body->getAngularVelocity().length() < kRestSpin && !Touching(b);
     b.quietSteps = quiet ? b.quietSteps + 1 : 0;
     if (b.quietSteps < kRestSteps) return;
     b.resting = true;
@@ -537,6 +540,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 }
 
 uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, const Rigidbody* ignore) const {
+    RayArea none;
+    return Raycasts(rays, hits, ignore, none);
+}
+
+uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, const Rigidbody* ignore,
+                                RayArea& area) const {
     CP_ASSERT(rays.size() <= kMaxRays && hits.size() == rays.size());
     std::array<RaySetup, kMaxRays> setups;
     uint32_t valid = 0;
@@ -555,17 +564,35 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
     const btVector3 pad(0.01f, 0.01f, 0.01f);
     std::vector<const btDbvtProxy*>& leaves = impl_->rayLeaves;
     leaves.clear();
-    LeavesInBox inBox(leaves);
-    impl_->broadphase->aabbTest(lo - pad, hi + pad, inBox);
-    // Every ray of the bundle has the same filter: what it turns away (the caster's own body,
-    // triggers) is dropped once here instead of being met by each ray.
-    {
+    const btVector3 boxLo = lo - pad, boxHi = hi + pad;
+    auto within = [](const btVector3& a, const btVector3& b) { return a.x() <= b.x() && a.y() <= b.y() && a.z() <= b.z(); };
+    const bool inside = area.kept && area.ignore == ignore && within(ToBt(area.lo), boxLo) && within(boxHi, ToBt(area.hi));
+    if (inside) {
+        // A leaf the broadphase would find in this box is one it found in the kept, larger box,
+        // met by this box: the same leaves, in the same order as a look-up of its own.
+        const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
+        for (const void* p : area.leaves) {
+            auto* leaf = static_cast<const btDbvtProxy*>(p);
+            if (Intersect(leaf->leaf->volume, box)) leaves.push_back(leaf);
+        }
+    } else {
+        LeavesInBox inBox(leaves);
+        impl_->broadphase->aabbTest(boxLo, boxHi, inBox);
+        // Every ray of the bundle has the same filter: what it turns away (the caster's own body,
+        // triggers) is dropped once here instead of being met by each ray.
         ClosestHit filter(lo, hi);
         Filter(filter, ignore);
         std::erase_if(leaves, [&](const btDbvtProxy* leaf) {
             auto* o = static_cast<btCollisionObject*>(leaf->m_clientObject);
             return !filter.needsCollision(o->getBroadphaseHandle());
         });
+        if (!area.kept) {
+            area.kept = true;
+            area.lo = FromBt(boxLo);
+            area.hi = FromBt(boxHi);
+            area.ignore = ignore;
+            area.leaves.assign(leaves.begin(), leaves.end());
+        }
     }
     uint32_t found = 0;
     for (size_t i = 0; i < rays.size(); ++i) {

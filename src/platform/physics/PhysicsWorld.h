@@ -67,6 +67,18 @@ public:
     /// that, in the order Raycast meets it, so every answer is Raycast's own. Bit i of the result
     /// is set when ray i hits; `hits` holds one entry per ray.
     uint32_t Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, const Rigidbody* ignore = nullptr) const;
+    /// What stood round one bundle, kept for the next bundles that lie inside its box (as a
+    /// second round of casts set off by the first), so they need no look-up of their own. Good
+    /// only while the world stands as it was: no step, nothing moved, added or removed between.
+    struct RayArea {
+        Vec3 lo{}, hi{};
+        const Rigidbody* ignore = nullptr;
+        bool kept = false;
+        std::vector<const void*> leaves;
+    };
+    /// Raycasts keeping its look-up in `area` when that is empty, or using it when the rays lie
+    /// inside it (with the same `ignore`); answers are the same either way.
+    uint32_t Raycasts(std::span<const Ray> rays, std::span<RaycastHit> hits, const Rigidbody* ignore, RayArea& area) const;
 
     // ---- registration by components ----
     void AddBody(Rigidbody& rb);

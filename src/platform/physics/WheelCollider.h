@@ -127,9 +127,9 @@ private:
     bool grounded_ = false;
     WheelHit hit_{};
     Rigidbody* groundBody_ = nullptr;  // the body under the wheel, as the cast met it
-    float compression_ = 0.0f;      // metres
-    float angularVelocity_ = 0.0f;  // rad/s
-    float spinAngle_ = 0.0f;        // degrees
+    float compression_ = 0.0f;         // metres
+    float angularVelocity_ = 0.0f;     // rad/s
+    float spinAngle_ = 0.0f;           // degrees
     float rpm_ = 0.0f;
     float load_ = 0.0f;  // N, suspension force of the last step on the ground
 };

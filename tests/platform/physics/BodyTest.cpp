@@ -325,29 +325,47 @@ TEST(Raycast, ABundleGetsEachRaysOwnAnswer) {
         rays.push_back({c.from, line, line.Length() * 0.25f});
         rays.push_back({c.from, Vec3{}, 5.0f});  // no direction: no answer
         rays.push_back({c.from, line, 0.0f});    // no length: no answer
-        for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(ignored)}) {
-            std::vector<RaycastHit> hits(rays.size());
-            const uint32_t found = world.Raycasts(rays, hits, ignore);
-            int met = 0;
-            for (size_t i = 0; i < rays.size(); ++i) {
-                SCOPED_TRACE(i);
-                RaycastHit one;
-                const bool hit = world.Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, one, ignore);
-                met += hit;
-                ASSERT_EQ((found >> i) & 1u, hit ? 1u : 0u);
-                EXPECT_EQ(hits[i].collider, one.collider);
-                EXPECT_EQ(hits[i].distance, one.distance);
-                EXPECT_EQ(hits[i].point.x, one.point.x);
-                EXPECT_EQ(hits[i].point.y, one.point.y);
-                EXPECT_EQ(hits[i].point.z, one.point.z);
-                EXPECT_EQ(hits[i].normal.x, one.normal.x);
-                EXPECT_EQ(hits[i].normal.y, one.normal.y);
-                EXPECT_EQ(hits[i].normal.z, one.normal.z);
+        // Each bundle cast on its own, and again from the look-up another bundle round it kept.
+        // (one ray corner to corner of a box a metre larger all round than the bundle's)
+        const Vec3 lo =
+            Vec3{std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y), std::min(c.from.z, c.to.z)} - Vec3{1, 1, 1};
+        const Vec3 hi =
+            Vec3{std::max(c.from.x, c.to.x), std::max(c.from.y, c.to.y), std::max(c.from.z, c.to.z)} + Vec3{1, 1, 1};
+        const std::vector<Ray> wider = {{lo, hi - lo, (hi - lo).Length()}};
+        const std::vector<Ray> narrow = {{c.from, line, 0.05f}};  // keeps too little: not used
+        for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(ignored)})
+            for (const std::vector<Ray>* before : {static_cast<const std::vector<Ray>*>(nullptr), &wider, &narrow}) {
+                const bool kept = before != nullptr;
+                SCOPED_TRACE(!kept ? "on its own" : before == &wider ? "from a wider look-up" : "after a narrower one");
+                std::vector<RaycastHit> hits(rays.size());
+                PhysicsWorld::RayArea area;
+                if (kept) {
+                    std::vector<RaycastHit> first(before->size());
+                    world.Raycasts(*before, first, ignore, area);
+                    ASSERT_TRUE(area.kept);
+                }
+                const uint32_t found = kept ? world.Raycasts(rays, hits, ignore, area) : world.Raycasts(rays, hits, ignore);
+                int met = 0;
+                for (size_t i = 0; i < rays.size(); ++i) {
+                    SCOPED_TRACE(i);
+                    RaycastHit one;
+                    const bool hit = world.Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, one, ignore);
+                    met += hit;
+                    ASSERT_EQ((found >> i) & 1u, hit ? 1u : 0u);
+                    EXPECT_EQ(hits[i].collider, one.collider);
+                    EXPECT_EQ(hits[i].rigidbody, one.collider ? one.collider->attachedRigidbody() : nullptr);
+                    EXPECT_EQ(hits[i].distance, one.distance);
+                    EXPECT_EQ(hits[i].point.x, one.point.x);
+                    EXPECT_EQ(hits[i].point.y, one.point.y);
+                    EXPECT_EQ(hits[i].point.z, one.point.z);
+                    EXPECT_EQ(hits[i].normal.x, one.normal.x);
+                    EXPECT_EQ(hits[i].normal.y, one.normal.y);
+                    EXPECT_EQ(hits[i].normal.z, one.normal.z);
+                }
+                if (std::string(c.what) != "up into the sky") {
+                    EXPECT_GT(met, 0) << "the case meets something";
+                }
             }
-            if (std::string(c.what) != "up into the sky") {
-                EXPECT_GT(met, 0) << "the case meets something";
-            }
-        }
     }
 }
 

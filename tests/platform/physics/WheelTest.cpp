@@ -77,9 +77,15 @@ TEST(Wheel, AStillCarRestsUntilAnythingAboutItChanges) {
          [](const Drive& d, Vec3 start) { return (d.pos() - start).Length() > 0.3f; }},
         {"driven harder than it is braked", [](Drive& d) { d.car.Motor(6000); },
          [](const Drive& d, Vec3 start) { return (d.pos() - start).Length() > 0.3f; }},
-        {"pushed", [](Drive& d) { d.car.body->SetVelocity({0, 0, 3}); },
+        {"pushed",
+         [](Drive& d) {
+             d.car.body->SetVelocity({0, 0, 3});
+         },
          [](const Drive& d, Vec3 start) { return (d.pos() - start).Length() > 0.3f; }},
-        {"lifted", [](Drive& d) { d.car.body->MovePosition(d.pos() + Vec3{0, 1, 0}); },
+        {"lifted",
+         [](Drive& d) {
+             d.car.body->MovePosition(d.pos() + Vec3{0, 1, 0});
+         },
          [](const Drive& d, Vec3 start) { return std::fabs(d.pos().y - start.y) < 0.05f; }},  // back on its wheels
         {"ground gone", [](Drive& d) { d.ground->SetActive(false); },
          [](const Drive& d, Vec3 start) { return d.pos().y < start.y - 1.0f; }},
