@@ -253,7 +253,7 @@ bool Autopilot::MakePlan() {
         r.goals.push_back(back);
     }
     // A small search area first; on a retry the whole scene (the way round may be far).
-    float margin = attempts_ == 0 ? 30.0f : 60.0f;
+    float margin = attempts_ == 0 ? 10.0f : 60.0f;
     r.boundsMin = {std::min(r.start.p.x, g.pose.p.x) - margin, std::min(r.start.p.z, g.pose.p.z) - margin};
     r.boundsMax = {std::max(r.start.p.x, g.pose.p.x) + margin, std::max(r.start.p.z, g.pose.p.z) + margin};
     if (attempts_ >= 1) {
@@ -373,11 +373,17 @@ void Autopilot::FixedUpdate() {
         status = "no car";
         return;
     }
-    if (Shown(names::StartEngineButton)) {
-        Press(names::StartEngineButton);
-        settle_ = 5;
-        return;
+    // The start button stays until the engine runs; once it has gone, a look twice a second will do.
+    if (nextStartLook_ <= 0) {
+        if (Shown(names::StartEngineButton)) {
+            Press(names::StartEngineButton);
+            pressedStart_ = true;
+            settle_ = 5;
+            return;
+        }
+        nextStartLook_ = pressedStart_ ? 25 : 0;
     }
+    --nextStartLook_;
     if (settle_ > 0) {
         --settle_;
         return;

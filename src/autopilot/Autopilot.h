@@ -64,6 +64,8 @@ private:
     bool brakeHeld_ = false;
     int selectorWait_ = 0;
     int settle_ = 0;
+    bool pressedStart_ = false;
+    int nextStartLook_ = 0;  // fixed steps until the start button is looked for again
     int refuelWait_ = 0;
     float progressClock_ = 0;
     float bestRemaining_ = 1e9f;
