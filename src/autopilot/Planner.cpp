@@ -374,20 +374,17 @@ private:
     }
 
     void Spread(size_t i) {
-        float* cost = cost_.data();
-        const float* dist = dm_.dist.data();
-        const float c = cost[i];
+        const float c = cost_[i];
         const float straight = c + kCell, diagonal = c + kCell * 1.41421356f;
         auto relax = [&](size_t j, float nc) {
             // Near a goal the bay itself is narrow: allow cells a little tighter than the body.
-            if (nc >= cost[j] || dist[j] < passable_) return;
-            cost[j] = nc;
-            buckets_[static_cast<size_t>(nc * kBucketsPerMetre) % kRing].push_back({static_cast<uint32_t>(j), nc});
-            ++waiting_;
+            if (nc >= cost_[j] || dm_.dist[j] < passable_) return;
+            cost_[j] = nc;
+            Push(j);
         };
         const size_t w = static_cast<size_t>(dm_.nx);
         // Only a goal's own cell can lie on the area's edge (the edge is wall to the flood).
-        if (dist[i] > 0) {
+        if (dm_.dist[i] > 0) {
             relax(i + 1, straight), relax(i - 1, straight), relax(i + w, straight), relax(i - w, straight);
             relax(i + w + 1, diagonal), relax(i - w + 1, diagonal), relax(i + w - 1, diagonal), relax(i - w - 1, diagonal);
             return;
