@@ -200,7 +200,7 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
         scene, canvas, "GarageLeftButton", Pin(uikit::kLeft, {60, 470, 140, 140}), "",
         [&carousel] { carousel.ToggleLeft(); }, kAccent, "arrow-left");
     MakeButton(
-        scene, canvas, "GarageRightButton", Pin(uikit::kCentre, {1160, 470, 140, 140}), "",
+        scene, canvas, "GarageRightButton", Pin(uikit::kCentre, {1290, 470, 140, 140}), "",
         [&carousel] { carousel.ToggleRight(); }, kAccent, "arrow-right");
 
     auto& back = MakeButton(
@@ -210,19 +210,19 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     s.backButton.push_back(g.backImage);
     cs.Back.push_back(g.backImage);
 
-    // Figures.
-    auto& figures = MakeImage(scene, canvas, "FiguresPanel", Pin(uikit::kTopRight, {1340, 180, 540, 430}), kCardColor);
+    // Figures, narrow enough that the right arrow stands clear of them and of the car.
+    auto& figures = MakeImage(scene, canvas, "FiguresPanel", Pin(uikit::kTopRight, {1450, 180, 430, 430}), kCardColor);
     const char* captions[4] = {"POWER", "TORQUE", "WEIGHT", "CONSUMPTION"};
     const char* names[4] = {"Power", "Torque", "Weight", "Fuel"};
     for (int i = 0; i < 4; ++i) {
         const float y = 25.0f + 80.0f * static_cast<float>(i);
-        MakeText(scene, figures.gameObject(), std::string(names[i]) + "Caption", {{20, y}, {240, 60}}, captions[i], 30,
+        MakeText(scene, figures.gameObject(), std::string(names[i]) + "Caption", {{20, y}, {220, 60}}, captions[i], 30,
                  kMuted, cp::TextAlign::Left);
-        MakeText(scene, figures.gameObject(), names[i], {{240, y}, {280, 60}}, "", 32, cp::Color::White(),
+        MakeText(scene, figures.gameObject(), names[i], {{210, y}, {200, 60}}, "", 32, cp::Color::White(),
                  cp::TextAlign::Right);
     }
     // The tank text carries its own caption ("FUEL LEVEL : 80%").
-    MakeText(scene, figures.gameObject(), "LevelFuel", {{20, 345}, {500, 60}}, "", 32, cp::Color::White(),
+    MakeText(scene, figures.gameObject(), "LevelFuel", {{20, 345}, {390, 60}}, "", 32, cp::Color::White(),
              cp::TextAlign::Left);
 
     // Select, buy and the social-page unlock share one spot: only one of them shows at a time.
@@ -245,7 +245,7 @@ Garage BuildGarageUi(cp::Scene& scene, Settings& s, CarSelection& carousel, cons
     social.SetActive(false);
 
     cs.RefuelOpen = &MakeButton(
-                         scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1340, 646, 540, 132}),
+                         scene, canvas, "RefillOpenButton", Pin(uikit::kTopRight, {1450, 646, 430, 132}),
                          "REFUEL  -  20 COINS", [&cs] { cs.LikeRefill(); }, kAccent)
                          .gameObject();
 
