@@ -299,7 +299,8 @@ cp::GameObject* Autopilot::Control(const char* name, bool activeOnly) {
         controlsCount_ = all.size();
         controlsNewest_ = newest;
     }
-    auto known = std::find_if(controls_.begin(), controls_.end(), [&](const NamedObjects& n) { return std::string_view(n.name) == name; });
+    auto known = std::find_if(controls_.begin(), controls_.end(),
+                              [&](const NamedObjects& n) { return std::string_view(n.name) == name; });
     if (known == controls_.end()) {
         NamedObjects found{name, {}};
         for (const auto& o : all)

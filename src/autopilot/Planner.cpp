@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <queue>
 #if defined(__SSE2__)
@@ -124,7 +124,8 @@ struct DistanceMap {
 
     /// Makes cells x0..x1 of row z obstacles.
     void Block(int x0, int x1, int z) {
-        std::fill(dist.begin() + static_cast<std::ptrdiff_t>(Index(x0, z)), dist.begin() + static_cast<std::ptrdiff_t>(Index(x1, z)) + 1, 0.0f);
+        std::fill(dist.begin() + static_cast<std::ptrdiff_t>(Index(x0, z)),
+                  dist.begin() + static_cast<std::ptrdiff_t>(Index(x1, z)) + 1, 0.0f);
         uint8_t* tiles = &blocked[static_cast<size_t>(z / kTile) * static_cast<size_t>(tilesX)];
         for (int t = x0 / kTile; t <= x1 / kTile; ++t) tiles[t] = 1;
     }
@@ -141,7 +142,8 @@ struct DistanceMap {
         if (nx < 3 || nz < 3) return;
         // A tile needs sweeping when some obstacle may lie within `reach` of one of its cells
         // and not all its cells are obstacles.
-        const int around = static_cast<int>(std::min(std::ceil(reach / (kTile * kCell)), static_cast<float>(tilesX + tilesZ)));
+        const int around =
+            static_cast<int>(std::min(std::ceil(reach / (kTile * kCell)), static_cast<float>(tilesX + tilesZ)));
         std::vector<uint8_t> sweep(blocked.size(), 0);
         for (int tz = 0; tz < tilesZ; ++tz)
             for (int tx = 0; tx < tilesX; ++tx) {

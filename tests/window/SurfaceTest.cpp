@@ -64,7 +64,9 @@ TEST(SurfaceNoise, EachMipmapTexelIsTheRoundedMeanOfTheFourUnderIt) {
         {2, 2, 0, {9, 200, 7, 100}, 79},       // 79
     };
     std::vector<unsigned char> px(4 * 4 * 4, 0);
-    auto texel = [&](int x, int y, int c) -> unsigned char& { return px[static_cast<size_t>((y * 4 + x) * 4 + c)]; };
+    auto texel = [&](int x, int y, int c) -> unsigned char& {
+        return px[(static_cast<size_t>(y) * 4 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)];
+    };
     for (const Case& k : cases)
         for (int i = 0; i < 4; ++i) texel(k.x + i % 2, k.y + i / 2, k.c) = static_cast<unsigned char>(k.under[i]);
     const std::vector<unsigned char> half = cp::gl::HalveRgba(px, 4);
