@@ -72,7 +72,7 @@ private:
     int attempts_ = 0;
     // The on-screen controls by name, every object of each name in scene order, gathered again
     // when the scene's objects change (counted, and the newest one's sequence number): a scan of
-    // the whole scene for one button every step costs more than the car's wheels.
+    // the whole scene for one button every step was a twentieth of an autopilot run.
     struct NamedObjects {
         const char* name;
         std::vector<cp::GameObject*> objects;
