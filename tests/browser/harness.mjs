@@ -10,6 +10,9 @@ import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true};
+/// The same touch screen at one pixel per CSS pixel, for the tests about what the game does rather
+/// than how sharp it looks: software WebGL draws its frame in about a sixth of the time.
+export const PHONE_1X = {...PHONE, deviceScaleFactor: 1};
 
 export {serve} from '../../scripts/serve-site.mjs';
 
@@ -55,9 +58,9 @@ export async function launch(executablePath, profile) {
 }
 
 /// A page that records its console and errors: `messages` ({type, text}) and `errors`.
-export async function openPage(browser) {
+export async function openPage(browser, viewport = PHONE_1X) {
   const page = await browser.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   page.messages = [];
   page.errors = [];
   page.on('console', (m) => page.messages.push({type: m.type(), text: m.text()}));
@@ -68,6 +71,23 @@ export async function openPage(browser) {
 /// Waits until the game has drawn `frames` frames.
 export async function waitForGame(page, frames = 3, timeout = 60000) {
   await page.waitForFunction((n) => window.carpark && window.carpark.page.frames >= n, {timeout, polling: 50}, frames);
+}
+
+/// The game's lowest quality from now on: level 0 in a level; in the menus, which apply the stored
+/// setting every frame, the player's LOW setting (written to the store). For the tests about what
+/// happens rather than the picture: software WebGL draws a frame there in a third of the time.
+export async function lowestQuality(page) {
+  await page.evaluate(() => {
+    window.carpark.set('Qlevel', 2);
+    window.carpark.ask('quality 0');
+  });
+}
+
+/// waitForGame, with every frame after the first at the lowest quality (see lowestQuality).
+export async function waitForGameAtLowest(page, frames = 3, timeout = 60000) {
+  await waitForGame(page, 1, timeout);
+  await lowestQuality(page);
+  await waitForGame(page, frames, timeout);
 }
 
 /// Waits until the game has drawn `n` more frames than now (the frame loop has caught up).

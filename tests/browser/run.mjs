@@ -1,5 +1,7 @@
 // The game in a real browser: headless Chromium on a phone-sized touch screen (915 × 412 CSS
-// pixels at a density of 2.6) plays the site built by the `web` preset.
+// pixels) plays the site built by the `web` preset. The tests about the picture at the phone's
+// density and one walk through the menus by touch run at its density of 2.6; the rest at a density
+// of 1, most of them at the lowest quality, as software WebGL draws a phone's frame in seconds.
 //
 //   node tests/browser/run.mjs [--site DIR] [--desktop CARPARK_BINARY] [--only WORD]
 //
@@ -29,13 +31,14 @@ function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
-/// A fresh browser on the site; `fn(page, ctx)` runs the test, then everything is closed.
-async function withBrowser(ctx, fn, {profile = h.tempProfile(), query = ''} = {}) {
+/// A fresh browser on the site; `fn(page, browser)` runs the test, then everything is closed.
+/// `low`: at the game's lowest quality once it runs.
+async function withBrowser(ctx, fn, {profile = h.tempProfile(), query = '', viewport = h.PHONE_1X, low = false} = {}) {
   const browser = await h.launch(ctx.chromium, profile);
   try {
-    const page = await h.openPage(browser);
+    const page = await h.openPage(browser, viewport);
     await page.goto(ctx.server.url + query);
-    await h.waitForGame(page);
+    await (low ? h.waitForGameAtLowest : h.waitForGame)(page);
     return await fn(page, browser);
   } finally {
     await browser.close().catch(() => {});
@@ -86,6 +89,10 @@ async function waitFor(page, what, predicate, arg, timeout = 20000) {
   }
 }
 
+// The level's engine is running (the first word of the hook's "drive") and its accelerator is
+// shown: the keys and the pad press it only from then on.
+const engineOn = () => window.carpark.ask('drive').split(' ')[0] === '1' && window.carpark.rect('GasPedal') !== null;
+
 /// Taps a control, then waits until `next` (a control's name) is shown.
 async function tapUntil(page, name, next) {
   await h.tapControl(page, name);
@@ -94,7 +101,7 @@ async function tapUntil(page, name, next) {
 
 const tests = [
   ['the menu is drawn in colour with no console error', async (ctx) => withBrowser(ctx, async (page) => {
-    await h.frames(page, 10);
+    await h.frames(page, 1);
     const png = h.readPng(Buffer.from(await page.screenshot()));
     const colours = h.countColours(png);
     const {w, h: height} = await page.evaluate(() => window.carpark.screen());
@@ -104,11 +111,13 @@ const tests = [
     check(await page.evaluate(() => window.carpark.rect('CareerButton') !== null), 'the CAREER button is shown');
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
-    // The sound clips are made after the first frame, on this thread when the page has no other.
+    // The sound clips are made after the first frame, on this thread when the page has no other,
+    // a few a frame: the picture is checked, so the frames may be cheap from here.
+    await h.lowestQuality(page);
     await waitFor(page, 'every sound clip made', () => window.carpark.ask('clips') === '0', undefined, 30000);
     const firstFrame = await page.evaluate(() => window.carpark.page.firstFrameMs);
     return `${colours} colours, first frame ${Math.round(firstFrame)} ms after the page was opened`;
-  })],
+  }, {viewport: h.PHONE})],
 
   ['a level is drawn at every quality with no GL call refused', async (ctx) => withBrowser(ctx, async (page) => {
     const seen = [];
@@ -132,15 +141,15 @@ const tests = [
     // The first level opens frozen behind the tutorial's first page.
     await waitFor(page, 'the tutorial', () => window.carpark.rect('TutorialPage1') !== null);
     check((await state(page)).Level === 0, 'level 1 (Level 0) was opened');
+    // The menus drew at LOW; in the level the lowest level is there too.
+    await h.lowestQuality(page);
     for (let p = 1; p <= 4; ++p) await tapUntil(page, `TutorialNext${p}Button`, `TutorialPage${p + 1}`);
     await h.tapControl(page, 'STartOKButton');
     await waitFor(page, 'the tutorial closed', () => window.carpark.rect('TutorialPage5') === null);
-    // Software drawing makes frames slow here: wait for game time, not for the clock.
     const t0 = (await state(page)).Tleft;
-    await waitFor(page, `the countdown running once the tutorial is closed (from ${t0})`, (t) => window.carpark.state().Tleft < t, t0, 60000);
 
     await h.tapControl(page, 'StartEngineButton');
-    await h.frames(page, 10);
+    await waitFor(page, 'the engine running and the accelerator shown after its button', engineOn);
     const start = await page.evaluate(() => window.carpark.car());
     const pedal = await page.evaluate(() => window.carpark.rect('GasPedal'));
     check(pedal, 'the accelerator is shown');
@@ -156,10 +165,13 @@ const tests = [
       const end = await page.evaluate(() => window.carpark.car());
       moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
     }
+    // Software drawing makes frames slow here: wait for game time, not for the clock. The drive
+    // took game time too, so this wait is short.
+    await waitFor(page, `the countdown running once the tutorial is closed (from ${t0})`, (t) => window.carpark.state().Tleft < t, t0, 60000);
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
     return `the car moved ${moved.toFixed(1)} m`;
-  })],
+  }, {viewport: h.PHONE, low: true})],
 
   ['on a desktop browser the mouse is a finger and the keys drive as in the window', async (ctx) => withBrowser(ctx, async (page) => {
     await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
@@ -169,7 +181,7 @@ const tests = [
     await waitFor(page, 'stage select after a click on CAREER', () => window.carpark.rect('Stage1Button') !== null);
     // A level: Esc pauses, as the desktop's key map has it.
     await page.goto(ctx.server.url + '?level=1');
-    await h.waitForGame(page);
+    await h.waitForGameAtLowest(page);
     await waitFor(page, 'the level running', () => window.carpark.rect('PauseButton') !== null);
     await page.keyboard.press('Escape');
     await waitFor(page, 'the pause panel after Esc', () => window.carpark.rect('ResumeButton') !== null);
@@ -177,7 +189,7 @@ const tests = [
     await waitFor(page, 'the level again after a second Esc', () => window.carpark.rect('PauseButton') !== null);
     // W holds the accelerator once the engine runs (E).
     await page.keyboard.press('KeyE');
-    await h.frames(page, 10);
+    await waitFor(page, 'the engine running and the accelerator shown after E', engineOn);
     const start = await page.evaluate(() => window.carpark.car());
     await page.keyboard.down('KeyW');
     try {
@@ -191,11 +203,9 @@ const tests = [
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
     return 'a click on CAREER, Esc paused and resumed, E and W drove the car';
-  })],
+  }, {low: true})],
 
   ['a game pad drives a level through the page\'s Gamepad API; without one nothing changes', async (ctx) => withBrowser(ctx, async (page) => {
-    await page.goto(ctx.server.url + '?level=1');
-    await h.waitForGame(page);
     await waitFor(page, 'the level running', () => window.carpark.rect('PauseButton') !== null);
     // [engine on, speed m/s, steering, pad in use]
     const drive = () => page.evaluate(() => window.carpark.ask('drive').split(' ').map(Number));
@@ -229,7 +239,7 @@ const tests = [
     await pad({[A]: 1});
     await h.frames(page, 5);
     await pad();
-    await waitFor(page, 'the engine on after A', () => window.carpark.ask('drive').split(' ')[0] === '1');
+    await waitFor(page, 'the engine on after A', engineOn);
     check((await drive())[3] === 1, 'the pad counted as in use after A');
     // The stick steers: nothing inside the dead zone, full lock at the rim, both ways.
     for (const [x, want] of [[0.1, 0], [1, 1], [-1, -1]]) {
@@ -255,7 +265,7 @@ const tests = [
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
     return `A started the engine, the stick steered, RT reached ${after[1].toFixed(1)} m/s; a disconnected pad did nothing`;
-  })],
+  }, {query: '?level=1', low: true})],
 
   ['FOLLOW US opens the studio\'s page in a new tab', async (ctx) => withBrowser(ctx, async (page, browser) => {
     const opened = browser.waitForTarget((t) => t.url().startsWith('https://www.instagram.com/carparkstudio'), {timeout: 30000});
@@ -273,7 +283,7 @@ const tests = [
     const coins = await get(page, 'Coins');
     check(coins === '4321', `Coins after the reload: ${coins}`);
     return 'Coins = 4321 after the reload';
-  })],
+  }, {low: true})],
 
   ['the scores kept on this device are there after a reload', async (ctx) => withBrowser(ctx, async (page) => {
     await page.evaluate(() => window.carpark.ask('score HighScore 4242'));
@@ -297,7 +307,7 @@ const tests = [
     const board = await page.evaluate(() => window.carpark.ask('board HighScore'));
     check(board.split(' ')[0] === '4242', `the board after the reload: "${board}"`);
     return `the board read back by the game after the reload: ${board}`;
-  })],
+  }, {low: true})],
 
   ['a purchase survives the browser killed hard 1.5 s later', async (ctx) => {
     const profile = h.tempProfile();
@@ -306,7 +316,8 @@ const tests = [
     try {
       const page = await h.openPage(browser);
       await page.goto(ctx.server.url);
-      await h.waitForGame(page);
+      // Cheap frames leave the machine to the store's writes, as a phone's GPU would.
+      await h.waitForGameAtLowest(page);
       await page.evaluate(() => window.carpark.set('Coins', 2000));
       await tapUntil(page, 'GarageButton', 'GarageRightButton');
       await h.tapControl(page, 'GarageRightButton');
@@ -335,7 +346,7 @@ const tests = [
     try {
       const first = await h.openPage(browser);
       await first.goto(ctx.server.url);
-      await h.waitForGame(first);
+      await h.waitForGameAtLowest(first);
       const held = await first.evaluate(async () => (await navigator.locks.query()).held.map((l) => l.name));
       check(held.includes('carpark-store'), `the game's page holds the store: ${held.join(', ')}`);
       await first.evaluate(() => window.carpark.set('Coins', 123));
@@ -351,7 +362,7 @@ const tests = [
       const second = await h.openPage(browser);
       await second.bringToFront();
       await second.goto(ctx.server.url);
-      await h.waitForGame(second);
+      await h.waitForGameAtLowest(second);
       const lines = consoleErrors(second).filter((t) => t.includes('preference store'));
       check(lines.length === 1 && lines[0].includes('another page of the game is using it'), `the second tab's one line: ${lines.join(' | ')}`);
       await waitFor(second, 'the second tab\'s notice', () => window.carpark.rect('SaveNotice') !== null);
@@ -403,7 +414,7 @@ const tests = [
         await page.goto(ctx.server.url + 'manifest.webmanifest');
         await page.evaluate(damage);
         await page.goto(ctx.server.url);
-        await h.waitForGame(page);
+        await h.waitForGameAtLowest(page);
         const lines = consoleErrors(page).filter((t) => t.includes('preference store'));
         check(lines.length === 1 && /moved to "carpark-aside-[0-9-]+"/.test(lines[0]), `${what}: one line naming the copy: ${lines.join(' | ')}`);
         // A fresh store that keeps what is written.
@@ -455,13 +466,14 @@ const tests = [
     check(portrait.w === 1071 && portrait.h === 2379, `portrait drawn at ${portrait.w} × ${portrait.h}`);
     check(landscape.w === 2379 && landscape.h === 1071, `landscape drawn at ${landscape.w} × ${landscape.h}`);
     return `${portrait.w} × ${portrait.h}, then ${landscape.w} × ${landscape.h}`;
-  })],
+  }, {viewport: h.PHONE, low: true})],
 
   ['the page\'s safe area keeps every control clear of a notch', async (ctx) => {
     const profile = h.tempProfile();
     const browser = await h.launch(ctx.chromium, profile);
     try {
-      const page = await h.openPage(browser);
+      // At the phone's density: the insets come in CSS pixels and the game lays out in its own.
+      const page = await h.openPage(browser, h.PHONE);
       // A notch on the left and a home bar at the bottom, as the page's CSS would report them.
       const cdp = await page.createCDPSession();
       const inset = {left: 48, top: 0, right: 0, bottom: 21};
@@ -469,7 +481,7 @@ const tests = [
       const seen = [];
       for (const query of ['', '?level=1']) {
         await page.goto(ctx.server.url + query);
-        await h.waitForGame(page);
+        await h.waitForGameAtLowest(page);
         await h.frames(page, 3);
         const safe = (await page.evaluate(() => window.carpark.ask('safe'))).split(' ').map(Number);
         const k = h.PHONE.deviceScaleFactor;
@@ -494,7 +506,7 @@ const tests = [
     await waitFor(page, 'the countdown running', (x) => window.carpark.state().Tleft < x, t, 60000);
     const other = await browser.newPage();
     await other.bringToFront();
-    await sleep(500);
+    await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000, polling: 20}).catch(() => {});
     const hidden = await page.evaluate(() => document.visibilityState);
     await page.bringToFront();
     await h.frames(page, 5);
@@ -507,7 +519,7 @@ const tests = [
     await h.tapControl(page, 'ResumeButton');
     await waitFor(page, 'the countdown running again after RESUME', (x) => window.carpark.state().Tleft < x, t1, 60000);
     return `paused at Tleft ${t0}; running again after RESUME`;
-  }, {query: '?level=1'})],
+  }, {query: '?level=1', low: true})],
 
   ['the phone\'s back button closes the page on top instead of leaving the game', async (ctx) => withBrowser(ctx, async (page) => {
     const held = () => page.evaluate(() => !!(history.state && history.state.carparkBack));
@@ -532,6 +544,8 @@ const tests = [
   ['the autopilot parks every bay of level 3', async (ctx) => {
     let line = '';
     await withBrowser(ctx, async (page) => {
+      // What is drawn has no say in the run: the store is left alone.
+      await page.evaluate(() => window.carpark.ask('quality 0'));
       const find = () => page.messages.find((m) => m.text.startsWith('result:'));
       for (let i = 0; i < 600 && !find(); ++i) await sleep(100);
       check(find(), 'a result: line in the console');
