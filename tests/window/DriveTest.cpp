@@ -95,6 +95,8 @@ TEST_F(DriveTest, MouseOnThePedalMovesTheCarAndTheEngineSwellsThenFades) {
     o.level = 1;
     engine = carpark::MakeGameEngine(o, false);
     engine->log().SetEcho(false);
+    // The pedal and the engine's sound are under test, not the picture: the cheapest frames.
+    engine->quality().SetQualityLevel(0);
     auto r = std::make_unique<cp::gl::GlRenderer>();
     ASSERT_TRUE(r->Init(error)) << error;
     r->presentToWindow = false;
