@@ -56,6 +56,33 @@ void CityMinimap::Place(cp::Image& img, cp::Vec2 lo, cp::Vec2 hi) const {
     rt.size = {b.x - a.x, b.y - a.y};
 }
 
+void CityMinimap::Route(int level, int next) {
+    if (level == routeLevel_ && next == routeNext_ && route == routeShown_) return;
+    routeLevel_ = level;
+    routeNext_ = next;
+    routeShown_ = route;
+    const LevelInfo* info = FindLevel(level);
+    onRoute_ = route && info && info->kind == LevelKind::Checkpoints;
+    toBay_ = onRoute_ && next >= RouteStretchEnd(level);
+    target_ = Target();
+    // The route from the last checkpoint passed (or the start) to the bay, one straight at a time.
+    points_.clear();
+    if (!onRoute_) return;
+    const int first = info->firstCheckpoint, end = RouteStretchEnd(level);
+    next = std::clamp(next, first, end);
+    const float from = next == first ? RouteDistanceOf(static_cast<float>(first)) - layout::kCheckpointLead
+                                     : RouteDistanceOf(static_cast<float>(next - 1));
+    const float to = RouteDistanceOf(static_cast<float>(end) - 0.5f);
+    points_.push_back(Ground(layout::CityRouteAt(from)));
+    const auto corners = layout::CityRouteCorners();
+    float s = 0;
+    for (size_t k = 1; k < corners.size(); ++k) {
+        s += std::hypot(corners[k].x - corners[k - 1].x, corners[k].y - corners[k - 1].y);
+        if (s > from && s < to) points_.push_back(corners[k]);
+    }
+    points_.push_back(Ground(layout::CityRouteAt(to)));
+}
+
 void CityMinimap::Update() {
     // The car the player drives: the selected one is switched on as the level starts.
     if (!car || !car->activeInHierarchy()) car = scene().FindWithTag("Player");
@@ -71,26 +98,8 @@ void CityMinimap::Update() {
         else Place(*streets[i], {-half, line - half}, {kGridMax + half, line + half});
     }
 
-    const int level = prefs().GetInt(keys::Level);
-    const LevelInfo* info = FindLevel(level);
-    const bool onRoute = route && info && info->kind == LevelKind::Checkpoints;
-    // The route from the last checkpoint passed (or the start) to the bay, one straight at a time.
-    std::vector<cp::Vec2> points;
-    if (onRoute) {
-        const int first = info->firstCheckpoint, end = RouteStretchEnd(level);
-        const int next = std::clamp(prefs().GetInt(keys::BigCityCheckpoint), first, end);
-        const float from = next == first ? RouteDistanceOf(static_cast<float>(first)) - layout::kCheckpointLead
-                                         : RouteDistanceOf(static_cast<float>(next - 1));
-        const float to = RouteDistanceOf(static_cast<float>(end) - 0.5f);
-        points.push_back(Ground(layout::CityRouteAt(from)));
-        const auto corners = layout::CityRouteCorners();
-        float s = 0;
-        for (size_t k = 1; k < corners.size(); ++k) {
-            s += std::hypot(corners[k].x - corners[k - 1].x, corners[k].y - corners[k - 1].y);
-            if (s > from && s < to) points.push_back(corners[k]);
-        }
-        points.push_back(Ground(layout::CityRouteAt(to)));
-    }
+    Route(prefs().GetInt(keys::Level), prefs().GetInt(keys::BigCityCheckpoint));
+    const std::vector<cp::Vec2>& points = points_;
     const float w = kLegWidth * 0.5f;
     for (size_t i = 0; i < legs.size(); ++i) {
         if (i + 1 >= points.size()) {
@@ -102,11 +111,11 @@ void CityMinimap::Update() {
     }
 
     if (target) {
-        target->SetEnabled(onRoute);
-        const bool bay = onRoute && prefs().GetInt(keys::BigCityCheckpoint) >= RouteStretchEnd(level);
-        target->color = bay ? cp::Color{0.2f, 0.85f, 0.35f, 1.0f} : cp::Color{0.3f, 0.75f, 1.0f, 1.0f};
+        target->SetEnabled(onRoute_);
+        target->color = toBay_ ? cp::Color{0.2f, 0.85f, 0.35f, 1.0f} : cp::Color{0.3f, 0.75f, 1.0f, 1.0f};
         // Beyond the map's reach: on its edge, in the target's direction.
-        cp::Vec2 d{ToMap(Target()).x - side * 0.5f, ToMap(Target()).y - side * 0.5f};
+        const cp::Vec2 t = ToMap(target_);
+        cp::Vec2 d{t.x - side * 0.5f, t.y - side * 0.5f};
         const float reach = side * 0.5f - kTargetSide * 0.5f, far = std::max(std::abs(d.x), std::abs(d.y));
         if (far > reach) d = {d.x * reach / far, d.y * reach / far};
         auto& rt = *target->gameObject().GetComponent<cp::RectTransform>();

@@ -36,6 +36,14 @@ public:
 
 private:
     cp::Vec2 centre_;  // the car's ground point this frame
+    // The route drawn and the target depend only on the level and the next checkpoint: worked
+    // out again only when one of them changes, not every frame.
+    int routeLevel_ = -1, routeNext_ = -1;
+    bool routeShown_ = false;
+    bool onRoute_ = false, toBay_ = false;
+    std::vector<cp::Vec2> points_;
+    cp::Vec2 target_;
+    void Route(int level, int next);
     /// Shows `img` over the part of a ground rectangle inside the map, or hides it.
     void Place(cp::Image& img, cp::Vec2 lo, cp::Vec2 hi) const;
 };

@@ -57,6 +57,8 @@ ColliderSetting<T>& ColliderSetting<T>::operator=(T value) {
 
 class BoxCollider : public Collider {
 public:
+    /// Kept in a list of the scene's: the autopilot gathers every box of a level for each plan.
+    using Registry = BoxCollider;
     ColliderSetting<Vec3> center{*this, {0, 0, 0}};  // local, metres
     ColliderSetting<Vec3> size{*this, {1, 1, 1}};    // local, metres
 };
