@@ -24,6 +24,7 @@ public:
 
 private:
     cp::Animator* anim_ = nullptr;
+    int open_ = 0;  // the animator's slot of "open"
     cp::Quat closed_ = cp::Quat::Identity();
     float phase_ = 0.0f;
 };

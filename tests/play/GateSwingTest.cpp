@@ -55,6 +55,27 @@ TEST(GateSwingTest, OpensInTwoThirdsOfASecondAboutItsZAxisAndCloses) {
     EXPECT_NEAR(top.y, closedTop.y, 1e-4f);
 }
 
+TEST(GateSwingTest, FollowsOpenWhateverElseTheAnimatorHoldsAndWhenever) {
+    // The gate reads "open" by a slot taken at start; parameters added before and after it, and
+    // "open" written only later, must not move what it reads.
+    GateRig r;
+    r.Build({0, 0, 0});
+    r.anim->SetBool("lit", true);
+    r.Frames(2);
+    r.anim->SetInteger("stage", 3);
+    r.anim->SetBool("shut", true);
+    r.Frames(30);
+    EXPECT_EQ(r.swing->phase(), 0.0f);
+    r.anim->SetBool("open", true);
+    r.Frames(45);
+    EXPECT_EQ(r.swing->phase(), 1.0f);
+    EXPECT_TRUE(r.anim->GetBool("lit"));
+    EXPECT_EQ(r.anim->GetInteger("stage"), 3);
+    r.anim->SetBool("open", false);
+    r.Frames(45);
+    EXPECT_EQ(r.swing->phase(), 0.0f);
+}
+
 TEST(GateSwingTest, PausedGameStillFinishesTheSwing) {
     GateRig r;
     r.Build({0, 0, 0});

@@ -9,13 +9,12 @@ int Animator::GetInteger(std::string_view name) const {
         if (p.name == name) return p.value;
     return 0;
 }
-void Animator::SetInteger(std::string_view name, int v) {
-    for (auto& p : params_)
-        if (p.name == name) {
-            p.value = v;
-            return;
-        }
-    params_.push_back({std::string(name), v});
+void Animator::SetInteger(std::string_view name, int v) { params_[static_cast<size_t>(Slot(name))].value = v; }
+int Animator::Slot(std::string_view name) {
+    for (size_t i = 0; i < params_.size(); ++i)
+        if (params_[i].name == name) return static_cast<int>(i);
+    params_.push_back({std::string(name), 0});
+    return static_cast<int>(params_.size() - 1);
 }
 
 }  // namespace cp
