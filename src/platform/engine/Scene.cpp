@@ -206,7 +206,9 @@ void Scene::ForEach(std::vector<Component*>& list, std::string_view hook, F&& f)
     iterating_ = true;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) GuardHook(*c, hook, [&] { f(c); });
+        // isActiveAndEnabled, spelled out: a call per listed component adds up at every hook.
+        if (c->started_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy())
+            GuardHook(*c, hook, [&] { f(c); });
     }
     iterating_ = false;
     MergePending();
