@@ -1,5 +1,7 @@
 #include "platform/engine/Interpolation.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -7,15 +9,22 @@
 namespace cp {
 
 void InterpolatedMotion::OnEnable() {
-    scene().System<MotionInterpolation>();
+    auto& live = scene().System<MotionInterpolation>().live_;
+    auto later = [](const InterpolatedMotion* a, const InterpolatedMotion* b) {
+        const uint32_t oa = a->gameObject().sequence(), ob = b->gameObject().sequence();
+        return oa != ob ? oa < ob : a->sequence() < b->sequence();
+    };
+    live.insert(std::upper_bound(live.begin(), live.end(), this, later), this);
     stepped_ = false;  // a pose from before it was switched off is no start to draw from
 }
 
-void InterpolatedMotion::OnDisable() { transform().ClearDrawOffset(); }
+void InterpolatedMotion::OnDisable() {
+    if (auto* system = scene().FindSystem<MotionInterpolation>()) std::erase(system->live_, this);
+    transform().ClearDrawOffset();
+}
 
 void MotionInterpolation::BeginFixedStep() {
-    for (InterpolatedMotion* m : scene().Registered<InterpolatedMotion>()) {
-        if (!m->isActiveAndEnabled()) continue;
+    for (InterpolatedMotion* m : live_) {
         const Transform& t = m->transform();
         m->startPosition_ = t.position();
         m->startRotation_ = t.rotation();
@@ -23,8 +32,7 @@ void MotionInterpolation::BeginFixedStep() {
 }
 
 void MotionInterpolation::FixedStep(float) {
-    for (InterpolatedMotion* m : scene().Registered<InterpolatedMotion>()) {
-        if (!m->isActiveAndEnabled()) continue;
+    for (InterpolatedMotion* m : live_) {
         const Transform& t = m->transform();
         m->endPosition_ = t.position();
         m->endRotation_ = t.rotation();
@@ -34,8 +42,7 @@ void MotionInterpolation::FixedStep(float) {
 
 void MotionInterpolation::Place() {
     const float alpha = scene().engine().time().stepFraction();
-    for (InterpolatedMotion* m : scene().Registered<InterpolatedMotion>()) {
-        if (!m->isActiveAndEnabled()) continue;
+    for (InterpolatedMotion* m : live_) {
         Transform& t = m->transform();
         const Vec3 p = t.position();
         const Quat q = t.rotation();

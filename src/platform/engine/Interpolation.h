@@ -7,6 +7,8 @@
 //
 // Drawing only: the transform keeps the stepped pose, so the game, its physics and every replay
 // are exactly what they are without it.
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
@@ -41,7 +43,11 @@ public:
     void LateFrame() override { Place(); }
 
 private:
+    friend class InterpolatedMotion;
     void Place();
+    // The enabled ones on active objects, in scene order: most of a level's (its parked cars)
+    // are off, and the four passes a frame would otherwise test each of them.
+    std::vector<InterpolatedMotion*> live_;
 };
 
 }  // namespace cp

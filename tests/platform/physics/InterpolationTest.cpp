@@ -109,6 +109,32 @@ TEST(DrawnMotionTest, AMoveBetweenStepsAndAPauseAreDrawnAsTheyAre) {
     EXPECT_EQ(t.drawnPosition(), t.position());
 }
 
+TEST(DrawnMotionTest, FollowsItsObjectSwitchedOffAndOnAndAnotherDestroyed) {
+    Glider g(true);
+    Rigidbody& crate = DynamicBox(g.f.scene(), "Crate", {0, 40, 0}, {1, 1, 1}, 10.0f);
+    crate.gameObject().AddComponent<InterpolatedMotion>();
+    // Frames of the next `n` at 60 Hz on which `t` is drawn off its stepped pose.
+    auto drawnOff = [&](const Transform& t, int n) {
+        int off = 0;
+        for (int i = 0; i < n; ++i) {
+            g.f.Frames(1, 1.0f / 60.0f);
+            if (!(t.drawnPosition() == t.position())) ++off;
+        }
+        return off;
+    };
+    Transform& t = g.body->transform();
+    EXPECT_GT(drawnOff(t, 12), 0);
+    GameObject& glider = g.body->gameObject();
+    glider.SetActive(false);
+    EXPECT_EQ(t.drawnPosition(), t.position());
+    EXPECT_EQ(drawnOff(t, 12), 0);
+    glider.SetActive(true);
+    EXPECT_GT(drawnOff(t, 12), 0);
+    // The falling crate goes on being smoothed when the glider is gone.
+    g.f.scene().Destroy(glider);
+    EXPECT_GT(drawnOff(crate.transform(), 12), 0);
+}
+
 struct Snapshot {
     std::vector<float> values;
     void Add(Vec3 v) { values.insert(values.end(), {v.x, v.y, v.z}); }
