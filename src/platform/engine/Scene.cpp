@@ -104,16 +104,18 @@ void Scene::OnComponentAttached(Component& c) {
         // Mostly a new object's component: it goes at the end.
         list.insert(std::upper_bound(list.begin(), list.end(), &c, SceneOrder), &c);
     }
-    if (c.hooks_) {
-        if (iterating_) pendingLists_.push_back(&c);
-        else {
-            if (c.hooks_ & Component::kUpdate) InsertSorted(updateList_, &c);
-            if (c.hooks_ & Component::kFixedUpdate) InsertSorted(fixedList_, &c);
-            if (c.hooks_ & Component::kLateUpdate) InsertSorted(lateList_, &c);
-            if (c.hooks_ & Component::kOnGUI) InsertSorted(guiList_, &c);
-        }
-    }
     if (live_ && c.gameObject().activeInHierarchy()) WakeComponent(c);
+}
+
+void Scene::ListHooks(Component& c) {
+    if (!c.hooks_) return;
+    if (iterating_) pendingLists_.push_back(&c);
+    else {
+        if (c.hooks_ & Component::kUpdate) InsertSorted(updateList_, &c);
+        if (c.hooks_ & Component::kFixedUpdate) InsertSorted(fixedList_, &c);
+        if (c.hooks_ & Component::kLateUpdate) InsertSorted(lateList_, &c);
+        if (c.hooks_ & Component::kOnGUI) InsertSorted(guiList_, &c);
+    }
 }
 
 void Scene::MergePending() {
@@ -193,6 +195,9 @@ void Scene::RunStarts() {
             if (c->destroyed_ || c->started_) continue;
             if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
             c->started_ = true;
+            // Listed for its hooks only now: a level's parked cars and hidden panels never
+            // start, and every pass would step over them. The lists keep their order.
+            ListHooks(*c);
             GuardHook(*c, "Start", [&] { c->Start(); });
         }
     }
@@ -200,7 +205,7 @@ void Scene::RunStarts() {
 
 template <class F>
 void Scene::ForEach(std::vector<Component*>& list, std::string_view hook, F&& f) {
-    // Components attached during a pass wait in pendingLists_; a nested pass would merge them
+    // Components started during a pass wait in pendingLists_; a nested pass would merge them
     // into the list being walked.
     CP_ASSERT(!iterating_);
     iterating_ = true;

@@ -165,6 +165,8 @@ private:
     }
     void WakeComponent(Component& c);
     void InsertSorted(std::vector<Component*>& list, Component* c);
+    /// Into the lists of the hooks it has, once it has started.
+    void ListHooks(Component& c);
     void Forget(Component* c);
     template <class F>
     void ForEach(std::vector<Component*>& list, std::string_view hook, F&& f);
@@ -180,8 +182,8 @@ private:
     std::vector<SystemEntry> systems_;
     std::vector<std::vector<Component*>> registries_;  // by registry slot, in scene order
     std::vector<Component*> startQueue_;
-    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
-    std::vector<Component*> pendingLists_;  // attached during a pass; merged after it
+    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;  // started ones, by Earlier
+    std::vector<Component*> pendingLists_;  // started during a pass; merged after it
     bool iterating_ = false;
     void MergePending();
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

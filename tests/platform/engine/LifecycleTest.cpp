@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "EngineFixture.h"
 
 namespace {
@@ -85,6 +87,53 @@ TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoCalls) {
 
     hidden->gameObject().SetActive(false);
     EXPECT_NE(IndexOf(calls, "child.OnDisable"), calls.size());
+}
+
+/// Notes each Update; the first one may attach another Orderly to a new object.
+class Orderly : public cp::Component {
+public:
+    explicit Orderly(std::string tag, int order = 0) : tag_(std::move(tag)) { SetExecutionOrder(order); }
+    void Update() override {
+        gCalls->push_back(tag_);
+        if (spawn) {
+            scene().CreateObject("spawned").AddComponent<Orderly>(*spawn, -10);
+            spawn.reset();
+        }
+    }
+    std::optional<std::string> spawn;
+
+private:
+    std::string tag_;
+};
+
+TEST_F(LifecycleTest, UpdatesFollowExecutionOrderHoweverLateAComponentStarts) {
+    Orderly* plain = nullptr;
+    cp::GameObject* hidden = nullptr;
+    EngineFixture f([&](cp::Scene& s) {
+        s.CreateObject("late").AddComponent<Orderly>("late", 100);
+        hidden = &s.CreateObject("hidden");
+        hidden->AddComponent<Orderly>("early", -5);
+        hidden->SetActive(false);
+        plain = &s.CreateObject("plain").AddComponent<Orderly>("plain");
+    });
+    f.Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "late"}));
+    // Woken after the others started: still first.
+    hidden->SetActive(true);
+    calls.clear();
+    f.Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"early", "plain", "late"}));
+    // Attached during an Update pass: not in that pass, first from the next frame on.
+    plain->spawn = "spawned";
+    calls.clear();
+    f.Frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"early", "plain", "late", "spawned", "early", "plain", "late"}));
+    // Destroyed: gone from the passes after the frame it was destroyed in.
+    f.scene().Destroy(hidden->GetComponent<Orderly>()->gameObject());
+    f.Frames(1);
+    calls.clear();
+    f.Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawned", "plain", "late"}));
 }
 
 TEST_F(LifecycleTest, DestructionIsQueuedToTheEndOfTheFrame) {
