@@ -30,6 +30,7 @@ ScriptRunner::ScriptRunner(cp::Engine& engine, std::string file)
     : engine_(engine), file_(std::move(file)), keys_(GameKeyBindings()) {}
 
 void ScriptRunner::Frame() {
+    if (cp::Scene* scene = engine_.activeScene()) keys_.Update(*scene);
     engine_.Frame(kHeadlessFrameSeconds);
     ++frames_;
 }

@@ -110,6 +110,54 @@ TEST_F(KeyButtonsTest, ACoveredButtonTakesNoKeyAsItTakesNoTap) {
     EXPECT_EQ(gas.down, 1);
 }
 
+TEST_F(KeyButtonsTest, APedalKeyHeldBeforeItsButtonShowsHoldsItOnceItDoes) {
+    // The pedals show only once the engine runs; a key held down before that is still a foot on it.
+    cp::GameObject& pedal = *scene().Find("GasPedal");
+    cp::GameObject& reverseButton = *scene().Find("ReverseButton");
+    pedal.SetActive(false);
+    reverseButton.SetActive(false);
+    keys.OnKey(scene(), cp::Key::W, true);
+    keys.OnKey(scene(), cp::Key::R, true);
+    keys.Update(scene());
+    EXPECT_EQ(gas.down, 0);
+    pedal.SetActive(true);
+    reverseButton.SetActive(true);
+    keys.Update(scene());
+    keys.Update(scene());
+    EXPECT_EQ(gas.down, 1);
+    EXPECT_EQ(reverse.click + reverse.down, 0) << "a tap key is a tap when it goes down, not later";
+    keys.OnKey(scene(), cp::Key::W, false);
+    EXPECT_EQ(gas.up, 1);
+
+    // Let go before the button shows: nothing is pressed when it does.
+    pedal.SetActive(false);
+    keys.OnKey(scene(), cp::Key::W, true);
+    keys.OnKey(scene(), cp::Key::W, false);
+    pedal.SetActive(true);
+    keys.Update(scene());
+    EXPECT_EQ(gas.down, 1);
+
+    // Focus lost while waiting: the key counts as up.
+    pedal.SetActive(false);
+    keys.OnKey(scene(), cp::Key::W, true);
+    keys.ReleaseAll(&scene());
+    pedal.SetActive(true);
+    keys.Update(scene());
+    EXPECT_EQ(gas.down, 1);
+}
+
+TEST_F(KeyButtonsTest, APedalKeyHeldThroughAReloadHoldsTheNewScenesPedal) {
+    keys.OnKey(scene(), cp::Key::W, true);
+    ASSERT_EQ(gas.down, 1);
+    engine.scenes().LoadScene(0);
+    engine.Frame(1.0f / 60);
+    keys.Update(scene());
+    EXPECT_EQ(gas.down, 2) << "the reloaded level's pedal";
+    EXPECT_EQ(gas.up, 0) << "the old one went with its scene, untouched";
+    keys.OnKey(scene(), cp::Key::W, false);
+    EXPECT_EQ(gas.up, 1);
+}
+
 TEST_F(KeyButtonsTest, FocusLossReleasesHeldPedals) {
     keys.OnKey(scene(), cp::Key::W, true);
     keys.ReleaseAll(&scene());

@@ -170,6 +170,7 @@ void BrowserPage::BeginFrame() {
         for (int b = 0; b < kPadButtons; ++b) pad.buttons[static_cast<size_t>(b)] = v[3 + b] != 0.0f;
     }
     pad_.Feed(pad, engine_.input(), keys_, engine_.activeScene());
+    if (Scene* scene = engine_.activeScene()) keys_.Update(*scene);
 }
 
 SafeInsets BrowserPage::PageSafeArea() const {

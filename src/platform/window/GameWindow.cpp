@@ -245,6 +245,7 @@ bool GameWindow::PumpEvents(Engine& engine) {
     }
     // The pad counts only while the game is in front, as the keys do.
     if (pads_) padInput_.Feed(focused_ ? pads_->Read() : PadState{}, in, keys_, scene);
+    if (scene) keys_.Update(*scene);
     if (sensor_) {
         float a[3] = {0, 0, 0};
         if (SDL_SensorGetData(static_cast<SDL_Sensor*>(sensor_), a, 3) == 0)

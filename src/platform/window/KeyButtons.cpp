@@ -44,10 +44,36 @@ bool KeyButtons::Alive(Scene& scene, GameObject* o) const {
 }
 
 void KeyButtons::Forget(Scene* scene) {
-    // Objects of another scene are gone with it: drop them without a release.
+    // Objects of another scene are gone with it: drop them without a release. The keys are still
+    // down, so they wait for their buttons in the new scene.
     if (scene != scene_) {
+        for (const Held& h : held_)
+            if (std::find(waiting_.begin(), waiting_.end(), h.key) == waiting_.end()) waiting_.push_back(h.key);
         held_.clear();
         scene_ = scene;
+    }
+}
+
+void KeyButtons::Hold(Scene& scene, Key key, GameObject& target) {
+    // Two keys on one pedal: the first press holds it, the last release lets go.
+    bool already = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.target == &target; });
+    held_.push_back({key, &target});
+    if (!already) scene.System<UiSystem>().Down(target);
+}
+
+void KeyButtons::Update(Scene& scene) {
+    Forget(&scene);
+    if (waiting_.empty() || scene.engine().input().textEditing()) return;
+    for (size_t i = 0; i < waiting_.size();) {
+        const Key key = waiting_[i];
+        const KeyBinding* b = Find(key);
+        GameObject* target = b ? TargetOf(scene, *b) : nullptr;
+        if (!target) {
+            ++i;
+            continue;
+        }
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        Hold(scene, key, *target);
     }
 }
 
@@ -59,19 +85,21 @@ void KeyButtons::OnKey(Scene& scene, Key key, bool down) {
     if (down) {
         // Keys typed into a text field are the field's (Enter ends the edit there), never a button's.
         if (scene.engine().input().textEditing()) return;
+        if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; })) return;
+        if (std::find(waiting_.begin(), waiting_.end(), key) != waiting_.end()) return;
         GameObject* target = TargetOf(scene, *b);
-        if (!target) return;
+        if (!target) {
+            if (b->hold) waiting_.push_back(key);
+            return;
+        }
         if (!b->hold) {
             ui.Press(*target);
             return;
         }
-        // Two keys on one pedal: the first press holds it, the last release lets go.
-        bool already = std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.target == target; });
-        if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; })) return;
-        held_.push_back({key, target});
-        if (!already) ui.Down(*target);
+        Hold(scene, key, *target);
         return;
     }
+    std::erase(waiting_, key);
     auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
     if (it == held_.end()) return;
     GameObject* target = it->target;
@@ -82,6 +110,7 @@ void KeyButtons::OnKey(Scene& scene, Key key, bool down) {
 
 void KeyButtons::ReleaseAll(Scene* scene) {
     Forget(scene);
+    waiting_.clear();
     if (!scene) return;
     std::vector<Held> held;
     held.swap(held_);

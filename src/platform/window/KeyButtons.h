@@ -36,6 +36,9 @@ public:
     void SetBindings(Scene* scene, std::vector<KeyBinding> bindings);
     /// A key went down or up (repeats are not passed). Acts on the scene's shown buttons.
     void OnKey(Scene& scene, Key key, bool down);
+    /// Once a frame: a pedal key held while its button was hidden (the engine not yet started, a
+    /// level still loading) holds the button as soon as it shows, as a finger kept there would.
+    void Update(Scene& scene);
     /// Releases every held button (window focus lost).
     void ReleaseAll(Scene* scene);
     /// A press of `key` now would reach one of its buttons.
@@ -50,8 +53,10 @@ private:
     GameObject* TargetOf(Scene& scene, const KeyBinding& b) const;
     bool Alive(Scene& scene, GameObject* o) const;
     void Forget(Scene* scene);
+    void Hold(Scene& scene, Key key, GameObject& target);
     std::vector<KeyBinding> bindings_;
     std::vector<Held> held_;
+    std::vector<Key> waiting_;  // pedal keys held down that reach no button yet
     const Scene* scene_ = nullptr;
 };
 
