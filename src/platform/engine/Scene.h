@@ -182,7 +182,8 @@ private:
     std::vector<SystemEntry> systems_;
     std::vector<std::vector<Component*>> registries_;  // by registry slot, in scene order
     std::vector<Component*> startQueue_;
-    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;  // started ones, by Earlier
+    // The started components with each hook, by execution order.
+    std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
     std::vector<Component*> pendingLists_;  // started during a pass; merged after it
     bool iterating_ = false;
     void MergePending();
