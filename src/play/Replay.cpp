@@ -262,8 +262,7 @@ void WatchReplayButton::Update() {
 void WatchReplayButton::Watch() { Replays::Of(engine()).Watch(); }
 
 namespace {
-void AppendClock(std::string& out, double seconds) {
-    const int s = static_cast<int>(seconds);
+void AppendClock(std::string& out, int s) {
     out += std::to_string(s / 60);
     out += s % 60 < 10 ? ":0" : ":";
     out += std::to_string(s % 60);
@@ -273,11 +272,16 @@ void AppendClock(std::string& out, double seconds) {
 void ReplayBarText::Update() {
     const Replays& r = Replays::Of(engine());
     if (progress) {
-        std::string t = "REPLAY  ";
-        AppendClock(t, r.secondsPlayed());
-        t += " / ";
-        AppendClock(t, r.secondsTotal());
-        if (progress->text != t) progress->text = t;
+        const int played = static_cast<int>(r.secondsPlayed()), total = static_cast<int>(r.secondsTotal());
+        if (played != shownPlayed_ || total != shownTotal_ || shown_.empty()) {
+            shown_ = "REPLAY  ";
+            AppendClock(shown_, played);
+            shown_ += " / ";
+            AppendClock(shown_, total);
+            shownPlayed_ = played;
+            shownTotal_ = total;
+        }
+        if (progress->text != shown_) progress->text = shown_;
     }
     if (speedLabel) {
         const char* caption = r.speed >= 2 ? "SPEED x2" : "SPEED x1";

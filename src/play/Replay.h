@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -153,6 +154,11 @@ public:
     cp::Text* progress = nullptr;
     cp::Text* speedLabel = nullptr;
     void Update() override;
+
+private:
+    // The clock text of the whole seconds last shown: rebuilt only when one of them changes.
+    int shownPlayed_ = -1, shownTotal_ = -1;
+    std::string shown_;
 };
 
 }  // namespace carpark

@@ -97,6 +97,11 @@ TEST(ReplayScreens, TheBarStandsInForTheControlsAndSkipGivesTheFinishedLevelBack
     f.Frames(1);
     EXPECT_EQ(DrivenViews(f.scene())->Target()->gameObject().name(), "CHASE");
 
+    // The clock moves on with the replay.
+    for (int i = 0; i < 120 && replays.playing() && replays.secondsPlayed() < 1.0; ++i) f.Frames(1);
+    ASSERT_TRUE(replays.playing());
+    EXPECT_EQ(f.TextOf("ReplayBarText").rfind("REPLAY  0:01 / 0:02", 0), 0u) << f.TextOf("ReplayBarText");
+
     ASSERT_TRUE(f.Press("ReplaySkipButton"));
     f.Frames(1);
     EXPECT_FALSE(replays.playing());
