@@ -82,26 +82,31 @@ void ParkingSensors::Start() {
 }
 
 void ParkingSensors::FixedUpdate() {
-    if (Working()) Sense();
-    else {
+    if (!Working()) {
         front.fill(sensors::kNone);
         rear.fill(sensors::kNone);
+        frontNext_ = true;
+        return;
     }
+    // One end a step, in turn: each end answers every other step (25 times a second, as often as
+    // a bumper sensor pings), which no beep or bar shows, for half the casts.
+    Sense(frontNext_);
+    frontNext_ = !frontNext_;
 }
 
-void ParkingSensors::Sense() {
+void ParkingSensors::Sense(bool frontEnd) {
     const cp::PhysicsWorld& physics = cp::PhysicsOf(scene());
     const cp::Rigidbody* body = gameObject().GetComponent<cp::Rigidbody>();
     const cp::Transform& t = transform();
-    // Three sensors at each end: each casts out at body height and down to the ground under the
+    // Three sensors at the end: each casts out at body height and down to the ground under the
     // bumper, then, where the springs hold the bumper over the ground, out again just over it.
-    // All the casts lie round one car: each of the two rounds is one look-up of the world.
-    constexpr size_t kSensors = 6;
+    // All the casts lie round one bumper: each of the two rounds is one look-up of the world.
+    constexpr size_t kSensors = 3;
+    const float dir = frontEnd ? 1.0f : -1.0f;
     std::array<cp::Vec3, kSensors> out;
     std::array<cp::Ray, 2 * kSensors> first;
     for (size_t i = 0; i < kSensors; ++i) {
-        const float dir = i < 3 ? 1.0f : -1.0f;
-        const float side = static_cast<float>(static_cast<int>(i % 3) - 1);  // -1 left, 0 middle, 1 right
+        const float side = static_cast<float>(static_cast<int>(i) - 1);  // -1 left, 0 middle, 1 right
         const cp::Vec3 local{side * std::sin(kFan), 0.0f, dir * (side == 0.0f ? 1.0f : std::cos(kFan))};
         out[i] = t.TransformDirection(local);
         const cp::Vec3 high =
@@ -132,10 +137,8 @@ void ParkingSensors::Sense() {
     const uint32_t lowMet = physics.Raycasts(std::span(low.data(), lows), std::span(lowHits.data(), lows), body, around_);
     for (size_t k = 0; k < lows; ++k)
         if (lowMet & (1u << k)) take(lowOf[k], lowHits[k]);
-    for (size_t i = 0; i < kSensors; ++i) {
-        Gaps& gaps = i < 3 ? front : rear;
-        gaps[i % 3] = best[i] < sensors::kRange ? best[i] : sensors::kNone;
-    }
+    Gaps& gaps = frontEnd ? front : rear;
+    for (size_t i = 0; i < kSensors; ++i) gaps[i] = best[i] < sensors::kRange ? best[i] : sensors::kNone;
 }
 
 void ParkingSensors::Update() {

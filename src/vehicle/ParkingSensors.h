@@ -60,7 +60,8 @@ public:
     void OnDisable() override;
 
 private:
-    void Sense();
+    /// The casts of one end (the front or the rear bumper) and its gaps.
+    void Sense(bool frontEnd);
     void Sound(float gap);
     void Show();
     void Clear();
@@ -69,6 +70,7 @@ private:
     cp::Vec3 half_{0.9f, 0.7f, 2.2f};  // the body's half extents
     cp::Vec3 centre_{};                // and its centre, in the car's space
     float sinceBeep_ = 0.0f;
+    bool frontNext_ = true;             // the end the next step senses
     cp::PhysicsWorld::RayArea around_;  // kept between a step's two rounds of casts
 };
 
