@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
@@ -456,25 +457,34 @@ struct RayCandidates : btBroadphaseRayCallback {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
-        const btTransform& x = o->getWorldTransform();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            const btTransform inv = x.inverse();
-            const btVector3 a = inv * from;
-            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btTransform inv = o->getWorldTransform().inverse();
+            Meet(o, &inv, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        } else {
+            Meet(o, nullptr, btVector3(0, 0, 0));
+        }
+        return true;
+    }
+    /// The ray against an object the filter lets through; `inv` (a box's inverse pose, with its
+    /// half extents `h`) is null for any other shape.
+    void Meet(btCollisionObject* o, const btTransform* inv, const btVector3& h) {
+        const btTransform& x = o->getWorldTransform();
+        if (inv) {
+            const btVector3 a = *inv * from;
             const bool inside = btFabs(a.x()) <= h.x() && btFabs(a.y()) <= h.y() && btFabs(a.z()) <= h.z();
             if (!inside) {
                 btScalar f;
                 btVector3 n;
-                if (EntersBox(a, inv * to, h, f, n) && f < result.m_closestHitFraction) {
+                if (EntersBox(a, *inv * to, h, f, n) && f < result.m_closestHitFraction) {
                     btCollisionWorld::LocalRayResult r(o, nullptr, x.getBasis() * n, f);
                     result.addSingleResult(r, true);
                 }
-                return true;
+                return;
             }
         }
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), o, shape, x, result);
-        return true;
+                                        btTransform(btQuaternion::getIdentity(), to), o, o->getCollisionShape(), x,
+                                        result);
     }
 };
 
@@ -594,23 +604,53 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
             area.leaves.assign(leaves.begin(), leaves.end());
         }
     }
+    std::vector<Impl::BundleLeaf>& bundle = impl_->bundleLeaves;
+    bundle.resize(leaves.size());
+    for (size_t k = 0; k < leaves.size(); ++k) {
+        Impl::BundleLeaf& b = bundle[k];
+        b.proxy = leaves[k];
+        b.bounds[0] = leaves[k]->leaf->volume.Mins();
+        b.bounds[1] = leaves[k]->leaf->volume.Maxs();
+        b.ready = false;
+    }
     uint32_t found = 0;
     for (size_t i = 0; i < rays.size(); ++i) {
         if (!(valid & (1u << i))) continue;
         const RaySetup& r = setups[i];
+        // The ray's own box, padded far past the rounding of the broadphase's test below: a leaf
+        // outside it is one that test turns away, so it is passed over before that test is set up.
+        btVector3 rayLo = r.from, rayHi = r.from;
+        rayLo.setMin(r.to);
+        rayHi.setMax(r.to);
+        const btScalar reach = std::max({btFabs(rayLo.x()), btFabs(rayLo.y()), btFabs(rayLo.z()), btFabs(rayHi.x()),
+                                         btFabs(rayHi.y()), btFabs(rayHi.z())});
+        const btScalar slack = btScalar(0.01) + btScalar(1e-5) * reach;
+        rayLo -= btVector3(slack, slack, slack);
+        rayHi += btVector3(slack, slack, slack);
         ClosestHit cb(r.from, r.to);
         Filter(cb, ignore);
-        RayCandidates candidates(r.from, r.to, cb);
-        // The broadphase's own test of a leaf against the ray.
-        btVector3 bounds[2];
-        for (const btDbvtProxy* leaf : leaves) {
-            bounds[0] = leaf->leaf->volume.Mins();
-            bounds[1] = leaf->leaf->volume.Maxs();
+        std::optional<RayCandidates> candidates;
+        for (Impl::BundleLeaf& b : bundle) {
+            if (!within(b.bounds[0], rayHi) || !within(rayLo, b.bounds[1])) continue;
+            if (!candidates) candidates.emplace(r.from, r.to, cb);
+            // The broadphase's own test of a leaf against the ray.
             btScalar tmin = 1, lambdaMin = 0;
-            if (!btRayAabb2(r.from, candidates.m_rayDirectionInverse, candidates.m_signs, bounds, tmin, lambdaMin,
-                            candidates.m_lambda_max))
+            if (!btRayAabb2(r.from, candidates->m_rayDirectionInverse, candidates->m_signs, b.bounds, tmin, lambdaMin,
+                            candidates->m_lambda_max))
                 continue;
-            if (!candidates.process(leaf)) break;
+            if (cb.m_closestHitFraction == 0) break;
+            // The bundle's filter let the leaf through: what is left of RayCandidates::process.
+            auto* o = static_cast<btCollisionObject*>(b.proxy->m_clientObject);
+            if (!b.ready) {
+                b.ready = true;
+                const btCollisionShape* shape = o->getCollisionShape();
+                b.box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+                if (b.box) {
+                    b.inv = o->getWorldTransform().inverse();
+                    b.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+                }
+            }
+            candidates->Meet(o, b.box ? &b.inv : nullptr, b.half);
         }
         if (!cb.hasHit()) continue;
         Answer(cb, r.maxDistance, hits[i]);

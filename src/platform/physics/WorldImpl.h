@@ -140,6 +140,16 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;              // registration order
     std::vector<WheelCollider*> wheelGroup;          // one body's wheels, kept to spare allocations
     std::vector<const btDbvtProxy*> rayLeaves;       // what a bundle of rays may meet, kept likewise
+    // The same leaves as the bundle's rays meet them: bounds side by side, and a box's inverse
+    // pose and half extents, worked out by the first ray that reaches it.
+    struct BundleLeaf {
+        const btDbvtProxy* proxy = nullptr;
+        btVector3 bounds[2];
+        bool ready = false, box = false;
+        btTransform inv;
+        btVector3 half{0, 0, 0};
+    };
+    std::vector<BundleLeaf> bundleLeaves;
     std::vector<WheelCollider*> wheelCast;           // wheels with a suspension ray this step, and
     std::vector<Ray> wheelRays;                      // their rays and what these met, kept likewise
     std::vector<RaycastHit> wheelHits;
