@@ -315,6 +315,9 @@ TEST(Raycast, ABundleGetsEachRaysOwnAnswer) {
         {"short, between boxes", {-6, 2.5f, -6}, {-5, 2.5f, -5}},
         {"past the ignored body", {0, 1.5f, -9}, {0, 1.5f, 0}},
         {"up into the sky", {0, 3, 0}, {1, 30, 1}},
+        {"level along the wall's top face", {-3, 2.5f, -1.0f}, {3, 2.5f, -1.0f}},
+        {"straight down the wall's side", {1.0f, 6, -1.0f}, {1.0f, -1, -1.0f}},
+        {"ending a centimetre into the wall", {0, 1.5f, -3.5f}, {0, 1.5f, -1.24f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
