@@ -49,6 +49,9 @@ constexpr float kKerbHeight = 0.1f;
 constexpr float kInset = 0.1f;
 // A hit this steep is the ground or a ramp under the car, not something in its way.
 constexpr float kGroundNormal = 0.7f;
+// Metres the second round of casts can reach past the first round's box: where the body leans,
+// the low casts' far ends lie a little beyond the high ones'.
+constexpr float kRoundsApart = 0.15f;
 
 const cp::Color kBarColours[sensors::kBars] = {{0.25f, 0.85f, 0.3f, 1.0f},
                                                {0.95f, 0.85f, 0.2f, 1.0f},
@@ -115,7 +118,10 @@ void ParkingSensors::Sense(bool frontEnd) {
         first[2 * i + 1] = {high, -t.up(), centre_.y + 1.0f};
     }
     std::array<cp::RaycastHit, 2 * kSensors> hits;
-    around_.kept = false;  // the second round mostly lies inside the first's box
+    // The second round lies inside the first's box but for the body's lean: the first round's
+    // look-up is kept with a little room round it.
+    around_.kept = false;
+    around_.margin = kRoundsApart;
     const uint32_t met = physics.Raycasts(first, hits, body, around_);
     std::array<float, kSensors> best;
     best.fill(sensors::kNone);

@@ -439,18 +439,54 @@ bool EntersBox(const btVector3& a, const btVector3& b, const btVector3& h, btSca
     return true;
 }
 
-// The broadphase's candidates for one ray. A box is met exactly by its faces; a ray starting
-// inside one, and every other shape, goes to Bullet's own test.
+// The ray `from` to `to` against an object the filter lets through. A box is met exactly by its
+// faces (`inv` is its inverse pose, `h` its half extents); a ray starting inside one, and every
+// other shape (`inv` null), goes to Bullet's own test.
+void Meet(const btVector3& from, const btVector3& to, ClosestHit& result, btCollisionObject* o, const btTransform* inv,
+          const btVector3& h) {
+    const btTransform& x = o->getWorldTransform();
+    if (inv) {
+        const btVector3 a = *inv * from;
+        const bool inside = btFabs(a.x()) <= h.x() && btFabs(a.y()) <= h.y() && btFabs(a.z()) <= h.z();
+        if (!inside) {
+            btScalar f;
+            btVector3 n;
+            if (EntersBox(a, *inv * to, h, f, n) && f < result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult r(o, nullptr, x.getBasis() * n, f);
+                result.addSingleResult(r, true);
+            }
+            return;
+        }
+    }
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), o, o->getCollisionShape(), x, result);
+}
+
+// What the broadphase's test of a box against a ray takes: its direction's inverse and signs,
+// and its length.
+struct Slab {
+    btVector3 inverse;
+    unsigned signs[3];
+    btScalar length;
+    Slab(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        length = dir.dot(to - from);
+    }
+};
+
+// The broadphase's candidates for one ray.
 struct RayCandidates : btBroadphaseRayCallback {
     btVector3 from, to;
     ClosestHit& result;
     RayCandidates(const btVector3& a, const btVector3& b, ClosestHit& r) : from(a), to(b), result(r) {
-        btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
+        const Slab slab(from, to);
+        m_rayDirectionInverse = slab.inverse;
+        for (int i = 0; i < 3; ++i) m_signs[i] = slab.signs[i];
+        m_lambda_max = slab.length;
     }
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == 0) return false;
@@ -459,32 +495,11 @@ struct RayCandidates : btBroadphaseRayCallback {
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const btTransform inv = o->getWorldTransform().inverse();
-            Meet(o, &inv, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            Meet(from, to, result, o, &inv, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
         } else {
-            Meet(o, nullptr, btVector3(0, 0, 0));
+            Meet(from, to, result, o, nullptr, btVector3(0, 0, 0));
         }
         return true;
-    }
-    /// The ray against an object the filter lets through; `inv` (a box's inverse pose, with its
-    /// half extents `h`) is null for any other shape.
-    void Meet(btCollisionObject* o, const btTransform* inv, const btVector3& h) {
-        const btTransform& x = o->getWorldTransform();
-        if (inv) {
-            const btVector3 a = *inv * from;
-            const bool inside = btFabs(a.x()) <= h.x() && btFabs(a.y()) <= h.y() && btFabs(a.z()) <= h.z();
-            if (!inside) {
-                btScalar f;
-                btVector3 n;
-                if (EntersBox(a, *inv * to, h, f, n) && f < result.m_closestHitFraction) {
-                    btCollisionWorld::LocalRayResult r(o, nullptr, x.getBasis() * n, f);
-                    result.addSingleResult(r, true);
-                }
-                return;
-            }
-        }
-        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), o, o->getCollisionShape(), x,
-                                        result);
     }
 };
 
@@ -564,10 +579,10 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
         hits[i] = RaycastHit{};
         if (!SetUp(rays[i].origin, rays[i].direction, rays[i].maxDistance, setups[i])) continue;
         valid |= 1u << i;
-        for (const btVector3& p : {setups[i].from, setups[i].to}) {
-            lo.setMin(p);
-            hi.setMax(p);
-        }
+        lo.setMin(setups[i].from);
+        lo.setMin(setups[i].to);
+        hi.setMax(setups[i].from);
+        hi.setMax(setups[i].to);
     }
     if (!valid) return 0;
     // A little more than the rays' own box, so no rounding leaves out a leaf a ray would meet.
@@ -586,8 +601,13 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
             if (Intersect(leaf->leaf->volume, box)) leaves.push_back(leaf);
         }
     } else {
+        // A look-up kept for later bundles reaches the area's margin further round this one.
+        const bool keep = !area.kept;
+        const btScalar margin = keep ? std::max(btScalar(area.margin), btScalar(0)) : btScalar(0);
+        const btVector3 lookLo = boxLo - btVector3(margin, margin, margin);
+        const btVector3 lookHi = boxHi + btVector3(margin, margin, margin);
         LeavesInBox inBox(leaves);
-        impl_->broadphase->aabbTest(boxLo, boxHi, inBox);
+        impl_->broadphase->aabbTest(lookLo, lookHi, inBox);
         // Every ray of the bundle has the same filter: what it turns away (the caster's own body,
         // triggers) is dropped once here instead of being met by each ray.
         ClosestHit filter(lo, hi);
@@ -596,14 +616,20 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
             auto* o = static_cast<btCollisionObject*>(leaf->m_clientObject);
             return !filter.needsCollision(o->getBroadphaseHandle());
         });
-        if (!area.kept) {
+        if (keep) {
             area.kept = true;
-            area.lo = FromBt(boxLo);
-            area.hi = FromBt(boxHi);
+            area.lo = FromBt(lookLo);
+            area.hi = FromBt(lookHi);
             area.ignore = ignore;
             area.leaves.assign(leaves.begin(), leaves.end());
         }
+        if (margin > 0) {
+            // This bundle's own leaves, as a look-up of its own box finds them.
+            const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
+            std::erase_if(leaves, [&](const btDbvtProxy* leaf) { return !Intersect(leaf->leaf->volume, box); });
+        }
     }
+    if (leaves.empty()) return 0;  // nothing stands round the rays: none of them meets anything
     std::vector<Impl::BundleLeaf>& bundle = impl_->bundleLeaves;
     bundle.resize(leaves.size());
     for (size_t k = 0; k < leaves.size(); ++k) {
@@ -629,15 +655,13 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
         rayHi += btVector3(slack, slack, slack);
         ClosestHit cb(r.from, r.to);
         Filter(cb, ignore);
-        std::optional<RayCandidates> candidates;
+        std::optional<Slab> slab;
         for (Impl::BundleLeaf& b : bundle) {
             if (!within(b.bounds[0], rayHi) || !within(rayLo, b.bounds[1])) continue;
-            if (!candidates) candidates.emplace(r.from, r.to, cb);
+            if (!slab) slab.emplace(r.from, r.to);
             // The broadphase's own test of a leaf against the ray.
             btScalar tmin = 1, lambdaMin = 0;
-            if (!btRayAabb2(r.from, candidates->m_rayDirectionInverse, candidates->m_signs, b.bounds, tmin, lambdaMin,
-                            candidates->m_lambda_max))
-                continue;
+            if (!btRayAabb2(r.from, slab->inverse, slab->signs, b.bounds, tmin, lambdaMin, slab->length)) continue;
             if (cb.m_closestHitFraction == 0) break;
             // The bundle's filter let the leaf through: what is left of RayCandidates::process.
             auto* o = static_cast<btCollisionObject*>(b.proxy->m_clientObject);
@@ -650,7 +674,7 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
                     b.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
                 }
             }
-            candidates->Meet(o, b.box ? &b.inv : nullptr, b.half);
+            Meet(r.from, r.to, cb, o, b.box ? &b.inv : nullptr, b.half);
         }
         if (!cb.hasHit()) continue;
         Answer(cb, r.maxDistance, hits[i]);

@@ -75,6 +75,9 @@ public:
         const Rigidbody* ignore = nullptr;
         bool kept = false;
         std::vector<const void*> leaves;
+        /// Metres the kept look-up reaches round the first bundle's box, so later bundles that lie
+        /// a little outside that box still find theirs here.
+        float margin = 0.0f;
     };
     /// Raycasts keeping its look-up in `area` when that is empty, or using it when the rays lie
     /// inside it (with the same `ignore`); answers are the same either way.

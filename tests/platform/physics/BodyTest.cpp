@@ -336,16 +336,36 @@ TEST(Raycast, ABundleGetsEachRaysOwnAnswer) {
             Vec3{std::max(c.from.x, c.to.x), std::max(c.from.y, c.to.y), std::max(c.from.z, c.to.z)} + Vec3{1, 1, 1};
         const std::vector<Ray> wider = {{lo, hi - lo, (hi - lo).Length()}};
         const std::vector<Ray> narrow = {{c.from, line, 0.05f}};  // keeps too little: not used
+        struct Before {
+            const char* what;
+            const std::vector<Ray>* rays;
+            float margin;
+        };
+        const Before befores[] = {{"on its own", nullptr, 0.0f},
+                                  {"from a wider look-up", &wider, 0.0f},
+                                  {"after a narrower one", &narrow, 0.0f},
+                                  {"from a narrower one kept with room round it", &narrow, 30.0f}};
         for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(ignored)})
-            for (const std::vector<Ray>* before : {static_cast<const std::vector<Ray>*>(nullptr), &wider, &narrow}) {
+            for (const Before& b : befores) {
+                const std::vector<Ray>* before = b.rays;
                 const bool kept = before != nullptr;
-                SCOPED_TRACE(!kept ? "on its own" : before == &wider ? "from a wider look-up" : "after a narrower one");
+                SCOPED_TRACE(b.what);
                 std::vector<RaycastHit> hits(rays.size());
                 PhysicsWorld::RayArea area;
+                area.margin = b.margin;
                 if (kept) {
                     std::vector<RaycastHit> first(before->size());
-                    world.Raycasts(*before, first, ignore, area);
+                    const uint32_t firstFound = world.Raycasts(*before, first, ignore, area);
                     ASSERT_TRUE(area.kept);
+                    // The bundle that kept the look-up still gets its own rays' answers.
+                    for (size_t i = 0; i < before->size(); ++i) {
+                        RaycastHit one;
+                        const Ray& r = (*before)[i];
+                        ASSERT_EQ((firstFound >> i) & 1u,
+                                  world.Raycast(r.origin, r.direction, r.maxDistance, one, ignore) ? 1u : 0u);
+                        EXPECT_EQ(first[i].collider, one.collider);
+                        EXPECT_EQ(first[i].distance, one.distance);
+                    }
                 }
                 const uint32_t found = kept ? world.Raycasts(rays, hits, ignore, area) : world.Raycasts(rays, hits, ignore);
                 int met = 0;
