@@ -539,15 +539,28 @@ void Answer(const ClosestHit& cb, float maxDistance, RaycastHit& hit) {
         hit.rigidbody = static_cast<const PhysicsWorld::Impl::BodyRec*>(cb.m_collisionObject->getUserPointer())->rb;
 }
 
-// The broadphase's leaves in a box, in the order its ray test walks them.
-struct LeavesInBox : btBroadphaseAabbCallback {
-    std::vector<const btDbvtProxy*>& out;
-    explicit LeavesInBox(std::vector<const btDbvtProxy*>& o) : out(o) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        out.push_back(static_cast<const btDbvtProxy*>(proxy));
-        return true;
+// The broadphase's leaves in a box, in the order its own look-up (aabbTest) finds them: its two
+// trees in turn, each depth first, the second child first; walked here without its callbacks.
+void LeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                 std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtProxy*>& out) {
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        do {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, box)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else {
+                out.push_back(static_cast<const btDbvtProxy*>(n->data));
+            }
+        } while (!stack.empty());
     }
-};
+}
 
 }  // namespace
 
@@ -606,8 +619,7 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
         const btScalar margin = keep ? std::max(btScalar(area.margin), btScalar(0)) : btScalar(0);
         const btVector3 lookLo = boxLo - btVector3(margin, margin, margin);
         const btVector3 lookHi = boxHi + btVector3(margin, margin, margin);
-        LeavesInBox inBox(leaves);
-        impl_->broadphase->aabbTest(lookLo, lookHi, inBox);
+        LeavesInBox(static_cast<const btDbvtBroadphase&>(*impl_->broadphase), lookLo, lookHi, impl_->treeStack, leaves);
         // Every ray of the bundle has the same filter: what it turns away (the caster's own body,
         // triggers) is dropped once here instead of being met by each ray.
         ClosestHit filter(lo, hi);

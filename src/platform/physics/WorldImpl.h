@@ -150,6 +150,7 @@ struct PhysicsWorld::Impl {
         btVector3 half{0, 0, 0};
     };
     std::vector<BundleLeaf> bundleLeaves;
+    std::vector<const btDbvtNode*> treeStack;  // the broadphase's nodes still to visit in a look-up
     std::vector<WheelCollider*> wheelCast;           // wheels with a suspension ray this step, and
     std::vector<Ray> wheelRays;                      // their rays and what these met, kept likewise
     std::vector<RaycastHit> wheelHits;
