@@ -88,13 +88,14 @@ void ParkingSensors::FixedUpdate() {
     if (!Working()) {
         front.fill(sensors::kNone);
         rear.fill(sensors::kNone);
-        frontNext_ = true;
+        phase_ = 0;
         return;
     }
-    // One end a step, in turn: each end answers every other step (25 times a second, as often as
-    // a bumper sensor pings), which no beep or bar shows, for half the casts.
-    Sense(frontNext_);
-    frontNext_ = !frontNext_;
+    // The ends answer in turn, each every fourth step (12.5 times a second, about as often as a
+    // bumper's sensors ping): at parking speed the car moves a few centimetres between answers,
+    // well inside a bar's 40 cm and the beeps' rhythm, for a quarter of the casts.
+    if (phase_ % (kStepsPerEnd / 2) == 0) Sense(phase_ == 0);
+    phase_ = (phase_ + 1) % kStepsPerEnd;
 }
 
 void ParkingSensors::Sense(bool frontEnd) {

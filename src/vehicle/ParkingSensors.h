@@ -1,7 +1,8 @@
 #pragma once
-// Parking sensors: short casts out of the front and rear bumpers find walls, cars and kerbs; the
-// nearest gap in the direction of travel beeps faster as it closes (a steady tone under 30 cm),
-// and an arc of bars at each end of a small car on the screen shows every gap.
+// Parking sensors: short casts out of the front and rear bumpers find walls, cars and kerbs (the
+// two ends in turn, each every fourth fixed step); the nearest gap in the direction of travel
+// beeps faster as it closes (a steady tone under 30 cm), and an arc of bars at each end of a
+// small car on the screen shows every gap.
 #include <array>
 #include <limits>
 
@@ -70,7 +71,8 @@ private:
     cp::Vec3 half_{0.9f, 0.7f, 2.2f};  // the body's half extents
     cp::Vec3 centre_{};                // and its centre, in the car's space
     float sinceBeep_ = 0.0f;
-    bool frontNext_ = true;             // the end the next step senses
+    static constexpr int kStepsPerEnd = 4;  // fixed steps between two answers of one end
+    int phase_ = 0;                         // 0: the front senses this step, half way: the rear
     cp::PhysicsWorld::RayArea around_;  // kept between a step's two rounds of casts
 };
 
