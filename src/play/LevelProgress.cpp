@@ -23,15 +23,27 @@ void LevelProgress::Update() {
     const bool shown = info && p.GetInt(keys::Joyride) == 0;
     ui::SetShown(text, shown);
     if (!shown) return;
-    if (info->kind == LevelKind::Checkpoints) {
-        const int32_t first = info->firstCheckpoint, stretch = RouteStretchEnd(level) - first;
-        const int32_t passed = std::clamp(p.GetInt(keys::BigCityCheckpoint) - first, 0, stretch);
-        ui::SetText(text, passed < stretch ? Fraction("CHECKPOINTS ", passed, stretch) : std::string("PARK IN THE BAY"));
-        return;
+    // The words change only with the two counts: they are built again only then.
+    const bool route = info->kind == LevelKind::Checkpoints;
+    int32_t done = 0, of = 0;
+    if (route) {
+        const int32_t first = info->firstCheckpoint;
+        of = RouteStretchEnd(level) - first;
+        done = std::clamp(p.GetInt(keys::BigCityCheckpoint) - first, 0, of);
+    } else {
+        done = std::max(p.GetInt(keys::Parkleft), 0);
+        bays_ = std::max(bays_, done);
+        of = bays_;
     }
-    const int32_t left = std::max(p.GetInt(keys::Parkleft), 0);
-    bays_ = std::max(bays_, left);
-    ui::SetText(text, Fraction("BAYS LEFT ", left, bays_));
+    if (shown_.empty() || route != shownRoute_ || done != shownDone_ || of != shownOf_) {
+        shown_ = !route      ? Fraction("BAYS LEFT ", done, of)
+                 : done < of ? Fraction("CHECKPOINTS ", done, of)
+                             : std::string("PARK IN THE BAY");
+        shownRoute_ = route;
+        shownDone_ = done;
+        shownOf_ = of;
+    }
+    ui::SetText(text, shown_);
 }
 
 }  // namespace carpark

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Component.h"
 
@@ -19,6 +20,10 @@ public:
 
 private:
     int32_t bays_ = 0;  // the most "Parkleft" has been: the level's bays
+    // The words last built and the counts they were built from.
+    std::string shown_;
+    bool shownRoute_ = false;
+    int32_t shownDone_ = 0, shownOf_ = 0;
 };
 
 }  // namespace carpark

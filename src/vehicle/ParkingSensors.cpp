@@ -180,23 +180,30 @@ void ParkingSensors::Sound(float gap) {
 }
 
 void ParkingSensors::Show() {
-    bool any = false;
-    for (int end = 0; end < 2; ++end) {
-        const Gaps& gaps = end == 0 ? front : rear;
-        for (size_t s = 0; s < 3; ++s) {
-            const int lit = sensors::Bars(gaps[s]);
-            any = any || lit > 0;
-            for (int k = 0; k < sensors::kBars; ++k)
-                if (cp::Image* bar = bars[static_cast<size_t>(end)][s][static_cast<size_t>(k)])
-                    bar->color = k < lit ? kBarColours[k] : kBarUnlit;
+    // The bars change only with an answer: they are painted again only then.
+    if (!painted_ || front != paintedFront_ || rear != paintedRear_) {
+        paintedAny_ = false;
+        for (int end = 0; end < 2; ++end) {
+            const Gaps& gaps = end == 0 ? front : rear;
+            for (size_t s = 0; s < 3; ++s) {
+                const int lit = sensors::Bars(gaps[s]);
+                paintedAny_ = paintedAny_ || lit > 0;
+                for (int k = 0; k < sensors::kBars; ++k)
+                    if (cp::Image* bar = bars[static_cast<size_t>(end)][s][static_cast<size_t>(k)])
+                        bar->color = k < lit ? kBarColours[k] : kBarUnlit;
+            }
         }
+        painted_ = true;
+        paintedFront_ = front;
+        paintedRear_ = rear;
     }
-    if (panel && panel->activeSelf() != any) panel->SetActive(any);
+    if (panel && panel->activeSelf() != paintedAny_) panel->SetActive(paintedAny_);
 }
 
 void ParkingSensors::Clear() {
     front.fill(sensors::kNone);
     rear.fill(sensors::kNone);
+    painted_ = false;
     if (tone && tone->isPlaying()) tone->Stop();
     sinceBeep_ = sensors::kSlowestBeep;
     if (panel && panel->activeSelf()) panel->SetActive(false);

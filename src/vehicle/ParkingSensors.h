@@ -72,7 +72,10 @@ private:
     cp::Vec3 centre_{};                // and its centre, in the car's space
     float sinceBeep_ = 0.0f;
     static constexpr int kStepsPerEnd = 4;  // fixed steps between two answers of one end
-    int phase_ = 0;                         // 0: the front senses this step, half way: the rear
+    // The gaps the bars were last painted for, and whether any bar was lit.
+    bool painted_ = false, paintedAny_ = false;
+    Gaps paintedFront_{}, paintedRear_{};
+    int phase_ = 0;                     // 0: the front senses this step, half way: the rear
     cp::PhysicsWorld::RayArea around_;  // kept between a step's two rounds of casts
 };
 

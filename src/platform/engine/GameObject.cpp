@@ -18,8 +18,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks, int regist
     scene_->OnComponentAttached(ref);
 }
 
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+void GameObject::ChangeActive(bool active) {
     activeSelf_ = active;
     RefreshActiveInHierarchy();
 }

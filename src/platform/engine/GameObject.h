@@ -49,7 +49,9 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Cheap when the flag does not change.
-    void SetActive(bool active);
+    void SetActive(bool active) {
+        if (activeSelf_ != active) ChangeActive(active);
+    }
     bool destroyed() const { return destroyed_; }
 
     template <class T, class... Args>
@@ -113,6 +115,7 @@ private:
     void Attach(std::unique_ptr<Component> c, unsigned hooks, int registry);
     void OnHierarchyActiveMaybeChanged(bool wasActive);
     void RefreshActiveInHierarchy();
+    void ChangeActive(bool active);
     void MarkDestroyed();
 
     Scene* scene_;

@@ -151,8 +151,8 @@ struct PhysicsWorld::Impl {
     };
     std::vector<BundleLeaf> bundleLeaves;
     std::vector<const btDbvtNode*> treeStack;  // the broadphase's nodes still to visit in a look-up
-    std::vector<WheelCollider*> wheelCast;           // wheels with a suspension ray this step, and
-    std::vector<Ray> wheelRays;                      // their rays and what these met, kept likewise
+    std::vector<WheelCollider*> wheelCast;     // wheels with a suspension ray this step, and
+    std::vector<Ray> wheelRays;                // their rays and what these met, kept likewise
     std::vector<RaycastHit> wheelHits;
     std::vector<Pair> triggerPairs;          // sorted
     std::vector<ContactState> contactPairs;  // sorted by pair
