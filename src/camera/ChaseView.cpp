@@ -37,9 +37,16 @@ void ChaseView::Place(float dt) {
     }
     const cp::Vec3 ground = rig->car->position();
     const cp::Vec3 look = ground + cp::Vec3::Up() * view.lookHeight;
-    const cp::Quat side = cp::Quat::AngleAxis(view.yaw, cp::Vec3::Up());
+    // The view's two turns, worked out again only when its angles change.
+    if (!(view.yaw == turnsFor_[0]) || !(view.pitch == turnsFor_[1])) {
+        turnsFor_[0] = view.yaw;
+        turnsFor_[1] = view.pitch;
+        side_ = cp::Quat::AngleAxis(view.yaw, cp::Vec3::Up());
+        tilt_ = cp::Quat::AngleAxis(view.pitch, cp::Vec3::Right());
+    }
+    const cp::Quat side = side_;
     const cp::Vec3 wanted = pivot->TransformPoint(side * cp::Vec3{0.0f, view.height, -view.distance});
-    const cp::Quat rotation = pivot->rotation() * side * cp::Quat::AngleAxis(view.pitch, cp::Vec3::Right());
+    const cp::Quat rotation = pivot->rotation() * side * tilt_;
     const cp::Vec3 line = wanted - look;
     const float length = line.Length();
 

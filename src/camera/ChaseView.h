@@ -5,6 +5,8 @@
 // towards the car in front of anything solid between the two, so no wall or parked van fills
 // the screen. Another view of the car is another `View`: a high chase is higher and steeper, a
 // view from above has a pitch of 90 and no distance, a rear view a yaw of 180.
+#include <limits>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -39,6 +41,9 @@ public:
 
 private:
     float reach_ = 1.0f;
+    // The turns of the view's yaw and pitch, and the angles they were worked out for.
+    float turnsFor_[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    cp::Quat side_{}, tilt_{};
     void Place(float dt);
 };
 

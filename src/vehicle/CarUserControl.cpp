@@ -178,8 +178,17 @@ void CarUserControl::StarPreview() {
 void CarUserControl::XpCounter() {
     if (!XPtext) return;
     const int joyride = prefs().GetInt(keys::Joyride);
-    if (joyride == 0) XPtext->text = std::to_string(prefs().GetInt(keys::CurrXP));
-    else if (joyride == 1) XPtext->text.clear();
+    if (joyride == 0) {
+        // The number's text is made again only when the number changes.
+        const int32_t xp = prefs().GetInt(keys::CurrXP);
+        if (xpShown_.empty() || xp != xpOf_) {
+            xpOf_ = xp;
+            xpShown_ = std::to_string(xp);
+        }
+        if (XPtext->text != xpShown_) XPtext->text = xpShown_;
+    } else if (joyride == 1) {
+        XPtext->text.clear();
+    }
 }
 
 void CarUserControl::ApplySteeringMode() {

@@ -2,7 +2,9 @@
 // The driver controls of the player's car: turns the driving screen into the drive model's inputs
 // once per physics step, keeps the dashboard in step, and carries the car's health, fuel display,
 // lights and horn.
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -101,6 +103,8 @@ public:
 private:
     void StarPreview();
     void XpCounter();
+    std::string xpShown_;  // the XP read-out's text, and the number it was made from
+    int32_t xpOf_ = 0;
     void ApplySteeringMode();
     /// The steering wheel or the arrows, as `SteeringSelect` says (other values leave them).
     void ShowSteeringControls();

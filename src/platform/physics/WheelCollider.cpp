@@ -108,7 +108,16 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
     float travel = std::max(suspensionDistance, 0.0f);
     float c = std::clamp(compression_, 0.0f, travel);
     position = t.position() - t.up() * (travel - c);
-    rotation = t.rotation() * Quat::AngleAxis(steerAngle, Vec3::Up()) * Quat::AngleAxis(spinAngle_, Vec3::Right());
+    rotation = t.rotation() * SteerTurn() * Quat::AngleAxis(spinAngle_, Vec3::Right());
+}
+
+const Quat& WheelCollider::SteerTurn() const {
+    // Worked out again only when the angle changes: most steps steer as the one before.
+    if (!(steerAngle == turnFor_)) {
+        turnFor_ = steerAngle;
+        turn_ = Quat::AngleAxis(steerAngle, Vec3::Up());
+    }
+    return turn_;
 }
 
 void WheelCollider::Simulate(float dt) {
@@ -335,7 +344,7 @@ void WheelCollider::BodySolve::SetUpSuspension(Solve& s, const WheelCollider& w)
 // The tyre's axes on the ground, its friction limits, the brake and the held point of a car at rest.
 void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
     const Transform& t = w.transform();
-    Quat steer = t.rotation() * Quat::AngleAxis(w.steerAngle, Vec3::Up());
+    Quat steer = t.rotation() * w.SteerTurn();
     Vec3 fwd = steer * Vec3::Forward();
     fwd = (fwd - s.n * Dot(fwd, s.n)).Normalized();
     if (fwd.SqrLength() == 0.0f) fwd = Cross(t.right(), s.n).Normalized();

@@ -1,6 +1,8 @@
 #pragma once
 // A wheel of our own: a ray cast suspension and slip-based tyre forces, applied to the car's body
 // at the contact point once per fixed step (before the Bullet step).
+#include <limits>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -110,6 +112,10 @@ private:
         bool operator==(const Setting&) const = default;
     };
     Setting held_{};
+    /// The turn of `steerAngle` about the wheel's up, kept for the angle it was worked out for.
+    const Quat& SteerTurn() const;
+    mutable float turnFor_ = std::numeric_limits<float>::quiet_NaN();
+    mutable Quat turn_{};
     struct Solve;
     class BodySolve;
     void SpinFree(float dt);
