@@ -23,17 +23,24 @@ void Speedometer::FixedUpdate() {
     Speedtype = prefs().GetInt(keys::Speedmeasure);
     if (Speedtype == 1) {
         SpeedMeasure = MPH;
-        SpeedWrite = " mph";
+        if (SpeedWrite != " mph") SpeedWrite = " mph";
     } else if (Speedtype == 0) {
         SpeedMeasure = KMH;
-        SpeedWrite = " km/h";
+        if (SpeedWrite != " km/h") SpeedWrite = " km/h";
     }
     if (!speedReading || !body_) return;
     // Along the road only: a car settling on its springs is standing still.
     const cp::Vec3 up = transform().up();
     const cp::Vec3 velocity = body_->velocity();
     const float v = (velocity - up * cp::Dot(velocity, up)).Length();
-    speedReading->text = std::to_string(std::lround(v * SpeedMeasure)) + SpeedWrite;
+    // The words are made again only when the figure or the unit changes.
+    const long figure = std::lround(v * SpeedMeasure);
+    if (shown_.empty() || figure != shownFigure_ || SpeedWrite != shownUnit_) {
+        shownFigure_ = figure;
+        shownUnit_ = SpeedWrite;
+        shown_ = std::to_string(figure) + SpeedWrite;
+    }
+    if (speedReading->text != shown_) speedReading->text = shown_;
 }
 
 }  // namespace carpark

@@ -26,6 +26,9 @@ public:
 
 private:
     cp::Rigidbody* body_ = nullptr;  // the car's own body: dies with this component
+    // The label's words, and the figure and unit they were made from.
+    std::string shown_, shownUnit_;
+    long shownFigure_ = 0;
 };
 
 }  // namespace carpark
