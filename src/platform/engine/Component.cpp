@@ -19,8 +19,7 @@ Input& Component::input() const { return engine().input(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
-void Component::SetEnabled(bool e) {
-    if (enabled_ == e) return;
+void Component::ChangeEnabled(bool e) {
     enabled_ = e;
     if (!object_) return;
     if (e) object_->scene().OnComponentEnabled(*this);

@@ -42,7 +42,9 @@ public:
 
     bool enabled() const { return enabled_; }
     /// Cheap when the flag does not change.
-    void SetEnabled(bool e);
+    void SetEnabled(bool e) {
+        if (enabled_ != e) ChangeEnabled(e);
+    }
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
     /// Lower runs earlier, in Start and in every per-frame and per-step pass. Set it in the constructor.
@@ -89,6 +91,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    void ChangeEnabled(bool e);
     GameObject* object_ = nullptr;
     uint32_t sequence_ = 0;
     unsigned hooks_ = 0;
