@@ -78,8 +78,16 @@ void Transform::SetRotation(Quat q) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
-    SetPosition(p);
-    SetRotation(q);
+    // SetPosition then SetRotation, with the parent's turn looked up once.
+    if (parent_) {
+        const Quat back = parent_->rotation().Inverse();
+        localPosition_ = Div(back * (p - parent_->position()), parent_->lossyScale());
+        localRotation_ = (back * q).Normalized();
+    } else {
+        localPosition_ = p;
+        localRotation_ = q.Normalized();
+    }
+    MarkDirty();
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
