@@ -45,13 +45,15 @@ void BigCityLevels::FixedUpdate() {
     int32_t first = FirstCheckpointOf(Level);
     if (first < 0) return;
     int32_t n = Usable();
+    // Only passing a checkpoint moves this, in the physics step: switching checkpoints cannot.
+    const int32_t current = p.GetInt(keys::BigCityCheckpoint);
     for (int32_t k = first; k < n; ++k) {
         cp::GameObject* cpObj = Checkpoints[static_cast<size_t>(k)];
         if (!cpObj) {
             log().ErrorOnce("BigCityLevels.missing", "BigCityLevels: a checkpoint slot of the route is empty");
             continue;
         }
-        cpObj->SetActive(k == p.GetInt(keys::BigCityCheckpoint));
+        cpObj->SetActive(k == current);
     }
 }
 

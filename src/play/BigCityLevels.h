@@ -15,6 +15,7 @@ namespace carpark {
 /// route and only the current checkpoint ("BigCityCheckpoint") is shown, re-applied every fixed step.
 class BigCityLevels : public cp::Component {
 public:
+    using Registry = BigCityLevels;  // the autopilot looks for the route when it picks a target
     static constexpr int32_t kRouteLength = kRouteCheckpoints;
 
     /// "Level", cached at start-up.
