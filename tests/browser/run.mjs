@@ -112,8 +112,9 @@ const tests = [
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
     // The sound clips are made after the first frame, on this thread when the page has no other,
-    // a few a frame: the picture is checked, so the frames may be cheap from here.
+    // a few a frame: the picture and its density are checked, so the frames may be cheap from here.
     await h.lowestQuality(page);
+    await page.setViewport(h.PHONE_1X);
     await waitFor(page, 'every sound clip made', () => window.carpark.ask('clips') === '0', undefined, 30000);
     const firstFrame = await page.evaluate(() => window.carpark.page.firstFrameMs);
     return `${colours} colours, first frame ${Math.round(firstFrame)} ms after the page was opened`;
@@ -276,7 +277,7 @@ const tests = [
     const target = await opened.catch(() => null);
     check(target, 'a tab with the studio\'s page');
     return target.url();
-  })],
+  }, {low: true})],
 
   ['coins written are there after a reload', async (ctx) => withBrowser(ctx, async (page) => {
     check(await page.evaluate(() => window.carpark.set('Coins', 4321)) === '4321', 'Coins written');
@@ -460,6 +461,7 @@ const tests = [
   }],
 
   ['the canvas follows a turn of the phone', async (ctx) => withBrowser(ctx, async (page) => {
+    // The page opens at one pixel per CSS pixel; only the frames after the turns are at the density.
     await page.setViewport({...h.PHONE, width: h.PHONE.height, height: h.PHONE.width, isLandscape: false});
     await h.frames(page, 3);
     const portrait = await page.evaluate(() => window.carpark.screen());
@@ -469,7 +471,7 @@ const tests = [
     check(portrait.w === 1071 && portrait.h === 2379, `portrait drawn at ${portrait.w} × ${portrait.h}`);
     check(landscape.w === 2379 && landscape.h === 1071, `landscape drawn at ${landscape.w} × ${landscape.h}`);
     return `${portrait.w} × ${portrait.h}, then ${landscape.w} × ${landscape.h}`;
-  }, {viewport: h.PHONE, low: true})],
+  }, {low: true})],
 
   ['the page\'s safe area keeps every control clear of a notch', async (ctx) => {
     const profile = h.tempProfile();
@@ -542,7 +544,7 @@ const tests = [
     check(page.url() === url, `still the game's page: ${page.url()}`);
     const errors = consoleErrors(page);
     check(errors.length === 0, 'console errors: ' + errors.join(' | '));
-  })],
+  }, {low: true})],
 
   ['the autopilot parks every bay of level 3', async (ctx) => {
     let line = '';
