@@ -139,12 +139,13 @@ const tests = [
     await tapUntil(page, 'Stage1Button', 'S1L1Button');
     await tapUntil(page, 'S1L1Button', 'Stage1StartButton');
     await h.tapControl(page, 'Stage1StartButton');
+    // The taps through the menus were at the phone's density; what follows is about what the
+    // level does, not how sharp it looks, so it is drawn at one pixel per CSS pixel. The change
+    // comes straight after the tap, before a frame has read it: the tap must still count.
+    await page.setViewport(h.PHONE_1X);
     // The first level opens frozen behind the tutorial's first page.
     await waitFor(page, 'the tutorial', () => window.carpark.rect('TutorialPage1') !== null);
     check((await state(page)).Level === 0, 'level 1 (Level 0) was opened');
-    // The taps through the menus were at the phone's density; what follows is about what the
-    // level does, not how sharp it looks, so it is drawn at one pixel per CSS pixel.
-    await page.setViewport(h.PHONE_1X);
     // The menus drew at LOW; in the level the lowest level is there too.
     await h.lowestQuality(page);
     for (let p = 1; p <= 4; ++p) await tapUntil(page, `TutorialNext${p}Button`, `TutorialPage${p + 1}`);

@@ -149,12 +149,18 @@ void BrowserPage::BeginFrame() {
     const double dpr = emscripten_get_device_pixel_ratio();
     int w = std::max(1, static_cast<int>(std::lround(cssW * dpr)));
     int h = std::max(1, static_cast<int>(std::lround(cssH * dpr)));
+    const double cssPerPixel = cssW > 0 ? cssW / w : 1.0 / dpr;
+    // Touches that came since the last frame were put in the old size's pixels; the UI reads them
+    // in this frame's, so a tap just before a turn or a change of density would miss its button.
+    if ((w != width_ || h != height_ || cssPerPixel != cssPerPixel_) && width_ > 0 && cssPerPixel > 0)
+        engine_.input().ScreenResized(static_cast<float>(cssPerPixel_ / cssPerPixel), static_cast<float>(height_),
+                                      static_cast<float>(h));
     if (w != width_ || h != height_) {
         emscripten_set_canvas_element_size(kCanvas, w, h);
         width_ = w;
         height_ = h;
     }
-    cssPerPixel_ = cssW > 0 ? cssW / w : 1.0 / dpr;
+    cssPerPixel_ = cssPerPixel;
     Screen& screen = engine_.screen();
     screen.width = width_;
     screen.height = height_;

@@ -139,6 +139,16 @@ void Input::PointerUp(int fingerId, Vec2 p) {
     }
 }
 
+void Input::ScreenResized(float scale, float oldHeight, float newHeight) {
+    auto to = [&](Vec2 p) { return Vec2{p.x * scale, newHeight - (oldHeight - p.y) * scale}; };
+    for (auto& t : touches_) {
+        t.position = to(t.position);
+        t.deltaPosition = {t.deltaPosition.x * scale, t.deltaPosition.y * scale};
+    }
+    mousePosition_ = to(mousePosition_);
+    mouseDeltaX_ *= scale;
+}
+
 void Input::ReleaseAll() {
     padSteer_ = 0.0f;
     for (size_t i = 1; i < held_.size(); ++i)

@@ -89,6 +89,10 @@ public:
     void SetPadSteer(float v) { padSteer_ = v; }
     void MarkPadUsed() { padInUse_ = true; }
     void AddText(std::string_view utf8) { text_ += utf8; }
+    /// The screen changed size between events and the frame that reads them: positions fed in the
+    /// old screen's pixels (from the bottom left) move to the same point of the new one, `scale` new
+    /// pixels to an old one, the top edge held where it was (a page keeps its top-left origin).
+    void ScreenResized(float scale, float oldHeight, float newHeight);
     /// Releases every key and finger (window focus lost).
     void ReleaseAll();
     /// Ends the frame: drops ended touches, marks the rest stationary, clears transitions.
