@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/UiGroups.h"
 #include "platform/audio/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -281,7 +282,7 @@ void ReplayBarText::Update() {
             shownPlayed_ = played;
             shownTotal_ = total;
         }
-        if (progress->text != shown_) progress->text = shown_;
+        ui::SetText(progress, shown_);
     }
     if (speedLabel) {
         const char* caption = r.speed >= 2 ? "SPEED x2" : "SPEED x1";

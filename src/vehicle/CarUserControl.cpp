@@ -185,7 +185,7 @@ void CarUserControl::XpCounter() {
             xpOf_ = xp;
             xpShown_ = std::to_string(xp);
         }
-        if (XPtext->text != xpShown_) XPtext->text = xpShown_;
+        ui::SetText(XPtext, xpShown_);
     } else if (joyride == 1) {
         XPtext->text.clear();
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Keys.h"
+#include "core/UiGroups.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Physics.h"
@@ -40,7 +41,7 @@ void Speedometer::FixedUpdate() {
         shownUnit_ = SpeedWrite;
         shown_ = std::to_string(figure) + SpeedWrite;
     }
-    if (speedReading->text != shown_) speedReading->text = shown_;
+    ui::SetText(speedReading, shown_);
 }
 
 }  // namespace carpark
