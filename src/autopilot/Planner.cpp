@@ -360,17 +360,20 @@ private:
         float cost;  // when it was queued; a cheaper way found later leaves this one stale
     };
 
-    void Push(size_t i) {
+    // Inlined into the flood's inner loop: it runs for every cell the flood reaches, often
+    // more than once. Bucket numbers fit 32 bits (a cost of 400 000 km would not).
+    [[gnu::always_inline]] void Push(size_t i) {
         const float c = cost_[i];
-        buckets_[static_cast<size_t>(c * kBucketsPerMetre) % kRing].push_back({static_cast<uint32_t>(i), c});
+        Bucket& b = buckets_[static_cast<uint32_t>(c * kBucketsPerMetre) % kRing];
+        if (b.size == b.items.size()) b.items.resize(std::max<size_t>(256, b.items.size() * 2));
+        b.items[b.size++] = {static_cast<uint32_t>(i), c};
         ++waiting_;
     }
 
     void SettleNext() {
-        std::vector<Waiting>* bucket = &buckets_[low_ % kRing];
-        while (bucket->empty()) bucket = &buckets_[++low_ % kRing];
-        const Waiting w = bucket->back();
-        bucket->pop_back();
+        Bucket* bucket = &buckets_[low_ % kRing];
+        while (bucket->size == 0) bucket = &buckets_[++low_ % kRing];
+        const Waiting w = bucket->items[--bucket->size];
         --waiting_;
         if (w.cost <= cost_[w.cell]) Spread(w.cell);
     }
@@ -378,7 +381,7 @@ private:
     void Spread(size_t i) {
         const float c = cost_[i];
         const float straight = c + kCell, diagonal = c + kCell * 1.41421356f;
-        auto relax = [&](size_t j, float nc) {
+        auto relax = [&](size_t j, float nc) __attribute__((always_inline)) {
             // Near a goal the bay itself is narrow: allow cells a little tighter than the body.
             if (nc >= cost_[j] || dm_.dist[j] < passable_) return;
             cost_[j] = nc;
@@ -406,9 +409,13 @@ private:
     const DistanceMap& dm_;
     float passable_;
     std::vector<float> cost_;
-    std::array<std::vector<Waiting>, kRing> buckets_;
-    size_t low_ = 0;  // bucket number of the lowest waiting cost
-    size_t waiting_ = 0;
+    struct Bucket {  // a stack whose storage only grows: no call per push or pop
+        std::vector<Waiting> items;
+        size_t size = 0;
+    };
+    std::array<Bucket, kRing> buckets_;
+    uint32_t low_ = 0;  // bucket number of the lowest waiting cost
+    uint32_t waiting_ = 0;
 };
 
 bool AtGoal(const Goal& g, const Pose& p) {
