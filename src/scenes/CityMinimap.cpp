@@ -43,17 +43,25 @@ cp::Vec2 CityMinimap::Target() const {
     return Ground(layout::CityFinalBay(level));
 }
 
-void CityMinimap::Place(cp::Image& img, cp::Vec2 lo, cp::Vec2 hi) const {
+void CityMinimap::Place(const Shape& shape, cp::Vec2 lo, cp::Vec2 hi) const {
     // Cut to the map's square first: the map has no mask, so nothing may reach past its frame.
     lo = {std::max(lo.x, centre_.x - radius), std::max(lo.y, centre_.y - radius)};
     hi = {std::min(hi.x, centre_.x + radius), std::min(hi.y, centre_.y + radius)};
     const bool inside = lo.x < hi.x && lo.y < hi.y;
-    img.SetEnabled(inside);
+    shape.image->SetEnabled(inside);
     if (!inside) return;
     const cp::Vec2 a = ToMap({lo.x, hi.y}), b = ToMap({hi.x, lo.y});
-    auto& rt = *img.gameObject().GetComponent<cp::RectTransform>();
-    rt.position = a;
-    rt.size = {b.x - a.x, b.y - a.y};
+    shape.rect->position = a;
+    shape.rect->size = {b.x - a.x, b.y - a.y};
+}
+
+void CityMinimap::Shapes(const std::vector<cp::Image*>& images, std::vector<Shape>& shapes) {
+    // Each image's rectangle found once, not every frame: the shapes are fixed with the scene.
+    if (std::equal(images.begin(), images.end(), shapes.begin(), shapes.end(),
+                   [](const cp::Image* img, const Shape& shape) { return img == shape.image; }))
+        return;
+    shapes.clear();
+    for (cp::Image* img : images) shapes.push_back({img, img->gameObject().GetComponent<cp::RectTransform>()});
 }
 
 void CityMinimap::Route(int level, int next) {
@@ -90,24 +98,27 @@ void CityMinimap::Update() {
     const cp::Vec3 at = car->transform().position();
     centre_ = {at.x, at.z};
     const float half = layout::kCarriageway * 0.5f;
-    for (size_t i = 0; i < streets.size(); ++i) {
+    Shapes(streets, streetShapes_);
+    for (size_t i = 0; i < streetShapes_.size(); ++i) {
         // The first half run north to south, the rest east to west.
         const float line = layout::kStreetPitch * static_cast<float>(i % layout::kStreetLines);
         if (i < static_cast<size_t>(layout::kStreetLines))
-            Place(*streets[i], {line - half, -half}, {line + half, kGridMax + half});
-        else Place(*streets[i], {-half, line - half}, {kGridMax + half, line + half});
+            Place(streetShapes_[i], {line - half, -half}, {line + half, kGridMax + half});
+        else Place(streetShapes_[i], {-half, line - half}, {kGridMax + half, line + half});
     }
 
     Route(prefs().GetInt(keys::Level), prefs().GetInt(keys::BigCityCheckpoint));
     const std::vector<cp::Vec2>& points = points_;
     const float w = kLegWidth * 0.5f;
-    for (size_t i = 0; i < legs.size(); ++i) {
+    Shapes(legs, legShapes_);
+    for (size_t i = 0; i < legShapes_.size(); ++i) {
         if (i + 1 >= points.size()) {
-            legs[i]->SetEnabled(false);
+            legShapes_[i].image->SetEnabled(false);
             continue;
         }
         const cp::Vec2 a = points[i], b = points[i + 1];
-        Place(*legs[i], {std::min(a.x, b.x) - w, std::min(a.y, b.y) - w}, {std::max(a.x, b.x) + w, std::max(a.y, b.y) + w});
+        Place(legShapes_[i], {std::min(a.x, b.x) - w, std::min(a.y, b.y) - w},
+              {std::max(a.x, b.x) + w, std::max(a.y, b.y) + w});
     }
 
     if (target) {

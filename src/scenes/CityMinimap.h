@@ -44,8 +44,14 @@ private:
     std::vector<cp::Vec2> points_;
     cp::Vec2 target_;
     void Route(int level, int next);
-    /// Shows `img` over the part of a ground rectangle inside the map, or hides it.
-    void Place(cp::Image& img, cp::Vec2 lo, cp::Vec2 hi) const;
+    struct Shape {
+        cp::Image* image;
+        cp::RectTransform* rect;
+    };
+    std::vector<Shape> streetShapes_, legShapes_;
+    static void Shapes(const std::vector<cp::Image*>& images, std::vector<Shape>& shapes);
+    /// Shows a shape over the part of a ground rectangle inside the map, or hides it.
+    void Place(const Shape& shape, cp::Vec2 lo, cp::Vec2 hi) const;
 };
 
 }  // namespace carpark
