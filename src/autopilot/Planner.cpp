@@ -68,6 +68,7 @@ struct DistanceMap {
         const float ext = std::sqrt(b.halfWidth * b.halfWidth + b.halfLength * b.halfLength);
         const int x0 = std::max(0, Ix(b.center.x - ext)), x1 = std::min(nx - 1, Ix(b.center.x + ext));
         const int z0 = std::max(0, Iz(b.center.z - ext)), z1 = std::min(nz - 1, Iz(b.center.z + ext));
+        if (x0 > x1 || z0 > z1) return;  // off the area: most of a city's boxes
         // Box2::Contains of the grown box, its axes worked out once per box.
         const P2 across = Side(b.heading), along = Dir(b.heading);
         const float halfWidth = b.halfWidth + kCell * 0.5f, halfLength = b.halfLength + kCell * 0.5f;
