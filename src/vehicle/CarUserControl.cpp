@@ -233,6 +233,11 @@ void CarUserControl::EngineDisplay() {
         ui::Enable(GasPedal, true);
         ui::Enable(Selectors, true);
     }
+    // The D and R lamps stand beside the selector and go with it: a lit strip beside an empty
+    // spot tells the player nothing. Which one is lit stays the selector's own business.
+    for (const std::vector<cp::Image*>* lamps : {&D, &R})
+        for (cp::Image* lamp : *lamps)
+            if (lamp) lamp->gameObject().SetActive(EngineON == 1);
 }
 
 void CarUserControl::FuelWarnings() {

@@ -28,6 +28,7 @@ TEST(Controls, TheStartButtonIsTheOnlyDrivingControlUntilTheEngineRuns) {
         EXPECT_FALSE(f.Shown("GasPedal"));
         EXPECT_FALSE(f.Shown("DriveButton"));
         EXPECT_FALSE(f.Shown("ReverseButton"));
+        EXPECT_FALSE(f.Shown("D")) << "the drive lamp lit beside a hidden selector";
         EXPECT_FALSE(f.ui().Down(f.Ui("GasPedal")));
     }
     EXPECT_EQ(f.prefs().GetInt(Acc), 0);
@@ -41,6 +42,8 @@ TEST(Controls, TheStartButtonIsTheOnlyDrivingControlUntilTheEngineRuns) {
     EXPECT_TRUE(f.Shown("GasPedal"));
     EXPECT_TRUE(f.Shown("DriveButton"));
     EXPECT_TRUE(f.Shown("ReverseButton"));
+    EXPECT_TRUE(f.Shown("D")) << "the car starts in drive: its lamp lit with the selector";
+    EXPECT_FALSE(f.Shown("R"));
 
     // Four looping engine sources, all playing; the revs and throttle drive them.
     const auto* a = f.car.audio;
