@@ -223,13 +223,21 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     play.onClick.push_back([&next] { next.Play(); });
 
     s.GetCoins.assign(2, nullptr);
-    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}),
-                                "FOLLOW US  +3500", [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
+    constexpr char kFollowCaption[] = "FOLLOW US  +3500";
+    constexpr cp::Vec2 kOfferSize{440, 132};
+    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}), kFollowCaption,
+                                [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
                          .gameObject();
     s.GetCoins[1] = &MakeButton(
                          scene, menu, "VideoOfferButton", Pin(uikit::kTopLeft, {60, 368, 440, 132}), "WATCH A VIDEO  +3500",
                          [&s] { s.WatchAdGet(); }, kWarm)
                          .gameObject();
+    // One above the other, the two offers share one size of lettering: the shorter caption's
+    // fit, so the longer one does not read as the lesser offer (it wraps if it runs wide).
+    const float offerFont = uikit::FittingFontSize(kFollowCaption, kOfferSize);
+    for (cp::GameObject* offer : s.GetCoins)
+        if (cp::Transform* label = offer->transform().Find(offer->name() + "Label"))
+            if (auto* text = label->gameObject().GetComponent<cp::Text>()) text->fontSize = offerFont;
 
     // Player level: XP, level and the bar toward the next level.
     auto& levelPanel = MakeImage(scene, menu, "PlayerLevelPanel", Pin(uikit::kTopRight, {1380, 200, 500, 330}), kCardColor);
