@@ -149,6 +149,7 @@ void BuildSelector(Builder& b) {
         label->gameObject().GetComponent<cp::Text>()->fontSize = 56.0f;  // as large as R's
     cp::Image& reverse =
         uikit::MakeImage(b.scene, b.canvas, names::ReverseButton, Pin(corner, {1282, 752, kSelector, kSelector}), kButton);
+    reverse.raised = true;  // a hold control, not a button, but it must look like D beside it
     uikit::FollowImage(uikit::MakeText(b.scene, reverse.gameObject(), "ReverseButtonLabel", {{0, 0}, {kSelector, kSelector}},
                                        "R", 56.0f),
                        reverse);
