@@ -19,6 +19,9 @@ public:
     float cornerRadius = 12.0f;
     /// A button's look: its face over a darker lip, casting a soft shadow (panel-shaped images).
     bool raised = false;
+    /// Fingers, keys or scripts holding it down now (the UI counts them): drawn pressed in, so a
+    /// thumb on a pedal or a button sees it took the touch.
+    int held = 0;
 };
 
 }  // namespace cp

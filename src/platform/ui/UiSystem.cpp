@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImmediateGui.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -14,6 +15,11 @@
 namespace cp {
 
 namespace {
+/// Counts a finger, key or script holding the object's image down (its pressed look).
+void Hold(GameObject& o, int change) {
+    if (auto* img = o.GetComponent<Image>()) img->held = std::max(0, img->held + change);
+}
+
 PointerHandler* HandlerOf(GameObject& o) {
     for (auto& c : o.components())
         if (auto* h = dynamic_cast<PointerHandler*>(c.get())) {
@@ -162,7 +168,11 @@ bool UiSystem::Down(GameObject& o) {
 
 bool UiSystem::Up(GameObject& o) {
     PointerHandler* h = HandlerOf(o);
-    if (!h || o.destroyed()) return false;
+    if (o.destroyed()) return false;
+    if (!h) {
+        Hold(o, -1);  // its handler went while it was held: it is let go all the same
+        return false;
+    }
     Send(o, *h, EventKind::Up, CentreEvent(o));
     return true;
 }
@@ -176,6 +186,7 @@ bool UiSystem::Deliver(GameObject& o, EventKind kind, const PointerEvent& e) {
 
 void UiSystem::Send(GameObject& target, PointerHandler& h, EventKind kind, const PointerEvent& e) {
     if (onEvent) onEvent(target, kind, e);
+    if (kind == EventKind::Down || kind == EventKind::Up) Hold(target, kind == EventKind::Down ? 1 : -1);
     switch (kind) {
         case EventKind::Down: h.OnPointerDown(e); break;
         case EventKind::Drag: h.OnDrag(e); break;
@@ -225,7 +236,10 @@ void UiSystem::EarlyFrame() {
             } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
                 presses_.erase(it);
                 PointerHandler* h = HandlerOf(*target);
-                if (!h) continue;
+                if (!h) {
+                    Hold(*target, -1);
+                    continue;
+                }
                 Send(*target, *h, EventKind::Up, {t.fingerId, p, start});
                 if (t.phase == TouchPhase::Ended && EventTarget(HitTest(p)) == target) {
                     Send(*target, *h, EventKind::Click, {t.fingerId, p, start});

@@ -84,10 +84,16 @@ void UiPainter::SoftShadow(Rect r, float radius, float blur, Color c) {
     QuadShape(r, c, r.w * 0.5f, r.h * 0.5f, radius, std::max(blur, 0.5f), 4, nullptr, blur + 1.5f);
 }
 
-void UiPainter::RaisedButton(Rect r, float radius, Color c) {
+void UiPainter::RaisedButton(Rect r, float radius, Color c, bool pressed) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     const float lip = std::clamp(r.h * 0.07f, 4.0f, 10.0f);
     radius = std::min(radius, std::min(r.w, r.h) * 0.5f);
+    if (pressed) {
+        // Pushed in: the face sits down on its lip, darker, with only a tight shadow left.
+        SoftShadow({r.x + 2, r.y + lip, r.w - 4, r.h - lip}, radius, lip * 0.6f, {0, 0, 0, 0.3f * c.a});
+        RoundRect({r.x, r.y + lip, r.w, r.h - lip}, radius, Shade(c, 0.98f), Shade(c, 0.8f));
+        return;
+    }
     SoftShadow({r.x + 2, r.y + lip, r.w - 4, r.h}, radius, lip * 1.6f, {0, 0, 0, 0.4f * c.a});
     RoundRect(r, radius, Shade(c, 0.62f));
     RoundRect({r.x, r.y, r.w, r.h - lip}, radius, Shade(c, 1.14f), Shade(c, 0.94f));
@@ -203,6 +209,18 @@ float ButtonRadius(const Image& img, Rect r) { return std::max(img.cornerRadius,
 void UiPainter::DrawImage(const Image& img, Rect r) {
     Color c = img.color;
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    // Held down: a raised button sits in (below), anything else darkens and gives a little, so
+    // a thumb that covers most of it still sees round its edge that it took the touch.
+    const bool pressed = img.held > 0;
+    const bool face = img.raised && img.fillMethod != FillMethod::Radial &&
+                      (img.icon == "panel" || img.icon.empty() || (r.w > r.h * 1.6f && img.icon != "round"));
+    if (pressed && !face) {
+        c = Shade(c, 0.78f);
+        if (img.icon != "wheel") {
+            const float in = std::min(r.w, r.h) * 0.03f;
+            r = {r.x + in, r.y + in, r.w - 2 * in, r.h - 2 * in};
+        }
+    }
     float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
     Rect keep = clip_;
     switch (img.fillMethod) {
@@ -230,11 +248,11 @@ void UiPainter::DrawImage(const Image& img, Rect r) {
         if (img.icon == "fade-down") Gradient(r, c, clear);
         else Gradient(r, clear, c);
     } else if (img.icon == "panel" || img.icon.empty()) {
-        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c);
+        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c, pressed);
         else RoundRect(r, img.cornerRadius, c);
     } else if (r.w > r.h * 1.6f && img.icon != "round") {
         // A wide button with an icon: the button in its colour, the icon at its left end.
-        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c);
+        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c, pressed);
         else RoundRect(r, img.cornerRadius, c);
         float s = r.h * 0.7f;
         if (!DrawIcon(img.icon, {r.x + r.h * 0.2f, r.y + (r.h - s) * 0.5f, s, s}, Shade(c, 1.6f)))

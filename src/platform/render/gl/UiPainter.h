@@ -54,7 +54,7 @@ public:
     /// The soft shadow of a rounded rectangle, fading out over `blur` canvas units each side.
     void SoftShadow(Rect r, float radius, float blur, Color c);
     /// A button's face in colour `c` over a darker lip, on a soft shadow: every button looks one way.
-    void RaisedButton(Rect r, float radius, Color c);
+    void RaisedButton(Rect r, float radius, Color c, bool pressed = false);
     /// A rectangle of half size `half` about `centre`, turned by `angle` degrees (lines, bars).
     void Bar(Vec2 centre, Vec2 half, float angleDeg, float radius, Color c);
     void Line(Vec2 a, Vec2 b, float width, Color c);
