@@ -9,6 +9,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Render.h"
 #include "platform/services/WheelEffects.h"
 #include "platform/ui/Image.h"
 
@@ -73,12 +74,15 @@ void CarController::SportOnOff() {
 void CarController::Move(float steering, float accel, float footbrake, float handbrake) {
     if (!RigComplete()) return;
 
-    for (size_t i = 0; i < 4; ++i) {
-        cp::Vec3 p;
-        cp::Quat q;
-        m_WheelColliders[i]->GetWorldPose(p, q);
-        m_WheelMeshes[i]->transform().SetPositionAndRotation(p, q);
-    }
+    // The drawn wheels follow their colliders; with nothing drawing (a headless run) they are
+    // left where they are, as nothing else reads them.
+    if (!engine().renderer().headless())
+        for (size_t i = 0; i < 4; ++i) {
+            cp::Vec3 p;
+            cp::Quat q;
+            m_WheelColliders[i]->GetWorldPose(p, q);
+            m_WheelMeshes[i]->transform().SetPositionAndRotation(p, q);
+        }
 
     steering = std::clamp(steering, -1.0f, 1.0f);
     accelInput_ = accel = std::clamp(accel, 0.0f, 1.0f);
