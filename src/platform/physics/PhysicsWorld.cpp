@@ -545,16 +545,16 @@ void LeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const 
                  std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtProxy*>& out) {
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root) continue;
+        if (!tree.m_root || !Intersect(tree.m_root->volume, box)) continue;
+        // Only nodes that meet the box go on the stack (most of those visited do not).
         stack.clear();
         stack.push_back(tree.m_root);
         do {
             const btDbvtNode* n = stack.back();
             stack.pop_back();
-            if (!Intersect(n->volume, box)) continue;
             if (n->isinternal()) {
-                stack.push_back(n->childs[0]);
-                stack.push_back(n->childs[1]);
+                if (Intersect(n->childs[0]->volume, box)) stack.push_back(n->childs[0]);
+                if (Intersect(n->childs[1]->volume, box)) stack.push_back(n->childs[1]);
             } else {
                 out.push_back(static_cast<const btDbvtProxy*>(n->data));
             }
