@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -239,6 +242,48 @@ double Peak(const WheelFrictionCurve& c) {
     return std::fabs(static_cast<double>(c.extremumValue) * std::max(c.stiffness, 0.0f));
 }
 
+// The passes' vector sums, three floats side by side: each lane does the single operation the
+// plain Vec3 code does, in the same order (no fused multiply-adds, a dot product summed x, y, z),
+// so the car moves to the bit as it does with the plain code, which stands in without SSE.
+#if defined(__SSE2__)
+struct Lanes {
+    __m128 m;
+};
+inline Lanes Load(Vec3 v) { return {_mm_set_ps(0.0f, v.z, v.y, v.x)}; }
+inline Vec3 Store(Lanes a) {
+    alignas(16) float f[4];
+    _mm_store_ps(f, a.m);
+    return {f[0], f[1], f[2]};
+}
+inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.m, b.m)}; }
+inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.m, b.m)}; }
+inline Lanes operator*(Lanes a, float k) { return {_mm_mul_ps(a.m, _mm_set1_ps(k))}; }
+inline Lanes Cross(Lanes a, Lanes b) {
+    const __m128 ayzx = _mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 azxy = _mm_shuffle_ps(a.m, a.m, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 byzx = _mm_shuffle_ps(b.m, b.m, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bzxy = _mm_shuffle_ps(b.m, b.m, _MM_SHUFFLE(3, 1, 0, 2));
+    return {_mm_sub_ps(_mm_mul_ps(ayzx, bzxy), _mm_mul_ps(azxy, byzx))};
+}
+inline float Dot(Lanes a, Lanes b) {
+    const __m128 p = _mm_mul_ps(a.m, b.m);
+    const __m128 xy = _mm_add_ss(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(p, p)));
+}
+// Columns times the vector's parts: x * c0 + y * c1, then + z * c2.
+inline Lanes Times(Lanes c0, Lanes c1, Lanes c2, Lanes t) {
+    const __m128 x = _mm_shuffle_ps(t.m, t.m, _MM_SHUFFLE(0, 0, 0, 0));
+    const __m128 y = _mm_shuffle_ps(t.m, t.m, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 z = _mm_shuffle_ps(t.m, t.m, _MM_SHUFFLE(2, 2, 2, 2));
+    return {_mm_add_ps(_mm_add_ps(_mm_mul_ps(c0.m, x), _mm_mul_ps(c1.m, y)), _mm_mul_ps(c2.m, z))};
+}
+#else
+using Lanes = Vec3;
+inline Lanes Load(Vec3 v) { return v; }
+inline Vec3 Store(Lanes a) { return a; }
+inline Lanes Times(Lanes c0, Lanes c1, Lanes c2, Lanes t) { return c0 * t.x + c1 * t.y + c2 * t.z; }
+#endif
+
 // How much one unit of impulse along `dir` at lever `r` changes the point's speed along `dir`.
 double Response(const Rigidbody& b, Vec3 r, Vec3 dir) {
     Vec3 rd = Cross(r, dir);
@@ -264,13 +309,16 @@ private:
     void SetUpSuspension(Solve& s, const WheelCollider& w) const;
     void SetUpTyre(Solve& s, WheelCollider& w) const;
     void Passes();
-    void SolveSuspension(Solve& s);
-    void SolveTyre(Solve& s);
     void Publish(Solve& s);
-    Vec3 InvInertia(Vec3 t) const { return ix_ * t.x + iy_ * t.y + iz_ * t.z; }
-    void Push(Vec3 r, Vec3 j) {
-        v_ += j * static_cast<float>(invMass_);
-        av_ += InvInertia(Cross(r, j));
+    // A row's vectors as the passes take them.
+    struct RowLanes {
+        Lanes r, n, fwd, side, otherVelocity;
+    };
+    void SolveSuspension(Solve& s, const RowLanes& l);
+    void SolveTyre(Solve& s, const RowLanes& l);
+    void Push(Lanes r, Lanes j) {
+        lv_ = lv_ + j * static_cast<float>(invMass_);
+        lav_ = lav_ + Times(ix_, iy_, iz_, Cross(r, j));
     }
 
     Rigidbody& body_;
@@ -280,8 +328,10 @@ private:
     double invMass_;
     Vec3 com_;
     Vec3 v_, av_;              // the body's predicted motion, m/s and rad/s
-    Vec3 ix_{}, iy_{}, iz_{};  // columns of the world inverse inertia, read once for the passes
+    Lanes lv_{}, lav_{};          // the same during the passes
+    Lanes ix_{}, iy_{}, iz_{};    // columns of the world inverse inertia, read once for the passes
     std::array<Solve, kMaxWheelsPerSolve> rows_{};
+    std::array<RowLanes, kMaxWheelsPerSolve> lanes_{};
     int count_ = 0;
 };
 
@@ -402,28 +452,28 @@ void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
 }
 
 // Pushes only, never pulls the car down.
-void WheelCollider::BodySolve::SolveSuspension(Solve& s) {
+void WheelCollider::BodySolve::SolveSuspension(Solve& s, const RowLanes& l) {
     if (!(s.softness > 0.0)) return;
-    double un = Dot(v_ + Cross(av_, s.r) - s.otherVelocity, s.n);
+    double un = Dot(lv_ + Cross(lav_, l.r) - l.otherVelocity, l.n);
     double oldN = s.impulseNormal;
     s.impulseNormal = std::max(0.0, oldN - (un + s.springBias + s.softness * oldN) / (s.respNormal + s.softness));
-    Push(s.r, s.n * static_cast<float>(s.impulseNormal - oldN));
+    Push(l.r, l.n * static_cast<float>(s.impulseNormal - oldN));
 }
 
-void WheelCollider::BodySolve::SolveTyre(Solve& s) {
+void WheelCollider::BodySolve::SolveTyre(Solve& s, const RowLanes& l) {
     s.boundLong = s.coefLong * s.impulseNormal;
     s.boundLat = s.coefLat * s.impulseNormal;
     s.boundAll = s.coefAll * s.impulseNormal;
-    Vec3 vp = v_ + Cross(av_, s.r) - s.otherVelocity;
+    Lanes vp = lv_ + Cross(lav_, l.r) - l.otherVelocity;
     // Along the tyre: ground speed against the wheel's surface speed.
-    double u = Dot(vp, s.fwd) - s.spin * s.radius;
+    double u = Dot(vp, l.fwd) - s.spin * s.radius;
     double old = s.impulseLong;
     s.impulseLong = std::clamp(old - s.massLong * (u - s.targetLong), -s.boundLong, s.boundLong);
     double d = s.impulseLong - old;
     // Across the tyre: a stiff spring on the sideways speed (the rising part of the curve), so
     // that two front wheels steered alike can scrub a little instead of locking each other; rigid
     // while the car is held still.
-    double uLat = Dot(vp, s.side);
+    double uLat = Dot(vp, l.side);
     double oldLat = s.impulseLat;
     double soft = 0.0;
     if (s.latSlope > 0.0 && s.impulseNormal > 0.0) soft = s.latRef / (s.latSlope * s.impulseNormal);
@@ -443,26 +493,35 @@ void WheelCollider::BodySolve::SolveTyre(Solve& s) {
         s.impulseLong = nl;
         s.impulseLat = nt;
     }
-    Push(s.r, s.fwd * static_cast<float>(d) + s.side * static_cast<float>(dLat));
+    Push(l.r, l.fwd * static_cast<float>(d) + l.side * static_cast<float>(dLat));
     if (!s.locked) s.spin -= d * s.radius / s.inertia;
 }
 
 // Sequential impulses on the predicted motion; a few passes settle four wheels.
 void WheelCollider::BodySolve::Passes() {
     constexpr int kPasses = 8;
+    lv_ = Load(v_);
+    lav_ = Load(av_);
     for (int pass = 0; pass < kPasses; ++pass)
         for (int i = 0; i < count_; ++i) {
             Solve& s = rows_[static_cast<size_t>(i)];
-            SolveSuspension(s);
-            SolveTyre(s);
+            const RowLanes& l = lanes_[static_cast<size_t>(i)];
+            SolveSuspension(s, l);
+            SolveTyre(s, l);
         }
+    v_ = Store(lv_);
+    av_ = Store(lav_);
 }
 
 void WheelCollider::BodySolve::Run() {
     if (count_ == 0) return;
-    ix_ = body_.InverseInertiaTimes({1, 0, 0});
-    iy_ = body_.InverseInertiaTimes({0, 1, 0});
-    iz_ = body_.InverseInertiaTimes({0, 0, 1});
+    ix_ = Load(body_.InverseInertiaTimes({1, 0, 0}));
+    iy_ = Load(body_.InverseInertiaTimes({0, 1, 0}));
+    iz_ = Load(body_.InverseInertiaTimes({0, 0, 1}));
+    for (int i = 0; i < count_; ++i) {
+        const Solve& s = rows_[static_cast<size_t>(i)];
+        lanes_[static_cast<size_t>(i)] = {Load(s.r), Load(s.n), Load(s.fwd), Load(s.side), Load(s.otherVelocity)};
+    }
     const Vec3 v0 = v_, av0 = av_;
     // A wheel taken as held whose brake turns out too weak for the road's pull is solved again
     // as a turning one.
