@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/engine/Assert.h"
 #include "platform/physics/WheelCollider.h"
@@ -509,7 +512,7 @@ namespace {
 
 // A ray as Raycast takes it: the segment Bullet tests and the filters of the closest hit.
 struct RaySetup {
-    float maxDistance = 0.0f;
+    float maxDistance;  // set with the rest by SetUp (a bundle's array of them is not cleared)
     btVector3 from, to;
 };
 
@@ -539,13 +542,35 @@ void Answer(const ClosestHit& cb, float maxDistance, RaycastHit& hit) {
         hit.rigidbody = static_cast<const PhysicsWorld::Impl::BodyRec*>(cb.m_collisionObject->getUserPointer())->rb;
 }
 
+// The broadphase's test of a volume against one box, its three axes at once where SSE2 is there:
+// the same answer as Intersect, a NaN included (a comparison with one fails either way).
+class BoxTest {
+public:
+#if defined(__SSE2__)
+    explicit BoxTest(const btDbvtVolume& box) : lo_(_mm_loadu_ps(box.Mins())), hi_(_mm_loadu_ps(box.Maxs())) {}
+    bool Meets(const btDbvtVolume& v) const {
+        const __m128 ok = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(v.Mins()), hi_), _mm_cmple_ps(lo_, _mm_loadu_ps(v.Maxs())));
+        return (_mm_movemask_ps(ok) & 7) == 7;
+    }
+
+private:
+    __m128 lo_, hi_;
+#else
+    explicit BoxTest(const btDbvtVolume& box) : box_(box) {}
+    bool Meets(const btDbvtVolume& v) const { return Intersect(v, box_); }
+
+private:
+    btDbvtVolume box_;
+#endif
+};
+
 // The broadphase's leaves in a box, in the order its own look-up (aabbTest) finds them: its two
 // trees in turn, each depth first, the second child first; walked here without its callbacks.
 void LeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
                  std::vector<const btDbvtNode*>& stack, std::vector<const btDbvtProxy*>& out) {
-    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    const BoxTest box(btDbvtVolume::FromMM(lo, hi));
     for (const btDbvt& tree : broadphase.m_sets) {
-        if (!tree.m_root || !Intersect(tree.m_root->volume, box)) continue;
+        if (!tree.m_root || !box.Meets(tree.m_root->volume)) continue;
         // Only nodes that meet the box go on the stack (most of those visited do not).
         stack.clear();
         stack.push_back(tree.m_root);
@@ -553,8 +578,8 @@ void LeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const 
             const btDbvtNode* n = stack.back();
             stack.pop_back();
             if (n->isinternal()) {
-                if (Intersect(n->childs[0]->volume, box)) stack.push_back(n->childs[0]);
-                if (Intersect(n->childs[1]->volume, box)) stack.push_back(n->childs[1]);
+                if (box.Meets(n->childs[0]->volume)) stack.push_back(n->childs[0]);
+                if (box.Meets(n->childs[1]->volume)) stack.push_back(n->childs[1]);
             } else {
                 out.push_back(static_cast<const btDbvtProxy*>(n->data));
             }
@@ -608,10 +633,10 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
     if (inside) {
         // A leaf the broadphase would find in this box is one it found in the kept, larger box,
         // met by this box: the same leaves, in the same order as a look-up of its own.
-        const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
+        const BoxTest box(btDbvtVolume::FromMM(boxLo, boxHi));
         for (const void* p : area.leaves) {
             auto* leaf = static_cast<const btDbvtProxy*>(p);
-            if (Intersect(leaf->leaf->volume, box)) leaves.push_back(leaf);
+            if (box.Meets(leaf->leaf->volume)) leaves.push_back(leaf);
         }
     } else {
         // A look-up kept for later bundles reaches the area's margin further round this one.
@@ -637,8 +662,8 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
         }
         if (margin > 0) {
             // This bundle's own leaves, as a look-up of its own box finds them.
-            const btDbvtVolume box = btDbvtVolume::FromMM(boxLo, boxHi);
-            std::erase_if(leaves, [&](const btDbvtProxy* leaf) { return !Intersect(leaf->leaf->volume, box); });
+            const BoxTest box(btDbvtVolume::FromMM(boxLo, boxHi));
+            std::erase_if(leaves, [&](const btDbvtProxy* leaf) { return !box.Meets(leaf->leaf->volume); });
         }
     }
     if (leaves.empty()) return 0;  // nothing stands round the rays: none of them meets anything
