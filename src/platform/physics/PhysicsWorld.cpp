@@ -121,11 +121,18 @@ private:
     WorldBodies bodies_;
 };
 
+constexpr int kPoolSize = 256;
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& w) : owner(w) {
     broadphase = std::make_unique<btDbvtBroadphase>();
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are made and cleared with the world; a scene has a few dozen touching pairs
+    // at most, so smaller ones do (past them Bullet takes what it needs from the heap).
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<BodiesOnlyWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), bodies,
