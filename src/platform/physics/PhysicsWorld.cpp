@@ -571,6 +571,19 @@ private:
 #endif
 };
 
+// Widens the box lo..hi to take in p: setMin and setMax, four lanes at once where SSE2 is there
+// (the same answer, NaN included: a lane keeps its value when either side is NaN, as there).
+void Widen(btVector3& lo, btVector3& hi, const btVector3& p) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(p);
+    _mm_storeu_ps(lo, _mm_min_ps(v, _mm_loadu_ps(lo)));
+    _mm_storeu_ps(hi, _mm_max_ps(v, _mm_loadu_ps(hi)));
+#else
+    lo.setMin(p);
+    hi.setMax(p);
+#endif
+}
+
 // The broadphase's leaves in a box, in the order its own look-up (aabbTest) finds them: its two
 // trees in turn, each depth first, the second child first; walked here without its callbacks.
 void LeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
@@ -624,10 +637,8 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
         hits[i] = RaycastHit{};
         if (!SetUp(rays[i].origin, rays[i].direction, rays[i].maxDistance, setups[i])) continue;
         valid |= 1u << i;
-        lo.setMin(setups[i].from);
-        lo.setMin(setups[i].to);
-        hi.setMax(setups[i].from);
-        hi.setMax(setups[i].to);
+        Widen(lo, hi, setups[i].from);
+        Widen(lo, hi, setups[i].to);
     }
     if (!valid) return 0;
     // A little more than the rays' own box, so no rounding leaves out a leaf a ray would meet.
@@ -690,8 +701,7 @@ uint32_t PhysicsWorld::Raycasts(std::span<const Ray> rays, std::span<RaycastHit>
         // The ray's own box, padded far past the rounding of the broadphase's test below: a leaf
         // outside it is one that test turns away, so it is passed over before that test is set up.
         btVector3 rayLo = r.from, rayHi = r.from;
-        rayLo.setMin(r.to);
-        rayHi.setMax(r.to);
+        Widen(rayLo, rayHi, r.to);
         const btScalar reach = std::max({btFabs(rayLo.x()), btFabs(rayLo.y()), btFabs(rayLo.z()), btFabs(rayHi.x()),
                                          btFabs(rayHi.y()), btFabs(rayHi.z())});
         const btScalar slack = btScalar(0.01) + btScalar(1e-5) * reach;
