@@ -591,19 +591,31 @@ void LeavesInBox(const btDbvtBroadphase& broadphase, const btVector3& lo, const 
     const BoxTest box(btDbvtVolume::FromMM(lo, hi));
     for (const btDbvt& tree : broadphase.m_sets) {
         if (!tree.m_root || !box.Meets(tree.m_root->volume)) continue;
-        // Only nodes that meet the box go on the stack (most of those visited do not).
+        // Down the second child that meets the box, else the first; the first waits on the stack
+        // only when both do (most nodes visited have one child or none in the box).
         stack.clear();
-        stack.push_back(tree.m_root);
-        do {
-            const btDbvtNode* n = stack.back();
-            stack.pop_back();
+        const btDbvtNode* n = tree.m_root;
+        for (;;) {
             if (n->isinternal()) {
-                if (box.Meets(n->childs[0]->volume)) stack.push_back(n->childs[0]);
-                if (box.Meets(n->childs[1]->volume)) stack.push_back(n->childs[1]);
+                const btDbvtNode* first = n->childs[0];
+                const btDbvtNode* second = n->childs[1];
+                const bool inFirst = box.Meets(first->volume);
+                if (box.Meets(second->volume)) {
+                    if (inFirst) stack.push_back(first);
+                    n = second;
+                    continue;
+                }
+                if (inFirst) {
+                    n = first;
+                    continue;
+                }
             } else {
                 out.push_back(static_cast<const btDbvtProxy*>(n->data));
             }
-        } while (!stack.empty());
+            if (stack.empty()) break;
+            n = stack.back();
+            stack.pop_back();
+        }
     }
 }
 
