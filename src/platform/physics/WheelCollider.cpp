@@ -314,12 +314,20 @@ private:
     struct RowLanes {
         Lanes r, n, fwd, side, otherVelocity;
     };
-    void SolveSuspension(Solve& s, const RowLanes& l);
-    void SolveTyre(Solve& s, const RowLanes& l);
-    void Push(Lanes r, Lanes j) {
-        lv_ = lv_ + j * static_cast<float>(invMass_);
-        lav_ = lav_ + Times(ix_, iy_, iz_, Cross(r, j));
-    }
+    // The body's predicted motion during the passes, with what pushing it takes: kept apart from
+    // the rows so that it can stay in registers.
+    struct Motion {
+        Lanes v, av;
+        Lanes ix, iy, iz;  // columns of the world inverse inertia
+        float invMass;
+        void Push(Lanes r, Lanes j) {
+            v = v + j * invMass;
+            av = av + Times(ix, iy, iz, Cross(r, j));
+        }
+    };
+    // Inlined into the passes.
+    [[gnu::always_inline]] inline static void SolveSuspension(Motion& m, Solve& s, const RowLanes& l);
+    [[gnu::always_inline]] inline static void SolveTyre(Motion& m, Solve& s, const RowLanes& l);
 
     Rigidbody& body_;
     float dt_;
@@ -328,8 +336,7 @@ private:
     double invMass_;
     Vec3 com_;
     Vec3 v_, av_;              // the body's predicted motion, m/s and rad/s
-    Lanes lv_{}, lav_{};          // the same during the passes
-    Lanes ix_{}, iy_{}, iz_{};    // columns of the world inverse inertia, read once for the passes
+    Vec3 ix_{}, iy_{}, iz_{};  // columns of the world inverse inertia, read once for the passes
     std::array<Solve, kMaxWheelsPerSolve> rows_{};
     std::array<RowLanes, kMaxWheelsPerSolve> lanes_{};
     int count_ = 0;
@@ -452,19 +459,19 @@ void WheelCollider::BodySolve::SetUpTyre(Solve& s, WheelCollider& w) const {
 }
 
 // Pushes only, never pulls the car down.
-void WheelCollider::BodySolve::SolveSuspension(Solve& s, const RowLanes& l) {
+void WheelCollider::BodySolve::SolveSuspension(Motion& m, Solve& s, const RowLanes& l) {
     if (!(s.softness > 0.0)) return;
-    double un = Dot(lv_ + Cross(lav_, l.r) - l.otherVelocity, l.n);
+    double un = Dot(m.v + Cross(m.av, l.r) - l.otherVelocity, l.n);
     double oldN = s.impulseNormal;
     s.impulseNormal = std::max(0.0, oldN - (un + s.springBias + s.softness * oldN) / (s.respNormal + s.softness));
-    Push(l.r, l.n * static_cast<float>(s.impulseNormal - oldN));
+    m.Push(l.r, l.n * static_cast<float>(s.impulseNormal - oldN));
 }
 
-void WheelCollider::BodySolve::SolveTyre(Solve& s, const RowLanes& l) {
+void WheelCollider::BodySolve::SolveTyre(Motion& m, Solve& s, const RowLanes& l) {
     s.boundLong = s.coefLong * s.impulseNormal;
     s.boundLat = s.coefLat * s.impulseNormal;
     s.boundAll = s.coefAll * s.impulseNormal;
-    Lanes vp = lv_ + Cross(lav_, l.r) - l.otherVelocity;
+    Lanes vp = m.v + Cross(m.av, l.r) - l.otherVelocity;
     // Along the tyre: ground speed against the wheel's surface speed.
     double u = Dot(vp, l.fwd) - s.spin * s.radius;
     double old = s.impulseLong;
@@ -493,31 +500,30 @@ void WheelCollider::BodySolve::SolveTyre(Solve& s, const RowLanes& l) {
         s.impulseLong = nl;
         s.impulseLat = nt;
     }
-    Push(l.r, l.fwd * static_cast<float>(d) + l.side * static_cast<float>(dLat));
+    m.Push(l.r, l.fwd * static_cast<float>(d) + l.side * static_cast<float>(dLat));
     if (!s.locked) s.spin -= d * s.radius / s.inertia;
 }
 
 // Sequential impulses on the predicted motion; a few passes settle four wheels.
 void WheelCollider::BodySolve::Passes() {
     constexpr int kPasses = 8;
-    lv_ = Load(v_);
-    lav_ = Load(av_);
+    Motion m{Load(v_), Load(av_), Load(ix_), Load(iy_), Load(iz_), static_cast<float>(invMass_)};
     for (int pass = 0; pass < kPasses; ++pass)
         for (int i = 0; i < count_; ++i) {
             Solve& s = rows_[static_cast<size_t>(i)];
             const RowLanes& l = lanes_[static_cast<size_t>(i)];
-            SolveSuspension(s, l);
-            SolveTyre(s, l);
+            SolveSuspension(m, s, l);
+            SolveTyre(m, s, l);
         }
-    v_ = Store(lv_);
-    av_ = Store(lav_);
+    v_ = Store(m.v);
+    av_ = Store(m.av);
 }
 
 void WheelCollider::BodySolve::Run() {
     if (count_ == 0) return;
-    ix_ = Load(body_.InverseInertiaTimes({1, 0, 0}));
-    iy_ = Load(body_.InverseInertiaTimes({0, 1, 0}));
-    iz_ = Load(body_.InverseInertiaTimes({0, 0, 1}));
+    ix_ = body_.InverseInertiaTimes({1, 0, 0});
+    iy_ = body_.InverseInertiaTimes({0, 1, 0});
+    iz_ = body_.InverseInertiaTimes({0, 0, 1});
     for (int i = 0; i < count_; ++i) {
         const Solve& s = rows_[static_cast<size_t>(i)];
         lanes_[static_cast<size_t>(i)] = {Load(s.r), Load(s.n), Load(s.fwd), Load(s.side), Load(s.otherVelocity)};
