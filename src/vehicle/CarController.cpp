@@ -117,7 +117,7 @@ void CarController::SteerHelper() {
         // Off the ground: no grip to turn the travel with.
         if (hit.normal == cp::Vec3::Zero()) return;
     }
-    const float yaw = transform().eulerAngles().y;
+    const float yaw = transform().rotation().Yaw();
     // The guard skips the step in which the yaw wraps between 360 and 0.
     if (std::fabs(m_OldRotation - yaw) < 10.0f) {
         const float turnAdjust = (yaw - m_OldRotation) * m_SteerHelper;

@@ -35,29 +35,44 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     return q.Normalized();
 }
 
+namespace {
+
+float WrapDegrees(float a) {
+    float r = std::fmod(a, 360.0f);
+    if (r < 0) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
+
+// Of a unit quaternion: the sine of its pitch, and its heading in degrees before the wrap.
+float SinPitch(const Quat& q) { return std::clamp(2.0f * (q.w * q.x - q.y * q.z), -1.0f, 1.0f); }
+float Heading(const Quat& q, float sinx) {
+    if (std::fabs(sinx) > 0.99999f)
+        return -(std::atan2(2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRad2Deg);
+    return std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRad2Deg;
+}
+
+}  // namespace
+
 Vec3 Quat::EulerAngles() const {
     // Inverse of R = Ry * Rx * Rz.
     Quat q = Normalized();
-    float sinx = 2.0f * (q.w * q.x - q.y * q.z);
-    sinx = std::clamp(sinx, -1.0f, 1.0f);
-    float ex, ey, ez;
+    const float sinx = SinPitch(q);
+    const float ey = Heading(q, sinx);
+    float ex, ez;
     if (std::fabs(sinx) > 0.99999f) {
         ex = std::copysign(90.0f, sinx);
-        ey = std::atan2(2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRad2Deg;
-        ey = -ey;
         ez = 0.0f;
     } else {
         ex = std::asin(sinx) * kRad2Deg;
-        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRad2Deg;
         ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRad2Deg;
     }
-    auto wrap = [](float a) {
-        float r = std::fmod(a, 360.0f);
-        if (r < 0) r += 360.0f;
-        if (r >= 360.0f) r -= 360.0f;
-        return r;
-    };
-    return {wrap(ex), wrap(ey), wrap(ez)};
+    return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
+}
+
+float Quat::Yaw() const {
+    const Quat q = Normalized();
+    return WrapDegrees(Heading(q, SinPitch(q)));
 }
 
 Quat Slerp(Quat a, Quat b, float t) {

@@ -112,6 +112,8 @@ struct Quat {
     }
     /// Euler angles in degrees, each 0..360, the inverse of Euler().
     Vec3 EulerAngles() const;
+    /// EulerAngles().y alone.
+    float Yaw() const;
 };
 
 inline constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -28,6 +31,21 @@ TEST_F(TransformTest, EulerAnglesRoundTripAndAxesFollowYaw) {
     ExpectNear(o.transform().forward(), {1, 0, 0});  // yaw +90 turns the nose to the right
     ExpectNear(o.transform().right(), {0, 0, -1});
     EXPECT_NEAR(o.transform().eulerAngles().y, 90.0f, 1e-3f);
+}
+
+// The heading alone is the Euler angles' y to the bit: the drive model steers by it. Pitches near
+// ±90° take the other branch of the inverse; unnormalised and negative quaternions are normalised.
+TEST(QuatTest, YawIsTheEulerAnglesHeading) {
+    const cp::Quat cases[] = {cp::Quat::Euler({10, 20, 30}),        cp::Quat::Euler({0, 359.9f, 0}),
+                              cp::Quat::Euler({89.9999f, 40, 0}),   cp::Quat::Euler({-90, 123, 7}),
+                              cp::Quat::Euler({270, 200, 180}),     cp::Quat{0.1f, -0.7f, 0.2f, 3.0f},
+                              cp::Quat{-0.5f, -0.5f, -0.5f, -0.5f}, cp::Quat::Identity()};
+    for (const cp::Quat& q : cases) {
+        const float yaw = q.Yaw(), y = q.EulerAngles().y;
+        EXPECT_EQ(std::bit_cast<uint32_t>(yaw), std::bit_cast<uint32_t>(y)) << yaw << " against " << y;
+        EXPECT_GE(yaw, 0.0f);
+        EXPECT_LT(yaw, 360.0f);
+    }
 }
 
 TEST_F(TransformTest, ParentingWithAndWithoutKeepingTheWorldPose) {
