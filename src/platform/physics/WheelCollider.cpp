@@ -201,7 +201,9 @@ void WheelCollider::SpinFree(float dt) {
 }
 
 void WheelCollider::Turn(float dt) {
-    spinAngle_ = std::fmod(spinAngle_ + angularVelocity_ * dt * kRad2Deg, 360.0f);
+    // Inside a turn either way fmod gives the angle back as it is: it is called only past one.
+    const float angle = spinAngle_ + angularVelocity_ * dt * kRad2Deg;
+    spinAngle_ = angle > -360.0f && angle < 360.0f ? angle : std::fmod(angle, 360.0f);
     rpm_ = angularVelocity_ * 60.0f / (2.0f * kPi);
 }
 
