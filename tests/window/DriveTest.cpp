@@ -85,8 +85,8 @@ TEST_F(DriveTest, MouseOnThePedalMovesTheCarAndTheEngineSwellsThenFades) {
     std::string error;
     cp::WindowSettings ws;
     ws.hidden = true;
-    ws.width = 640;
-    ws.height = 360;
+    ws.width = 320;
+    ws.height = 180;
     window = cp::GameWindow::Open(ws, error);
     if (!window) GTEST_SKIP() << "no display: " << error;
 
@@ -95,7 +95,8 @@ TEST_F(DriveTest, MouseOnThePedalMovesTheCarAndTheEngineSwellsThenFades) {
     o.level = 1;
     engine = carpark::MakeGameEngine(o, false);
     engine->log().SetEcho(false);
-    // The pedal and the engine's sound are under test, not the picture: the cheapest frames.
+    // The pedal and the engine's sound are under test, not the picture: the cheapest frames, in a
+    // small window (the frames' cost is in lighting its pixels).
     engine->quality().SetQualityLevel(0);
     auto r = std::make_unique<cp::gl::GlRenderer>();
     ASSERT_TRUE(r->Init(error)) << error;
