@@ -26,7 +26,7 @@ target_include_directories(carpark_bullet SYSTEM PUBLIC ${_bt})
 target_compile_options(carpark_bullet PRIVATE -w)
 
 function(carpark_web_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "PCH_FROM" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(sources)
   foreach(d IN LISTS L_DIRS)
     file(GLOB s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${d}/*.cpp)
@@ -41,8 +41,13 @@ function(carpark_web_layer name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_DEPS} PRIVATE carpark_warnings)
+  # PCH_FROM: a layer compiled with the same flags, whose precompiled header this one uses.
   if(CARPARK_PCH)
-    target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    if(L_PCH_FROM)
+      target_precompile_headers(${name} REUSE_FROM ${L_PCH_FROM})
+    else()
+      target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    endif()
   endif()
 endfunction()
 
@@ -58,16 +63,17 @@ carpark_web_layer(carpark_platform
 carpark_web_layer(carpark_frontend
   DIRS platform/window platform/render/gl platform/audio/openal platform/browser
   EXCLUDE platform/window/GameWindow.cpp platform/window/Png.cpp platform/window/SdlPads.cpp
-  DEPS carpark_platform)
-carpark_web_layer(carpark_core DIRS core DEPS carpark_platform)
-carpark_web_layer(carpark_vehicle DIRS vehicle DEPS carpark_core)
-carpark_web_layer(carpark_camera DIRS camera DEPS carpark_core)
-carpark_web_layer(carpark_play DIRS play DEPS carpark_core)
-carpark_web_layer(carpark_menu DIRS menu DEPS carpark_core)
-carpark_web_layer(carpark_scenes DIRS scenes DEPS carpark_vehicle carpark_camera carpark_play carpark_menu)
-carpark_web_layer(carpark_autopilot DIRS autopilot DEPS carpark_scenes)
+  DEPS carpark_platform PCH_FROM carpark_platform)
+# Every layer here compiles with the platform layer's flags: one precompiled header for all.
+carpark_web_layer(carpark_core DIRS core DEPS carpark_platform PCH_FROM carpark_platform)
+carpark_web_layer(carpark_vehicle DIRS vehicle DEPS carpark_core PCH_FROM carpark_platform)
+carpark_web_layer(carpark_camera DIRS camera DEPS carpark_core PCH_FROM carpark_platform)
+carpark_web_layer(carpark_play DIRS play DEPS carpark_core PCH_FROM carpark_platform)
+carpark_web_layer(carpark_menu DIRS menu DEPS carpark_core PCH_FROM carpark_platform)
+carpark_web_layer(carpark_scenes DIRS scenes DEPS carpark_vehicle carpark_camera carpark_play carpark_menu PCH_FROM carpark_platform)
+carpark_web_layer(carpark_autopilot DIRS autopilot DEPS carpark_scenes PCH_FROM carpark_platform)
 carpark_web_layer(carpark_app DIRS app app/browser EXCLUDE app/WindowRun.cpp
-  DEPS carpark_autopilot carpark_scenes carpark_frontend)
+  DEPS carpark_autopilot carpark_scenes carpark_frontend PCH_FROM carpark_platform)
 
 # The site: our page, its scripts, the manifest and icon, the service worker, and the game as
 # game.js + game.wasm + game.data (the font files, packed where the renderer looks for them).
