@@ -19,7 +19,10 @@ class ColliderSetting {
 public:
     ColliderSetting(Collider& owner, T value) : owner_(&owner), value_(std::move(value)) {}
     ColliderSetting(const ColliderSetting&) = delete;
-    ColliderSetting& operator=(const ColliderSetting& other) { return *this = other.value_; }
+    ColliderSetting& operator=(const ColliderSetting& other) {
+        if (this != &other) *this = other.value_;  // itself: nothing changes, the world is not told
+        return *this;
+    }
     ColliderSetting& operator=(T value);
     operator const T&() const { return value_; }
     const T& operator()() const { return value_; }
