@@ -225,12 +225,13 @@ void BuildMainPage(cp::Scene& scene, Settings& s) {
     s.GetCoins.assign(2, nullptr);
     constexpr char kFollowCaption[] = "FOLLOW US  +3500";
     constexpr cp::Vec2 kOfferSize{440, 132};
-    s.GetCoins[0] = &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, 440, 132}), kFollowCaption,
-                                [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
-                         .gameObject();
+    s.GetCoins[0] =
+        &MakeButton(scene, menu, "FollowOfferButton", Pin(uikit::kTopLeft, {60, 200, kOfferSize.x, kOfferSize.y}),
+                    kFollowCaption, [&s] { s.FollowIGget(); }, {0.75f, 0.2f, 0.55f, 1.0f})
+             .gameObject();
     s.GetCoins[1] = &MakeButton(
-                         scene, menu, "VideoOfferButton", Pin(uikit::kTopLeft, {60, 368, 440, 132}), "WATCH A VIDEO  +3500",
-                         [&s] { s.WatchAdGet(); }, kWarm)
+                         scene, menu, "VideoOfferButton", Pin(uikit::kTopLeft, {60, 368, kOfferSize.x, kOfferSize.y}),
+                         "WATCH A VIDEO  +3500", [&s] { s.WatchAdGet(); }, kWarm)
                          .gameObject();
     // One above the other, the two offers share one size of lettering: the shorter caption's
     // fit, so the longer one does not read as the lesser offer (it wraps if it runs wide).

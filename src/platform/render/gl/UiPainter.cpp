@@ -209,11 +209,15 @@ float ButtonRadius(const Image& img, Rect r) { return std::max(img.cornerRadius,
 void UiPainter::DrawImage(const Image& img, Rect r) {
     Color c = img.color;
     if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    // Which way it is drawn, decided once for the pressed look and the drawing below.
+    const bool radial = img.fillMethod == FillMethod::Radial;
+    const bool fade = img.icon == "fade-down" || img.icon == "fade-up";
+    const bool panel = img.icon == "panel" || img.icon.empty();
+    const bool wide = r.w > r.h * 1.6f && img.icon != "round";  // a wide button with an icon
+    const bool face = img.raised && !radial && !fade && (panel || wide);
     // Held down: a raised button sits in (below), anything else darkens and gives a little, so
     // a thumb that covers most of it still sees round its edge that it took the touch.
     const bool pressed = img.held > 0;
-    const bool face = img.raised && img.fillMethod != FillMethod::Radial &&
-                      (img.icon == "panel" || img.icon.empty() || (r.w > r.h * 1.6f && img.icon != "round"));
     if (pressed && !face) {
         c = Shade(c, 0.78f);
         if (img.icon != "wheel") {
@@ -234,25 +238,25 @@ void UiPainter::DrawImage(const Image& img, Rect r) {
         float x1 = std::min(clip_.x + clip_.w, keep.x + keep.w), y1 = std::min(clip_.y + clip_.h, keep.y + keep.h);
         SetClip({x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)});
     }
-    if (img.fillMethod == FillMethod::Radial) {
+    if (radial) {
         if (fill > 0) {
             SetClip(r);
             float rad = std::sqrt(r.w * r.w + r.h * r.h) * 0.5f;
             if (img.icon == "round") rad = std::min(r.w, r.h) * 0.5f;
             Arc(r.center(), rad, 0, 0, fill * 2 * kPi, c);
         }
-    } else if (img.icon == "fade-down" || img.icon == "fade-up") {
+    } else if (fade) {
         // A shade that keeps text readable over the scene: the image's colour at one edge,
         // nothing at the other.
         const Color clear{c.r, c.g, c.b, 0};
         if (img.icon == "fade-down") Gradient(r, c, clear);
         else Gradient(r, clear, c);
-    } else if (img.icon == "panel" || img.icon.empty()) {
-        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c, pressed);
+    } else if (panel) {
+        if (face) RaisedButton(r, ButtonRadius(img, r), c, pressed);
         else RoundRect(r, img.cornerRadius, c);
-    } else if (r.w > r.h * 1.6f && img.icon != "round") {
-        // A wide button with an icon: the button in its colour, the icon at its left end.
-        if (img.raised) RaisedButton(r, ButtonRadius(img, r), c, pressed);
+    } else if (wide) {
+        // The button in its colour, the icon at its left end.
+        if (face) RaisedButton(r, ButtonRadius(img, r), c, pressed);
         else RoundRect(r, img.cornerRadius, c);
         float s = r.h * 0.7f;
         if (!DrawIcon(img.icon, {r.x + r.h * 0.2f, r.y + (r.h - s) * 0.5f, s, s}, Shade(c, 1.6f)))
